@@ -1,0 +1,36 @@
+// The settings in memory: the alarm and its action, the chime, and the
+// page the settings sheet opens on. They persist in the registry.
+#pragma once
+
+#include "win32.h"
+
+#include <cstdint>
+
+// NotificationKind: what the alarm does.
+enum NotificationKind : int32_t { Sound = 0, ExecuteProgram = 1, Message = 2, CloseWindows = 3 };
+
+// ChimeKind: when the watch chimes.
+enum ChimeKind : int32_t { None = 0, Each30Min = 1, EachHour = 2, Stroke = 3 };
+
+struct AlarmSettingsRecord {
+    int32_t Active;       // nonzero: the alarm is on
+    int32_t Second;       // 0-59
+    int32_t Minute;       // 0-59
+    int32_t Hour;         // 0-23
+    int32_t Notification; // a NotificationKind
+    char FileName1[260];  // sound file
+    char FileName2[260];  // program's command line
+    char MessageText[256];
+    int32_t Confirmation;
+    int32_t InlineSound;
+    int32_t InlineMessage;
+};
+
+struct ChimeSettingsRecord {
+    int32_t Notification; // a ChimeKind
+    char FileName1[260];   // sound file
+};
+
+extern AlarmSettingsRecord AlarmSettings;
+extern ChimeSettingsRecord ChimeSettings;
+extern int32_t LastPage;

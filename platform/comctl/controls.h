@@ -1,0 +1,9 @@
+// The layer's own window classes, registered at the first use of the class
+// table.
+#pragma once
+
+namespace layer::controls {
+
+void register_static_class();
+
+} // namespace layer::controls

@@ -1,0 +1,171 @@
+// The "static" class: text, filled rectangles, frames and etched lines.
+// Its background comes from the parent's WM_CTLCOLORSTATIC, in WM_PAINT;
+// WM_ERASEBKGND leaves it alone so that nothing flickers.
+#include "comctl/controls.h"
+#include "user/window.h"
+
+#include <string>
+#include <vector>
+
+namespace layer::controls {
+namespace {
+
+constexpr int font_slot = 0;
+constexpr LRESULT dlgc_static = 0x0100; // DLGC_STATIC
+
+HBRUSH colour_brush(int index) { return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(index + 1)); }
+
+// Lines of `text` that fit in `width` when `wrap`, split at spaces.
+std::vector<std::string> layout_lines(HDC dc, const std::string& text, int width, bool wrap) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        if (!wrap) {
+            lines.push_back(para);
+        } else {
+            std::string line;
+            size_t i = 0;
+            while (i < para.size()) {
+                size_t word_end = para.find(' ', i);
+                if (word_end == std::string::npos) word_end = para.size();
+                std::string candidate = line.empty() ? para.substr(i, word_end - i) : line + " " + para.substr(i, word_end - i);
+                SIZE s{};
+                GetTextExtentPoint32A(dc, candidate.c_str(), static_cast<int>(candidate.size()), &s);
+                if (s.cx > width && !line.empty()) {
+                    lines.push_back(line);
+                    line = para.substr(i, word_end - i);
+                } else {
+                    line = candidate;
+                }
+                i = word_end + 1;
+            }
+            lines.push_back(line);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string without_prefixes(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
+    HWND parent = GetParent(hwnd);
+    HBRUSH brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(parent != nullptr ? parent : hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(hwnd)));
+    if (brush != nullptr) FillRect(dc, &client, brush);
+    int length = GetWindowTextLengthA(hwnd);
+    if (length <= 0) return;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    if (!(style & SS_NOPREFIX)) text = without_prefixes(text);
+    HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(hwnd, font_slot));
+    HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DWORD type = style & SS_TYPEMASK;
+    bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int y = 0;
+    for (const std::string& line : layout_lines(dc, text, client.right, wrap)) {
+        SIZE s{};
+        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &s);
+        int x = type == SS_CENTER ? (client.right - s.cx) / 2 : type == SS_RIGHT ? client.right - s.cx : 0;
+        TextOutA(dc, x, y, line.c_str(), static_cast<int>(line.size()));
+        y += tm.tmHeight;
+        if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) break;
+    }
+    if (old_font != nullptr) SelectObject(dc, old_font);
+}
+
+void frame(HDC dc, RECT r, int colour) { FrameRect(dc, &r, colour_brush(colour)); }
+
+void paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc == nullptr) return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    switch (style & SS_TYPEMASK) {
+    case SS_BLACKRECT: FillRect(dc, &client, colour_brush(COLOR_3DDKSHADOW)); break;
+    case SS_GRAYRECT: FillRect(dc, &client, colour_brush(COLOR_3DSHADOW)); break;
+    case SS_WHITERECT: FillRect(dc, &client, colour_brush(COLOR_3DHILIGHT)); break;
+    case SS_BLACKFRAME: frame(dc, client, COLOR_3DDKSHADOW); break;
+    case SS_GRAYFRAME: frame(dc, client, COLOR_3DSHADOW); break;
+    case SS_WHITEFRAME: frame(dc, client, COLOR_3DHILIGHT); break;
+    case SS_ETCHEDHORZ: {
+        RECT dark{0, 0, client.right, 1}, light{0, 1, client.right, 2};
+        FillRect(dc, &dark, colour_brush(COLOR_3DSHADOW));
+        FillRect(dc, &light, colour_brush(COLOR_3DHILIGHT));
+        break;
+    }
+    case SS_ETCHEDVERT: {
+        RECT dark{0, 0, 1, client.bottom}, light{1, 0, 2, client.bottom};
+        FillRect(dc, &dark, colour_brush(COLOR_3DSHADOW));
+        FillRect(dc, &light, colour_brush(COLOR_3DHILIGHT));
+        break;
+    }
+    case SS_ETCHEDFRAME: {
+        RECT outer{client.left + 1, client.top + 1, client.right, client.bottom};
+        frame(dc, outer, COLOR_3DHILIGHT);
+        RECT inner{client.left, client.top, client.right - 1, client.bottom - 1};
+        frame(dc, inner, COLOR_3DSHADOW);
+        break;
+    }
+    case SS_ICON:
+    case SS_BITMAP:
+    case SS_OWNERDRAW: break;
+    default: paint_text(hwnd, dc, client, style); break;
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: paint(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETFONT:
+        SetWindowLongPtrA(hwnd, font_slot, static_cast<LONG_PTR>(wp));
+        if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return GetWindowLongPtrA(hwnd, font_slot);
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProcA(hwnd, msg, wp, lp);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_NCHITTEST:
+        return (GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_GETDLGCODE: return dlgc_static;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+} // namespace
+
+void register_static_class() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
+    wc.lpfnWndProc = static_proc;
+    wc.cbWndExtra = static_cast<int>(2 * sizeof(LONG_PTR));
+    wc.lpszClassName = "static";
+    register_system_class(wc);
+}
+
+} // namespace layer::controls

@@ -1,0 +1,8 @@
+// The platform layer's public interface: the part of the Win32 API (ANSI)
+// that Dawnrig uses, with the platform's names, signatures and values.
+#pragma once
+
+#include "win32/types.h"
+#include "win32/kernel.h"
+#include "win32/user.h"
+#include "win32/gdi.h"

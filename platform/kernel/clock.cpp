@@ -1,0 +1,273 @@
+// The clock: one state for the process, chosen once at first use from
+// DAWNRIG_CLOCK, and switched to virtual time by the test API.
+#include "kernel/clock.h"
+
+#include "kernel/calendar.h"
+#include "kernel/time_service.h"
+#include "kernel/trace.h"
+#include "win32.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+namespace layer::clock {
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed; // virtual moves, for Sleep
+    Source source = Source::system;
+    // Process clock: local = base_local + elapsed * speed, tick likewise.
+    int64_t base_local = 0;
+    uint64_t base_tick = 0;
+    steady::time_point base_steady;
+    unsigned speed = 1;
+    // Virtual clock: local = virtual_tick + virtual_offset.
+    uint64_t virtual_tick = 0;
+    int64_t virtual_offset = 0;
+    void (*advance_hook)() = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+uint64_t real_uptime_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+int64_t system_local_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    time_t secs = ts.tv_sec;
+    tm parts{};
+    localtime_r(&secs, &parts);
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(parts.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(parts.tm_mon + 1);
+    st.wDay = static_cast<WORD>(parts.tm_mday);
+    st.wHour = static_cast<WORD>(parts.tm_hour);
+    st.wMinute = static_cast<WORD>(parts.tm_min);
+    st.wSecond = static_cast<WORD>(parts.tm_sec > 59 ? 59 : parts.tm_sec);
+    st.wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+    return calendar::to_ms(st);
+}
+
+// "YYYY-MM-DD HH:MM:SS" with an optional " xN", N from 1 to 3600.
+bool parse_setting(const char* text, int64_t* local, unsigned* speed) {
+    SYSTEMTIME st{};
+    if (!calendar::parse(text, &st)) return false;
+    *local = calendar::to_ms(st);
+    *speed = 1;
+    const char* rest = text + 19;
+    while (*rest == ' ') ++rest;
+    if (*rest == 0) return true;
+    if (*rest != 'x') return false;
+    char* end = nullptr;
+    long n = std::strtol(rest + 1, &end, 10);
+    if (end == rest + 1 || *end != 0 || n < 1 || n > 3600) return false;
+    *speed = static_cast<unsigned>(n);
+    return true;
+}
+
+// Runs once, before the first reading of the clock.
+State& init() {
+    static std::once_flag once;
+    State& s = state();
+    std::call_once(once, [&s] {
+        const char* setting = std::getenv("DAWNRIG_CLOCK");
+        if (setting == nullptr || *setting == 0) return;
+        int64_t local = 0;
+        unsigned speed = 1;
+        if (!parse_setting(setting, &local, &speed)) {
+            std::fprintf(stderr, "dawnrig: DAWNRIG_CLOCK \"%s\" is not \"YYYY-MM-DD HH:MM:SS [xN]\"; "
+                                 "using the system clock\n", setting);
+            return;
+        }
+        s.source = Source::process;
+        s.base_local = local;
+        s.base_tick = real_uptime_ms();
+        s.base_steady = steady::now();
+        s.speed = speed;
+    });
+    return s;
+}
+
+int64_t scaled_elapsed_ms(const State& s) {
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - s.base_steady);
+    return elapsed.count() * static_cast<int64_t>(s.speed) / 1000;
+}
+
+} // namespace
+
+Source source() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    return s.source;
+}
+
+int64_t local_ms() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    switch (s.source) {
+    case Source::system: return system_local_ms();
+    case Source::process: return s.base_local + scaled_elapsed_ms(s);
+    case Source::virtual_time: return static_cast<int64_t>(s.virtual_tick) + s.virtual_offset;
+    }
+    return 0;
+}
+
+SYSTEMTIME local_time() { return calendar::from_ms(local_ms()); }
+
+uint64_t tick_ms() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    switch (s.source) {
+    case Source::system: return real_uptime_ms();
+    case Source::process: return s.base_tick + static_cast<uint64_t>(scaled_elapsed_ms(s));
+    case Source::virtual_time: return s.virtual_tick;
+    }
+    return 0;
+}
+
+bool set_local_time(const SYSTEMTIME& st) {
+    if (!calendar::is_valid(st)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    int64_t target = calendar::to_ms(st);
+    State& s = init();
+    std::unique_lock lock(s.mutex);
+    switch (s.source) {
+    case Source::process:
+        s.base_local = target - scaled_elapsed_ms(s);
+        return true;
+    case Source::virtual_time:
+        s.virtual_offset = target - static_cast<int64_t>(s.virtual_tick);
+        return true;
+    case Source::system: break;
+    }
+    lock.unlock();
+    DWORD error = time_service::set_system_time(st);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+void wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint64_t deadline) {
+    uint64_t now = tick_ms();
+    if (deadline <= now) return;
+    Source src = source();
+    if (src == Source::virtual_time) {
+        // Virtual time moves only by hand; the advance hook wakes us. The
+        // bound keeps a missed notification from hanging a thread.
+        cv.wait_for(lock, std::chrono::milliseconds(50));
+        return;
+    }
+    unsigned speed = 1;
+    if (src == Source::process) {
+        State& s = state();
+        std::lock_guard clock_lock(s.mutex);
+        speed = s.speed;
+    }
+    uint64_t real_us = (deadline - now) * 1000 / speed;
+    cv.wait_for(lock, std::chrono::microseconds(real_us > 0 ? real_us : 1));
+}
+
+void sleep_ms(DWORD ms) {
+    State& s = init();
+    std::unique_lock lock(s.mutex);
+    if (s.source != Source::virtual_time) {
+        unsigned speed = s.source == Source::process ? s.speed : 1;
+        lock.unlock();
+        if (ms == 0)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(uint64_t{ms} * 1000 / speed));
+        return;
+    }
+    uint64_t deadline = s.virtual_tick + ms;
+    while (s.source == Source::virtual_time && s.virtual_tick < deadline)
+        s.changed.wait(lock);
+}
+
+void use_virtual(const SYSTEMTIME& local) {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    if (s.source != Source::virtual_time) {
+        // Keep the tick count where it is, so nothing sees it run backwards.
+        uint64_t tick = s.source == Source::process ? s.base_tick + static_cast<uint64_t>(scaled_elapsed_ms(s))
+                                                    : real_uptime_ms();
+        s.virtual_tick = tick;
+        s.source = Source::virtual_time;
+    }
+    s.virtual_offset = calendar::to_ms(local) - static_cast<int64_t>(s.virtual_tick);
+}
+
+void set_virtual_local(const SYSTEMTIME& local) { use_virtual(local); }
+
+void advance_virtual(uint64_t ms) {
+    State& s = init();
+    void (*hook)() = nullptr;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.source != Source::virtual_time) return;
+        s.virtual_tick += ms;
+        hook = s.advance_hook;
+    }
+    s.changed.notify_all();
+    if (hook != nullptr) hook();
+}
+
+void set_advance_hook(void (*hook)()) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.advance_hook = hook;
+}
+
+} // namespace layer::clock
+
+void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
+    if (lpSystemTime != nullptr) *lpSystemTime = layer::clock::local_time();
+}
+
+void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
+    if (lpSystemTime == nullptr) return;
+    int64_t local = layer::clock::local_ms();
+    time_t now = time(nullptr);
+    tm parts{};
+    localtime_r(&now, &parts);
+    *lpSystemTime = layer::calendar::from_ms(local - static_cast<int64_t>(parts.tm_gmtoff) * 1000);
+}
+
+BOOL WINAPI SetLocalTime(const SYSTEMTIME* lpSystemTime) {
+    if (lpSystemTime == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        layer::trace::emit("clock", {"(null)", "0"});
+        return FALSE;
+    }
+    bool ok = layer::clock::set_local_time(*lpSystemTime);
+    char when[40];
+    std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u:%02u", lpSystemTime->wYear,
+                  lpSystemTime->wMonth, lpSystemTime->wDay, lpSystemTime->wHour,
+                  lpSystemTime->wMinute, lpSystemTime->wSecond);
+    char result[16];
+    std::snprintf(result, sizeof result, "%u", ok ? 1u : 0u);
+    layer::trace::emit("clock", {when, result});
+    return ok ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(layer::clock::tick_ms()); }
+
+void WINAPI Sleep(DWORD dwMilliseconds) { layer::clock::sleep_ms(dwMilliseconds); }

@@ -1,0 +1,45 @@
+// The test API of the platform layer: the virtual clock, the message pump,
+// and the pixels of windows. Tests run on the headless backend; everything
+// here acts on the calling thread's windows and queue.
+#pragma once
+
+#include "win32.h"
+
+#include <string>
+
+namespace dawnrig::test {
+
+// Switches the process to the virtual clock (for good) and sets its local
+// time. GetTickCount keeps counting from where it was.
+void use_virtual_clock(const SYSTEMTIME& local);
+void set_local_time(const SYSTEMTIME& local);
+SYSTEMTIME local_time();
+SYSTEMTIME make_time(int year, int month, int day, int hour, int minute, int second);
+
+// Moves the virtual clock on by `ms`. Every timer of the calling thread
+// that falls due on the way fires at its own moment, in order, and the
+// queue is pumped after each; afterwards the queue is pumped once more.
+void advance(DWORD ms);
+
+// Dispatches the calling thread's messages (posted, paint, due timers)
+// until none is left; never waits.
+void pump();
+
+// The colour of a pixel in `hwnd`'s client coordinates, read from the
+// surface of its top-level window; CLR_INVALID outside it.
+COLORREF pixel(HWND hwnd, int x, int y);
+
+// Writes the client area of `hwnd` (or its whole window, frame included)
+// as a PNG file; false on failure.
+bool save_png(HWND hwnd, const std::string& path);
+bool save_window_png(HWND hwnd, const std::string& path);
+
+// The folder for renderings that tests leave to be looked at: the value of
+// DAWNRIG_ARTIFACTS, else "test-output" in the current folder. Created.
+std::string artifact_dir();
+
+// Destroys the calling thread's windows and timers, empties its queue and
+// restores the standard colour scheme. For the start of each test.
+void reset();
+
+} // namespace dawnrig::test

@@ -1,0 +1,144 @@
+// The test API: drives the calling thread's queue on the virtual clock and
+// reads windows' pixels from their surfaces.
+#include "dawnrig_test.h"
+
+#include "kernel/calendar.h"
+#include "kernel/clock.h"
+#include "user/colours.h"
+#include "user/queue.h"
+#include "user/window.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace dawnrig::test {
+namespace {
+
+void ensure_virtual() {
+    if (layer::clock::source() != layer::clock::Source::virtual_time)
+        layer::clock::use_virtual(layer::clock::local_time());
+}
+
+bool write_area(HWND hwnd, const std::string& path, bool whole_window) {
+    layer::WindowPtr w = layer::find_window(hwnd);
+    if (!w) return false;
+    layer::WindowPtr top = layer::top_level_of(w);
+    if (!top || !top->surface) return false;
+    POINT origin = layer::client_origin_on_surface(w);
+    RECT client = w->client_rect();
+    RECT area{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    if (whole_window) area = RECT{origin.x - w->insets.left, origin.y - w->insets.top,
+                                  origin.x - w->insets.left + w->width(), origin.y - w->insets.top + w->height()};
+    int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return false;
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    {
+        std::lock_guard lock(top->surface->mutex);
+        cairo_surface_flush(top->surface->image);
+        cairo_t* cr = cairo_create(out);
+        cairo_set_source_surface(cr, top->surface->image, -area.left, -area.top);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(out);
+    return ok;
+}
+
+} // namespace
+
+void use_virtual_clock(const SYSTEMTIME& local) { layer::clock::use_virtual(local); }
+
+void set_local_time(const SYSTEMTIME& local) { layer::clock::set_virtual_local(local); }
+
+SYSTEMTIME local_time() { return layer::clock::local_time(); }
+
+SYSTEMTIME make_time(int year, int month, int day, int hour, int minute, int second) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = static_cast<WORD>(month);
+    st.wDay = static_cast<WORD>(day);
+    st.wHour = static_cast<WORD>(hour);
+    st.wMinute = static_cast<WORD>(minute);
+    st.wSecond = static_cast<WORD>(second);
+    return layer::calendar::from_ms(layer::calendar::to_ms(st));
+}
+
+void pump() {
+    MSG msg;
+    for (int guard = 0; guard < 1000000; ++guard) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+        if (msg.message == WM_QUIT) {
+            // Leave the request for the code under test to find.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    std::fprintf(stderr, "dawnrig::test::pump: the queue never ran dry\n");
+    std::abort();
+}
+
+void advance(DWORD ms) {
+    ensure_virtual();
+    layer::QueuePtr q = layer::current_queue();
+    uint64_t target = layer::clock::tick_ms() + ms;
+    for (;;) {
+        pump();
+        uint64_t due;
+        {
+            std::lock_guard lock(q->mutex);
+            due = layer::next_timer_due(q);
+        }
+        if (due > target) break;
+        uint64_t now = layer::clock::tick_ms();
+        if (due > now) layer::clock::advance_virtual(due - now);
+    }
+    uint64_t now = layer::clock::tick_ms();
+    if (target > now) layer::clock::advance_virtual(target - now);
+    pump();
+}
+
+COLORREF pixel(HWND hwnd, int x, int y) {
+    layer::WindowPtr w = layer::find_window(hwnd);
+    if (!w) return CLR_INVALID;
+    RECT client = w->client_rect();
+    POINT p{x, y};
+    if (!PtInRect(&client, p)) return CLR_INVALID;
+    layer::WindowPtr top = layer::top_level_of(w);
+    if (!top || !top->surface) return CLR_INVALID;
+    POINT origin = layer::client_origin_on_surface(w);
+    std::lock_guard lock(top->surface->mutex);
+    return top->surface->pixel(origin.x + x, origin.y + y);
+}
+
+bool save_png(HWND hwnd, const std::string& path) { return write_area(hwnd, path, false); }
+
+bool save_window_png(HWND hwnd, const std::string& path) { return write_area(hwnd, path, true); }
+
+std::string artifact_dir() {
+    const char* setting = std::getenv("DAWNRIG_ARTIFACTS");
+    std::string dir = setting != nullptr && *setting != 0 ? setting : "test-output";
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
+}
+
+void reset() {
+    layer::destroy_thread_windows(layer::current_thread_id());
+    layer::QueuePtr q = layer::current_queue();
+    {
+        std::lock_guard lock(q->mutex);
+        q->timers.clear();
+        q->posted.clear();
+        q->input.clear();
+        q->quit = false;
+    }
+    layer::restore_standard_colours();
+}
+
+} // namespace dawnrig::test

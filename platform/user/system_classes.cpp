@@ -1,0 +1,12 @@
+// Registers the layer's window classes, once per process.
+#include "comctl/controls.h"
+#include "user/window.h"
+
+namespace layer {
+
+void register_system_classes() {
+    static std::once_flag once;
+    std::call_once(once, [] { controls::register_static_class(); });
+}
+
+} // namespace layer
