@@ -62,23 +62,6 @@ int64_t system_local_ms() {
     return calendar::to_ms(st);
 }
 
-// "YYYY-MM-DD HH:MM:SS" with an optional " xN", N from 1 to 3600.
-bool parse_setting(const char* text, int64_t* local, unsigned* speed) {
-    SYSTEMTIME st{};
-    if (!calendar::parse(text, &st)) return false;
-    *local = calendar::to_ms(st);
-    *speed = 1;
-    const char* rest = text + 19;
-    while (*rest == ' ') ++rest;
-    if (*rest == 0) return true;
-    if (*rest != 'x') return false;
-    char* end = nullptr;
-    long n = std::strtol(rest + 1, &end, 10);
-    if (end == rest + 1 || *end != 0 || n < 1 || n > 3600) return false;
-    *speed = static_cast<unsigned>(n);
-    return true;
-}
-
 // Runs once, before the first reading of the clock.
 State& init() {
     static std::once_flag once;
@@ -108,6 +91,22 @@ int64_t scaled_elapsed_ms(const State& s) {
 }
 
 } // namespace
+
+bool parse_setting(const char* text, int64_t* local, unsigned* speed) {
+    SYSTEMTIME st{};
+    if (!calendar::parse(text, &st)) return false;
+    *local = calendar::to_ms(st);
+    *speed = 1;
+    const char* rest = text + 19;
+    while (*rest == ' ') ++rest;
+    if (*rest == 0) return true;
+    if (*rest != 'x') return false;
+    char* end = nullptr;
+    long n = std::strtol(rest + 1, &end, 10);
+    if (end == rest + 1 || *end != 0 || n < 1 || n > 3600) return false;
+    *speed = static_cast<unsigned>(n);
+    return true;
+}
 
 Source source() {
     State& s = init();

@@ -34,6 +34,10 @@ void wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
 
 void sleep_ms(DWORD ms);
 
+// Reads a DAWNRIG_CLOCK value: "YYYY-MM-DD HH:MM:SS" with an optional
+// " xN", N from 1 to 3600.
+bool parse_setting(const char* text, int64_t* local, unsigned* speed);
+
 // The virtual clock. use_virtual switches the process to it for good.
 void use_virtual(const SYSTEMTIME& local);
 void set_virtual_local(const SYSTEMTIME& local);

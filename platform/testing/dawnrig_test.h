@@ -25,6 +25,9 @@ void advance(DWORD ms);
 // until none is left; never waits.
 void pump();
 
+// Whether a timer of `hwnd` with `id` is armed, and its period.
+bool timer_armed(HWND hwnd, UINT_PTR id, UINT* period = nullptr);
+
 // The colour of a pixel in `hwnd`'s client coordinates, read from the
 // surface of its top-level window; CLR_INVALID outside it.
 COLORREF pixel(HWND hwnd, int x, int y);

@@ -103,6 +103,18 @@ void advance(DWORD ms) {
     pump();
 }
 
+bool timer_armed(HWND hwnd, UINT_PTR id, UINT* period) {
+    layer::WindowPtr w = layer::find_window(hwnd);
+    layer::QueuePtr q = w ? w->queue : layer::current_queue();
+    std::lock_guard lock(q->mutex);
+    for (const layer::Timer& t : q->timers) {
+        if (t.hwnd != hwnd || t.id != id) continue;
+        if (period != nullptr) *period = t.elapse;
+        return true;
+    }
+    return false;
+}
+
 COLORREF pixel(HWND hwnd, int x, int y) {
     layer::WindowPtr w = layer::find_window(hwnd);
     if (!w) return CLR_INVALID;
@@ -112,7 +124,6 @@ COLORREF pixel(HWND hwnd, int x, int y) {
     layer::WindowPtr top = layer::top_level_of(w);
     if (!top || !top->surface) return CLR_INVALID;
     POINT origin = layer::client_origin_on_surface(w);
-    std::lock_guard lock(top->surface->mutex);
     return top->surface->pixel(origin.x + x, origin.y + y);
 }
 

@@ -99,6 +99,7 @@ typedef struct tagLOGPEN {
 #define PROOF_QUALITY 2
 #define NONANTIALIASED_QUALITY 3
 #define ANTIALIASED_QUALITY 4
+#define CLEARTYPE_QUALITY 5
 #define DEFAULT_PITCH 0
 #define FIXED_PITCH 1
 #define VARIABLE_PITCH 2
@@ -106,6 +107,8 @@ typedef struct tagLOGPEN {
 #define FF_ROMAN (1 << 4)
 #define FF_SWISS (2 << 4)
 #define FF_MODERN (3 << 4)
+#define FF_SCRIPT (4 << 4)
+#define FF_DECORATIVE (5 << 4)
 
 typedef struct tagLOGFONTA {
     LONG lfHeight;
@@ -123,6 +126,12 @@ typedef struct tagLOGFONTA {
     BYTE lfPitchAndFamily;
     CHAR lfFaceName[LF_FACESIZE];
 } LOGFONTA, *PLOGFONTA, *LPLOGFONTA;
+
+// tmPitchAndFamily bits; TMPF_FIXED_PITCH set means a variable-pitch font.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_DEVICE 0x08
+#define TMPF_TRUETYPE 0x04
 
 typedef struct tagTEXTMETRICA {
     LONG tmHeight;
@@ -148,12 +157,18 @@ typedef struct tagTEXTMETRICA {
 } TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
 
 // Device capabilities.
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
 #define HORZRES 8
 #define VERTRES 10
 #define BITSPIXEL 12
 #define PLANES 14
+#define NUMCOLORS 24
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
+#define DT_RASDISPLAY 1
 
 // Device contexts and objects.
 HGDIOBJ WINAPI GetStockObject(int i);

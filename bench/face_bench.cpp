@@ -1,0 +1,57 @@
+// One full redraw of the watch face into an off-screen surface of the
+// face's size. The face redraws up to ten times a second.
+#include "dawnrig_test.h"
+
+#include "frame/program.h"
+#include "frame/settings.h"
+#include "watch/face.h"
+#include "watch/main_window.h"
+#include "watch/watch_state.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+HFONT DialogFont() {
+    static HFONT font = [] {
+        LOGFONTA lf{};
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+        return CreateFontIndirectA(&lf);
+    }();
+    return font;
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(DialogFont());
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void BM_DrawWatch(benchmark::State& state) {
+    dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2000, 1, 3, 9, 5, 7));
+    ProgramInstance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = ProgramInstance;
+    wc.lpszClassName = "FaceBenchHost";
+    RegisterClassA(&wc);
+    // A hidden window whose surface is the face's client area.
+    HWND host = CreateWindowExA(0, "FaceBenchHost", "", WS_POPUP, 0, 0, 303, 98, nullptr, nullptr,
+                                ProgramInstance, nullptr);
+    MainWindow = host;
+    HWND display = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 0, 0, 303, 98, host,
+                                   reinterpret_cast<HMENU>(1000), ProgramInstance, nullptr);
+    SubclassWatchDisplay(display);
+    AlarmSettings.Active = 1;
+    HDC dc = GetDC(display);
+    for (auto _ : state) DrawWatch(dc);
+    ReleaseDC(display, dc);
+    UnsubclassWatchDisplay(display);
+    DestroyWindow(host);
+}
+BENCHMARK(BM_DrawWatch);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,426 @@
+// Font matching and metrics. The platform's own faces are mapped to the
+// metric-compatible free ones ("MS Sans Serif" and "Arial" to Liberation
+// Sans, "Times New Roman" to Liberation Serif, "Courier New" to Liberation
+// Mono), other names go to fontconfig as they are. Sizes follow LOGFONT:
+// a negative height is the em in pixels, a positive one the cell height.
+//
+// Metrics: ascent and descent are the face's Windows ascent and descent
+// scaled and rounded up, which is also where hinted FreeType puts the
+// glyphs' extremes; so 8-point (-11) MS Sans Serif has its 13-pixel cell.
+// Text is hinted and not antialiased unless the LOGFONT asks for
+// ANTIALIASED_QUALITY: the screens this program was made for drew crisp
+// one-colour text, and so do we.
+#include "gdi/fonts.h"
+
+#include "gdi/objects.h"
+#include "win32.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <strings.h>
+#include <tuple>
+
+namespace layer::gdi {
+namespace {
+
+// Windows-1252 codes 0x80-0x9F; the five holes stay as themselves.
+constexpr uint16_t cp1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t unicode_of(unsigned char c) { return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : c; }
+
+enum class Generic { sans, serif, mono };
+
+struct Candidate {
+    const char* family;
+    double scale; // em factor that brings a wider stand-in to the platform face's widths
+};
+
+constexpr Candidate sans_faces[] = {{"Liberation Sans", 1.0}, {"Arimo", 1.0}, {"DejaVu Sans", 0.9}};
+constexpr Candidate serif_faces[] = {{"Liberation Serif", 1.0}, {"Tinos", 1.0}, {"DejaVu Serif", 0.9}};
+constexpr Candidate mono_faces[] = {{"Liberation Mono", 1.0}, {"Cousine", 1.0}, {"DejaVu Sans Mono", 1.0}};
+
+std::span<const Candidate> candidates(Generic g) {
+    switch (g) {
+    case Generic::serif: return serif_faces;
+    case Generic::mono: return mono_faces;
+    default: return sans_faces;
+    }
+}
+
+struct Alias {
+    const char* face;
+    Generic generic;
+};
+
+constexpr Alias aliases[] = {
+    {"MS Sans Serif", Generic::sans},     {"MS Shell Dlg", Generic::sans},
+    {"MS Shell Dlg 2", Generic::sans},    {"Microsoft Sans Serif", Generic::sans},
+    {"Arial", Generic::sans},             {"Helv", Generic::sans},
+    {"Helvetica", Generic::sans},         {"Tahoma", Generic::sans},
+    {"System", Generic::sans},            {"Small Fonts", Generic::sans},
+    {"Times New Roman", Generic::serif},  {"Times", Generic::serif},
+    {"Tms Rmn", Generic::serif},          {"MS Serif", Generic::serif},
+    {"Courier New", Generic::mono},       {"Courier", Generic::mono},
+    {"Fixedsys", Generic::mono},          {"Terminal", Generic::mono},
+    {"Lucida Console", Generic::mono},
+};
+
+std::optional<Generic> alias_of(const char* face) {
+    for (const Alias& a : aliases)
+        if (strcasecmp(a.face, face) == 0) return a.generic;
+    return std::nullopt;
+}
+
+Generic generic_of(BYTE pitch_and_family) {
+    if ((pitch_and_family & 0xF0) == FF_ROMAN) return Generic::serif;
+    if ((pitch_and_family & 0xF0) == FF_MODERN || (pitch_and_family & 0x03) == FIXED_PITCH)
+        return Generic::mono;
+    return Generic::sans;
+}
+
+// A face file as matched, with what the metrics need in font units.
+struct Face {
+    std::string file;
+    int index = 0;
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+    bool fixed_pitch = false;
+    int units_per_em = 2048;
+    int win_ascent = 0, win_descent = 0;
+    int hhea_ascent = 0, hhea_descent = 0, hhea_gap = 0;
+    int average_width = 0;
+    int bbox_width = 0;
+    int underline_position = 0, underline_thickness = 0;
+    int strikeout_position = 0, strikeout_thickness = 0;
+    std::array<unsigned long, 256> glyphs{};
+    cairo_font_face_t* cairo_face[2] = {}; // plain, emboldened
+};
+
+struct InstanceKey {
+    std::string face; // lower case
+    LONG height, width, weight;
+    bool italic, underline, strike_out, smooth;
+    auto operator<=>(const InstanceKey&) const = default;
+};
+
+struct Match {
+    Face* face = nullptr;
+    bool exact = false; // of the family asked for, not a fallback
+};
+
+struct Cache {
+    std::mutex mutex;
+    FT_Library library = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Face>> files; // file, index
+    std::map<std::tuple<std::string, int, bool>, Match> matches;        // family, weight, italic
+    std::map<InstanceKey, std::unique_ptr<FontInstance>> instances;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+bool read_face_file(Cache& c, Face& face) {
+    if (c.library == nullptr && FT_Init_FreeType(&c.library) != 0) return false;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(c.library, face.file.c_str(), face.index, &ft) != 0) return false;
+    face.fixed_pitch = FT_IS_FIXED_WIDTH(ft);
+    face.units_per_em = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
+    face.hhea_ascent = ft->ascender;
+    face.hhea_descent = -ft->descender;
+    face.hhea_gap = std::max(0, ft->height - (ft->ascender - ft->descender));
+    face.bbox_width = ft->bbox.xMax - ft->bbox.xMin;
+    face.underline_position = ft->underline_position;
+    face.underline_thickness = ft->underline_thickness;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        face.win_ascent = os2->usWinAscent;
+        face.win_descent = os2->usWinDescent;
+        face.average_width = os2->xAvgCharWidth;
+        face.strikeout_position = os2->yStrikeoutPosition;
+        face.strikeout_thickness = os2->yStrikeoutSize;
+    } else {
+        face.win_ascent = face.hhea_ascent;
+        face.win_descent = face.hhea_descent;
+    }
+    bool symbol = FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0 &&
+                  FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0;
+    for (int ch = 0; ch < 256; ++ch) {
+        uint32_t code = symbol ? 0xF000 + ch : unicode_of(static_cast<unsigned char>(ch));
+        face.glyphs[ch] = FT_Get_Char_Index(ft, code);
+    }
+    if (face.average_width <= 0) {
+        FT_UInt x = FT_Get_Char_Index(ft, 'x');
+        if (x != 0 && FT_Load_Glyph(ft, x, FT_LOAD_NO_SCALE) == 0)
+            face.average_width = static_cast<int>(ft->glyph->advance.x);
+        else
+            face.average_width = face.units_per_em / 2;
+    }
+    if (face.strikeout_position == 0) face.strikeout_position = face.win_ascent / 4;
+    if (face.strikeout_thickness == 0) face.strikeout_thickness = face.units_per_em / 20;
+    FT_Done_Face(ft);
+    return true;
+}
+
+bool same_family(FcPattern* match, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+    return false;
+}
+
+Match find_match(Cache& c, const std::string& family, int weight, bool italic) {
+    static bool initialised = FcInit();
+    (void)initialised;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) return Match{};
+    Match m;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
+        auto it = c.files.find(key);
+        if (it == c.files.end()) {
+            auto face = std::make_unique<Face>();
+            face->file = key.first;
+            face->index = index;
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                face->family = reinterpret_cast<const char*>(name);
+            int fc_weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &fc_weight);
+            FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+            face->bold = fc_weight >= FC_WEIGHT_DEMIBOLD;
+            face->italic = slant != FC_SLANT_ROMAN;
+            if (!read_face_file(c, *face)) face.reset();
+            it = c.files.emplace(key, std::move(face)).first;
+        }
+        m.face = it->second.get();
+        m.exact = same_family(match, family.c_str());
+    }
+    FcPatternDestroy(match);
+    return m;
+}
+
+// The face fontconfig gives for a family; with `exact`, only one of that
+// family, not the fallback it would otherwise choose.
+Face* match_face(Cache& c, const std::string& family, int weight, bool italic, bool exact) {
+    auto key = std::make_tuple(family, weight, italic);
+    auto it = c.matches.find(key);
+    if (it == c.matches.end()) it = c.matches.emplace(key, find_match(c, family, weight, italic)).first;
+    const Match& m = it->second;
+    return exact && !m.exact ? nullptr : m.face;
+}
+
+cairo_font_face_t* cairo_face_of(Face& face, bool embolden) {
+    cairo_font_face_t*& slot = face.cairo_face[embolden ? 1 : 0];
+    if (slot != nullptr) return slot;
+    // Only the file: rendering options come from us, not from the
+    // machine's fontconfig rules, so text looks the same everywhere.
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
+    FcPatternAddInteger(p, FC_INDEX, face.index);
+    if (embolden) FcPatternAddBool(p, FC_EMBOLDEN, FcTrue);
+    slot = cairo_ft_font_face_create_for_pattern(p);
+    FcPatternDestroy(p);
+    return slot;
+}
+
+struct Resolved {
+    Face* face = nullptr;
+    double scale = 1.0;
+    Generic generic = Generic::sans;
+};
+
+Resolved resolve(Cache& c, const LOGFONTA& request, int weight, bool italic) {
+    char name[LF_FACESIZE + 1] = {};
+    std::memcpy(name, request.lfFaceName, LF_FACESIZE);
+    std::optional<Generic> alias = name[0] != 0 ? alias_of(name) : std::nullopt;
+    Generic generic = alias.value_or(generic_of(request.lfPitchAndFamily));
+    if (!alias && name[0] != 0)
+        if (Face* f = match_face(c, name, weight, italic, true))
+            return Resolved{f, 1.0, generic};
+    for (const Candidate& k : candidates(generic))
+        if (Face* f = match_face(c, k.family, weight, italic, true))
+            return Resolved{f, k.scale, generic};
+    static const char* const fallback[] = {"sans-serif", "serif", "monospace"};
+    return Resolved{match_face(c, fallback[static_cast<int>(generic)], weight, italic, false), 1.0,
+                    generic};
+}
+
+int round_div(int64_t n, int64_t d) { return static_cast<int>((n + d / 2) / d); }
+int ceil_div(int64_t n, int64_t d) { return static_cast<int>((n + d - 1) / d); }
+
+std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
+    int weight = request.lfWeight > 0 ? std::clamp<int>(request.lfWeight, 1, 1000) : FW_NORMAL;
+    bool italic = request.lfItalic != 0;
+    Resolved r = resolve(c, request, weight, italic);
+    if (r.face == nullptr) return nullptr;
+    Face& face = *r.face;
+    const int upem = face.units_per_em;
+
+    // The platform's default size for a height of 0.
+    LONG height = request.lfHeight != 0 ? request.lfHeight : 16;
+    double em_exact = height < 0 ? -double(height)
+                                 : double(height) * upem / (face.win_ascent + face.win_descent);
+    int em = std::max(1, static_cast<int>(std::lround(em_exact * r.scale)));
+    int natural_average = std::max(1, round_div(int64_t(face.average_width) * em, upem));
+    double x_scale = request.lfWidth > 0 ? double(std::abs(request.lfWidth)) / natural_average : 1.0;
+
+    auto instance = std::make_unique<FontInstance>();
+    instance->family = face.family;
+    instance->em = em;
+
+    bool embolden = weight >= FW_SEMIBOLD && !face.bold;
+    bool slant = italic && !face.italic;
+    cairo_matrix_t font_matrix, identity;
+    cairo_matrix_init(&font_matrix, em * x_scale, 0, slant ? -0.2 * em : 0, em, 0, 0);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    bool smooth = request.lfQuality == ANTIALIASED_QUALITY || request.lfQuality == CLEARTYPE_QUALITY;
+    cairo_font_options_set_antialias(options, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+    instance->scaled =
+        cairo_scaled_font_create(cairo_face_of(face, embolden), &font_matrix, &identity, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(instance->scaled) != CAIRO_STATUS_SUCCESS) return nullptr;
+
+    instance->glyphs = face.glyphs;
+    for (int ch = 0; ch < 256; ++ch) {
+        cairo_glyph_t g{face.glyphs[ch], 0, 0};
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(instance->scaled, &g, 1, &e);
+        instance->advances[ch] = static_cast<int>(std::lround(e.x_advance));
+    }
+
+    TEXTMETRICA& tm = instance->metrics;
+    tm.tmAscent = ceil_div(int64_t(face.win_ascent) * em, upem);
+    tm.tmDescent = ceil_div(int64_t(face.win_descent) * em, upem);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - em);
+    int gap = face.hhea_gap - ((face.win_ascent + face.win_descent) -
+                               (face.hhea_ascent + face.hhea_descent));
+    tm.tmExternalLeading = std::max(0, round_div(int64_t(std::max(0, gap)) * em, upem));
+    tm.tmAveCharWidth = request.lfWidth > 0 ? std::abs(request.lfWidth) : natural_average;
+    tm.tmMaxCharWidth = std::max<LONG>(
+        *std::max_element(instance->advances.begin(), instance->advances.end()),
+        static_cast<LONG>(std::lround(face.bbox_width * em * x_scale / upem)));
+    tm.tmWeight = weight;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x1E;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = italic ? 0xFF : 0;
+    tm.tmUnderlined = request.lfUnderline ? 0xFF : 0;
+    tm.tmStruckOut = request.lfStrikeOut ? 0xFF : 0;
+    static constexpr BYTE family_bits[] = {FF_SWISS, FF_ROMAN, FF_MODERN};
+    // TMPF_FIXED_PITCH set means variable pitch, as on the platform.
+    tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE |
+                                            (face.fixed_pitch ? 0 : TMPF_FIXED_PITCH) |
+                                            family_bits[static_cast<int>(r.generic)]);
+    tm.tmCharSet = request.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : request.lfCharSet;
+
+    auto px = [&](int units) { return round_div(int64_t(units) * em, upem); };
+    instance->underline_thickness = std::max(1, px(face.underline_thickness));
+    instance->underline_offset = std::max(1, px(-face.underline_position) -
+                                                 instance->underline_thickness / 2);
+    instance->strikeout_thickness = std::max(1, px(face.strikeout_thickness));
+    instance->strikeout_offset = std::max(1, px(face.strikeout_position));
+    return instance;
+}
+
+const FontInstance* system_font_instance() {
+    auto* f = static_cast<Font*>(stock_object(SYSTEM_FONT));
+    return f != nullptr ? f->instance : nullptr;
+}
+
+} // namespace
+
+const FontInstance& font_instance(const LOGFONTA& request) {
+    char name[LF_FACESIZE + 1] = {};
+    std::memcpy(name, request.lfFaceName, LF_FACESIZE);
+    for (char* p = name; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    bool smooth = request.lfQuality == ANTIALIASED_QUALITY || request.lfQuality == CLEARTYPE_QUALITY;
+    InstanceKey key{name,
+                    request.lfHeight,
+                    std::abs(request.lfWidth),
+                    request.lfWeight > 0 ? request.lfWeight : FW_NORMAL,
+                    request.lfItalic != 0,
+                    request.lfUnderline != 0,
+                    request.lfStrikeOut != 0,
+                    smooth};
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto it = c.instances.find(key);
+    if (it == c.instances.end()) {
+        std::unique_ptr<FontInstance> made = make_instance(c, request);
+        if (!made) {
+            // No face at all: an instance that measures but draws nothing.
+            made = std::make_unique<FontInstance>();
+            made->metrics.tmHeight = 1;
+        }
+        it = c.instances.emplace(std::move(key), std::move(made)).first;
+    }
+    return *it->second;
+}
+
+const FontInstance& font_instance(HFONT font) {
+    if (auto* f = find_object<Font>(font, OBJ_FONT)) return *f->instance;
+    return *system_font_instance();
+}
+
+SIZE dialog_base_units(HFONT font) {
+    const FontInstance& f = font_instance(font);
+    int extent = f.extent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return SIZE{(extent / 26 + 1) / 2, f.metrics.tmHeight};
+}
+
+} // namespace layer::gdi
+
+using namespace layer::gdi;
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
+    if (lplf == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    LOGFONTA log = *lplf;
+    log.lfFaceName[LF_FACESIZE - 1] = 0;
+    const FontInstance& instance = font_instance(log);
+    return static_cast<HFONT>(add_object(std::make_unique<Font>(log, instance)));
+}

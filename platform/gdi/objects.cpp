@@ -1,0 +1,286 @@
+// The handle table, the stock objects, and the calls that make, inspect and
+// delete pens and brushes. Deleting an object that a DC still has selected
+// fails and leaves it alone, as the platform documents; stock objects and
+// system-colour brushes are never freed and deleting them succeeds.
+#include "gdi/objects.h"
+
+#include "gdi/dc.h"
+#include "gdi/fonts.h"
+#include "win32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace layer::gdi {
+namespace {
+
+constexpr int stock_count = DC_PEN + 1;
+constexpr int sys_color_count = 31; // COLOR_SCROLLBAR to the last index the platform defines
+
+struct Slot {
+    std::unique_ptr<Object> object;
+    uint8_t generation = 1;
+};
+
+// A handle is generation << 24 | (index + 1): never zero in its top byte,
+// so values below 2^24 and HGDI_ERROR are refused.
+HGDIOBJ encode(size_t index, uint8_t generation) {
+    return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(generation) << 24 | (index + 1));
+}
+
+LOGFONTA logfont(const char* face, LONG height, LONG weight, BYTE charset, BYTE pitch_family) {
+    LOGFONTA f{};
+    f.lfHeight = height;
+    f.lfWeight = weight;
+    f.lfCharSet = charset;
+    f.lfPitchAndFamily = pitch_family;
+    std::strncpy(f.lfFaceName, face, LF_FACESIZE - 1);
+    return f;
+}
+
+struct Table {
+    std::mutex mutex;
+    std::vector<Slot> slots;
+    std::vector<size_t> free;
+    Object* stock[stock_count] = {};
+    Brush* sys_colors[sys_color_count] = {};
+
+    Table() {
+        auto brush = [&](int i, UINT style, COLORREF c) {
+            stock[i] = insert(std::make_unique<Brush>(LOGBRUSH{style, c, 0}), true);
+        };
+        brush(WHITE_BRUSH, BS_SOLID, RGB(255, 255, 255));
+        brush(LTGRAY_BRUSH, BS_SOLID, RGB(192, 192, 192));
+        brush(GRAY_BRUSH, BS_SOLID, RGB(128, 128, 128));
+        brush(DKGRAY_BRUSH, BS_SOLID, RGB(64, 64, 64));
+        brush(BLACK_BRUSH, BS_SOLID, RGB(0, 0, 0));
+        brush(NULL_BRUSH, BS_NULL, 0);
+        auto pen = [&](int i, UINT style, COLORREF c) {
+            stock[i] = insert(std::make_unique<Pen>(LOGPEN{style, POINT{0, 0}, c}), true);
+        };
+        pen(WHITE_PEN, PS_SOLID, RGB(255, 255, 255));
+        pen(BLACK_PEN, PS_SOLID, RGB(0, 0, 0));
+        pen(NULL_PEN, PS_NULL, 0);
+        auto font = [&](int i, const LOGFONTA& log) {
+            stock[i] = insert(std::make_unique<Font>(log, font_instance(log)), true);
+        };
+        // Positive heights are cell heights, as the platform's raster fonts give them.
+        font(OEM_FIXED_FONT, logfont("Terminal", 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN));
+        font(ANSI_FIXED_FONT, logfont("Courier", 12, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
+        font(ANSI_VAR_FONT, logfont("MS Sans Serif", 12, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        font(SYSTEM_FONT, logfont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        font(DEVICE_DEFAULT_FONT, logfont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        font(SYSTEM_FIXED_FONT, logfont("Fixedsys", 15, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
+        font(DEFAULT_GUI_FONT, logfont("MS Sans Serif", -11, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        for (int i = 0; i < sys_color_count; ++i)
+            sys_colors[i] = static_cast<Brush*>(
+                insert(std::make_unique<Brush>(LOGBRUSH{BS_SOLID, 0, 0}, i), true));
+    }
+
+    Object* insert(std::unique_ptr<Object> object, bool permanent) {
+        size_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+        } else {
+            index = slots.size();
+            if (index + 1 >= (size_t(1) << 24)) return nullptr;
+            slots.emplace_back();
+        }
+        Slot& slot = slots[index];
+        object->handle = encode(index, slot.generation);
+        object->permanent = permanent;
+        slot.object = std::move(object);
+        return slot.object.get();
+    }
+
+    Slot* slot_of(HGDIOBJ handle) {
+        auto value = reinterpret_cast<uintptr_t>(handle);
+        auto generation = static_cast<uint8_t>(value >> 24);
+        size_t index = (value & 0xffffff) - 1;
+        if ((value >> 32) != 0 || generation == 0 || index >= slots.size()) return nullptr;
+        Slot& slot = slots[index];
+        if (!slot.object || slot.generation != generation) return nullptr;
+        return &slot;
+    }
+
+    void erase(Slot& slot) {
+        size_t index = static_cast<size_t>(&slot - slots.data());
+        slot.object.reset();
+        slot.generation = slot.generation == 255 ? 1 : slot.generation + 1;
+        free.push_back(index);
+    }
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+template <class T>
+int copy_out(const T& value, int c, LPVOID pv) {
+    if (pv == nullptr) return sizeof(T);
+    if (c <= 0) return 0;
+    int n = std::min<int>(c, sizeof(T));
+    std::memcpy(pv, &value, n);
+    return n;
+}
+
+} // namespace
+
+HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent) {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    Object* o = t.insert(std::move(object), permanent);
+    return o != nullptr ? o->handle : nullptr;
+}
+
+Object* find_object(HGDIOBJ handle) {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    Slot* slot = t.slot_of(handle);
+    return slot != nullptr ? slot->object.get() : nullptr;
+}
+
+Object* acquire_object(HGDIOBJ handle) {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    Slot* slot = t.slot_of(handle);
+    if (slot == nullptr) return nullptr;
+    ++slot->object->uses;
+    return slot->object.get();
+}
+
+void retain_object(Object* object) {
+    if (object == nullptr) return;
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    ++object->uses;
+}
+
+void release_object(Object* object) {
+    if (object == nullptr) return;
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    if (object->uses > 0) --object->uses;
+}
+
+void destroy_object(HGDIOBJ handle) {
+    Table& t = table();
+    std::unique_ptr<Object> doomed;
+    {
+        std::lock_guard lock(t.mutex);
+        Slot* slot = t.slot_of(handle);
+        if (slot == nullptr || slot->object->permanent) return;
+        doomed = std::move(slot->object);
+        t.erase(*slot);
+    }
+    // Destroyed unlocked: a DC releases its selections on the way out.
+}
+
+Object* stock_object(int index) {
+    if (index < 0 || index >= stock_count) return nullptr;
+    return table().stock[index];
+}
+
+Brush* sys_color_brush_object(int index) {
+    if (index < 0 || index >= sys_color_count) return nullptr;
+    return table().sys_colors[index];
+}
+
+Paint brush_paint(const Brush& brush) {
+    if (brush.log.lbStyle == BS_NULL) return Paint{};
+    COLORREF c = brush.sys_color >= 0 ? GetSysColor(brush.sys_color) : brush.log.lbColor;
+    return Paint{false, c & 0xffffff};
+}
+
+std::optional<Paint> brush_paint(HBRUSH brush) {
+    auto value = reinterpret_cast<uintptr_t>(brush);
+    if (value >= 1 && value <= sys_color_count) return Paint{false, GetSysColor(int(value - 1)) & 0xffffff};
+    Brush* b = find_object<Brush>(brush, OBJ_BRUSH);
+    if (b == nullptr) return std::nullopt;
+    return brush_paint(*b);
+}
+
+Stroke pen_stroke(const Pen& pen) {
+    if (pen.log.lopnStyle == PS_NULL) return Stroke{};
+    return Stroke{std::max<int>(1, pen.log.lopnWidth.x), pen.log.lopnColor & 0xffffff,
+                  pen.log.lopnStyle == PS_INSIDEFRAME};
+}
+
+HBRUSH sys_color_brush(int index) {
+    Brush* b = sys_color_brush_object(index);
+    return b != nullptr ? static_cast<HBRUSH>(b->handle) : nullptr;
+}
+
+} // namespace layer::gdi
+
+using namespace layer::gdi;
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+    Object* o = stock_object(i);
+    return o != nullptr ? o->handle : nullptr;
+}
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
+    if (plbrush == nullptr) return nullptr;
+    LOGBRUSH log = *plbrush;
+    switch (log.lbStyle) {
+    case BS_SOLID: case BS_NULL: break;
+    // Hatches are not drawn; such a brush paints its colour solid.
+    case BS_HATCHED: break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    }
+    return static_cast<HBRUSH>(add_object(std::make_unique<Brush>(log)));
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+    LOGBRUSH log{BS_SOLID, color, 0};
+    return CreateBrushIndirect(&log);
+}
+
+HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+    if (iStyle < PS_SOLID || iStyle > PS_INSIDEFRAME) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    LOGPEN log{static_cast<UINT>(iStyle), POINT{std::max(0, cWidth), 0}, color};
+    return static_cast<HPEN>(add_object(std::make_unique<Pen>(log)));
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+    Table& t = table();
+    std::unique_ptr<Object> doomed;
+    std::lock_guard lock(t.mutex);
+    Slot* slot = t.slot_of(ho);
+    if (slot == nullptr) return FALSE;
+    Object& o = *slot->object;
+    if (o.permanent) return TRUE;
+    if (o.type == OBJ_DC || o.type == OBJ_MEMDC || o.uses > 0) return FALSE;
+    doomed = std::move(slot->object);
+    t.erase(*slot);
+    return TRUE;
+}
+
+DWORD WINAPI GetObjectType(HGDIOBJ h) {
+    Object* o = find_object(h);
+    return o != nullptr ? o->type : 0;
+}
+
+int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
+    Object* o = find_object(h);
+    if (o == nullptr) return 0;
+    switch (o->type) {
+    case OBJ_PEN: return copy_out(static_cast<Pen*>(o)->log, c, pv);
+    case OBJ_BRUSH: {
+        auto* b = static_cast<Brush*>(o);
+        LOGBRUSH log = b->log;
+        if (b->sys_color >= 0) log.lbColor = GetSysColor(b->sys_color);
+        return copy_out(log, c, pv);
+    }
+    case OBJ_FONT: return copy_out(static_cast<Font*>(o)->log, c, pv);
+    }
+    return 0;
+}

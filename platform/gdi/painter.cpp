@@ -1,0 +1,279 @@
+// The painter over cairo. Shapes become rows of whole-pixel spans, computed
+// in integers from pixel centres (a pixel is in when its centre is inside
+// the shape, boundary included), so every shape is symmetric and the same
+// on every machine; vertical runs of equal spans are filled as one box.
+#include "gdi/painter.h"
+
+#include "gdi/fonts.h"
+#include "win32/gdi.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace layer::gdi {
+namespace {
+
+void set_source(cairo_t* cr, COLORREF color) {
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
+                         GetBValue(color) / 255.0);
+}
+
+// Pixel boxes of one shape, with equal spans of consecutive rows merged.
+class Boxes {
+public:
+    void add(int y, int x0, int x1) {
+        if (x0 >= x1) return;
+        // A shape has at most two spans a row, so the box to extend is recent.
+        size_t n = boxes_.size();
+        for (size_t i = n; i > 0 && i + 4 > n; --i) {
+            RECT& b = boxes_[i - 1];
+            if (b.bottom == y && b.left == x0 && b.right == x1) {
+                b.bottom = y + 1;
+                return;
+            }
+        }
+        boxes_.push_back(RECT{x0, y, x1, y + 1});
+    }
+    void add(const RECT& r) {
+        if (r.left < r.right && r.top < r.bottom) boxes_.push_back(r);
+    }
+    void fill(cairo_t* cr, COLORREF color) const {
+        if (boxes_.empty()) return;
+        cairo_new_path(cr);
+        for (const RECT& b : boxes_)
+            cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+        set_source(cr, color);
+        cairo_fill(cr);
+    }
+
+private:
+    std::vector<RECT> boxes_;
+};
+
+int64_t isqrt(int64_t v) {
+    int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(v)));
+    while (r > 0 && r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return r;
+}
+
+// How far row `row` of a w x h ellipse starts from its left edge; (w + 1) / 2
+// when no pixel centre of the row is inside. With u = 2x + 1 - w and
+// v = 2 row + 1 - h, a centre is inside when u^2 h^2 + v^2 w^2 <= w^2 h^2.
+int ellipse_inset(int w, int h, int row) {
+    int64_t v = 2 * int64_t(row) + 1 - h;
+    int64_t limit = (int64_t(h) * h - v * v) * w * w / (int64_t(h) * h);
+    int64_t u = isqrt(limit);
+    if ((u + w + 1) % 2 != 0) --u; // u has the parity of w - 1
+    if (u < 0) return (w + 1) / 2;
+    return static_cast<int>((w - 1 - u) / 2);
+}
+
+struct Shape {
+    RECT box;
+    SIZE corner; // clamped to the box; the whole box makes an ellipse
+
+    // Corners past 16 bits would overflow the 64-bit span arithmetic.
+    Shape(const RECT& b, SIZE c) : box(b) {
+        corner.cx = std::clamp<LONG>(c.cx, 0, std::clamp<LONG>(b.right - b.left, 0, 0x7fff));
+        corner.cy = std::clamp<LONG>(c.cy, 0, std::clamp<LONG>(b.bottom - b.top, 0, 0x7fff));
+    }
+    bool empty() const { return box.left >= box.right || box.top >= box.bottom; }
+
+    // [x0, x1) of row y; empty when x0 >= x1.
+    std::pair<int, int> row(int y) const {
+        if (empty() || y < box.top || y >= box.bottom) return {0, 0};
+        int half = corner.cy / 2;
+        int from_top = y - box.top;
+        int from_bottom = box.bottom - 1 - y;
+        int ellipse_row;
+        if (corner.cx == 0 || corner.cy == 0) return {box.left, box.right};
+        if (from_top < half) ellipse_row = from_top;
+        else if (from_bottom < half) ellipse_row = corner.cy - 1 - from_bottom;
+        else return {box.left, box.right};
+        int inset = ellipse_inset(corner.cx, corner.cy, ellipse_row);
+        return {box.left + inset, box.right - inset};
+    }
+};
+
+void add_shape(Boxes& boxes, const Shape& shape) {
+    if (shape.empty()) return;
+    if (shape.corner.cx == 0 || shape.corner.cy == 0) {
+        boxes.add(shape.box);
+        return;
+    }
+    for (int y = shape.box.top; y < shape.box.bottom; ++y) {
+        auto [x0, x1] = shape.row(y);
+        boxes.add(y, x0, x1);
+    }
+}
+
+// What of `outer` is not in `inner`, row by row.
+void add_ring(Boxes& boxes, const Shape& outer, const Shape& inner) {
+    for (int y = outer.box.top; y < outer.box.bottom; ++y) {
+        auto [a, b] = outer.row(y);
+        auto [c, d] = inner.row(y);
+        if (c >= d) {
+            boxes.add(y, a, b);
+        } else {
+            boxes.add(y, a, std::min(b, c));
+            boxes.add(y, std::max(a, d), b);
+        }
+    }
+}
+
+RECT deflate(const RECT& r, int by) {
+    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
+
+} // namespace
+
+Painter::Painter(SurfacePtr surface) : surface_(std::move(surface)) {
+    cr_ = cairo_create(surface_->image);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+}
+
+Painter::~Painter() { cairo_destroy(cr_); }
+
+void Painter::save() {
+    cairo_save(cr_);
+    ++depth_;
+}
+
+void Painter::restore() {
+    if (depth_ == 0) return;
+    cairo_restore(cr_);
+    --depth_;
+}
+
+void Painter::translate(int dx, int dy) { cairo_translate(cr_, dx, dy); }
+
+void Painter::clip_to(std::span<const RECT> rects) {
+    cairo_new_path(cr_);
+    for (const RECT& r : rects)
+        if (r.left < r.right && r.top < r.bottom)
+            cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr_);
+}
+
+bool Painter::in_clip(int x, int y) const { return cairo_in_clip(cr_, x + 0.5, y + 0.5) != 0; }
+
+void Painter::fill_rect(const RECT& r, COLORREF color) {
+    Boxes boxes;
+    boxes.add(r);
+    boxes.fill(cr_, color);
+}
+
+void Painter::fill_round_rect(const RECT& box, SIZE corner, COLORREF color) {
+    Boxes boxes;
+    add_shape(boxes, Shape(box, corner));
+    boxes.fill(cr_, color);
+}
+
+void Painter::fill_ellipse(const RECT& box, COLORREF color) {
+    fill_round_rect(box, SIZE{box.right - box.left, box.bottom - box.top}, color);
+}
+
+void Painter::frame_rect(const RECT& box, int thickness, COLORREF color) {
+    frame_round_rect(box, SIZE{0, 0}, thickness, color);
+}
+
+void Painter::frame_round_rect(const RECT& box, SIZE corner, int thickness, COLORREF color) {
+    Shape outer(box, corner);
+    if (outer.empty() || thickness <= 0) return;
+    SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * thickness),
+                      std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
+    Boxes boxes;
+    add_ring(boxes, outer, Shape(deflate(box, thickness), inner_corner));
+    boxes.fill(cr_, color);
+}
+
+void Painter::frame_ellipse(const RECT& box, int thickness, COLORREF color) {
+    if (thickness <= 0) return;
+    RECT inner = deflate(box, thickness);
+    Boxes boxes;
+    add_ring(boxes, Shape(box, SIZE{box.right - box.left, box.bottom - box.top}),
+             Shape(inner, SIZE{inner.right - inner.left, inner.bottom - inner.top}));
+    boxes.fill(cr_, color);
+}
+
+void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
+    if (width <= 0) return;
+    int back = (width - 1) / 2;
+    Boxes boxes;
+    auto plot = [&](int x, int y) {
+        if (width == 1) boxes.add(y, x, x + 1);
+        else boxes.add(RECT{x - back, y - back, x - back + width, y - back + width});
+    };
+    // Bresenham; the end point is left out, so joined lines meet once.
+    int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
+    int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy;
+    int x = from.x, y = from.y;
+    while (x != to.x || y != to.y) {
+        plot(x, y);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    boxes.fill(cr_, color);
+}
+
+void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
+                        COLORREF color) {
+    if (text.empty()) return;
+    std::vector<cairo_glyph_t> glyphs(text.size());
+    int x = origin.x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
+        x += font.advances[c];
+    }
+    set_source(cr_, color);
+    cairo_set_scaled_font(cr_, font.scaled);
+    cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+    if (font.metrics.tmUnderlined || font.metrics.tmStruckOut) {
+        Boxes lines;
+        if (font.metrics.tmUnderlined)
+            lines.add(RECT{origin.x, origin.y + font.underline_offset, x,
+                           origin.y + font.underline_offset + font.underline_thickness});
+        if (font.metrics.tmStruckOut)
+            lines.add(RECT{origin.x, origin.y - font.strikeout_offset, x,
+                           origin.y - font.strikeout_offset + font.strikeout_thickness});
+        lines.fill(cr_, color);
+    }
+}
+
+void Painter::blit(const Surface& source, const RECT& from, POINT to) {
+    int w = from.right - from.left, h = from.bottom - from.top;
+    if (w <= 0 || h <= 0) return;
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr_, source.image, to.x - from.left, to.y - from.top);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, to.x, to.y, w, h);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void Painter::set_pixel(int x, int y, COLORREF color) { fill_rect(RECT{x, y, x + 1, y + 1}, color); }
+
+COLORREF Painter::get_pixel(int x, int y) const {
+    if (!in_clip(x, y)) return CLR_INVALID;
+    double dx = x + 0.5, dy = y + 0.5;
+    cairo_user_to_device(cr_, &dx, &dy);
+    return surface_->pixel(static_cast<int>(std::floor(dx)), static_cast<int>(std::floor(dy)));
+}
+
+} // namespace layer::gdi

@@ -1,0 +1,142 @@
+// Shapes, lines, pixels and filled rectangles, with the platform's pixel
+// rules: a shape covers its box from left/top up to but excluding
+// right/bottom; a 1-pixel pen outlines it inside that box with the brush
+// within; with a null pen the brush fills one pixel less in width and
+// height. Wider pens straddle the box, unless PS_INSIDEFRAME.
+#include "gdi/device_context.h"
+#include "win32.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace layer::gdi {
+namespace {
+
+struct ShapeDraw {
+    DeviceContext* dc = nullptr;
+    Stroke stroke;
+    Paint fill;
+    RECT outer{};    // what the shape covers
+    RECT interior{}; // what the brush fills
+};
+
+// Colours are read before the surface is locked: a system colour may need
+// the window manager.
+bool prepare(HDC hdc, int left, int top, int right, int bottom, ShapeDraw& d) {
+    d.dc = find_dc(hdc);
+    if (d.dc == nullptr) return false;
+    d.stroke = pen_stroke(*d.dc->attributes.pen);
+    d.fill = brush_paint(*d.dc->attributes.brush);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    int w = d.stroke.width;
+    if (w == 0) {
+        d.outer = d.interior = RECT{left, top, right - 1, bottom - 1};
+        return true;
+    }
+    int grow = w > 1 && !d.stroke.inside_frame ? (w - 1) / 2 : 0;
+    d.outer = RECT{left - grow, top - grow, right + grow, bottom + grow};
+    d.interior = RECT{d.outer.left + w, d.outer.top + w, d.outer.right - w, d.outer.bottom - w};
+    return true;
+}
+
+} // namespace
+} // namespace layer::gdi
+
+using namespace layer::gdi;
+
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    ShapeDraw d;
+    if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
+    Painter& p = *d.dc->painter;
+    auto guard = p.lock();
+    if (!d.fill.hollow) p.fill_rect(d.interior, d.fill.color);
+    if (d.stroke.width > 0) p.frame_rect(d.outer, d.stroke.width, d.stroke.color);
+    return TRUE;
+}
+
+BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    ShapeDraw d;
+    if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
+    SIZE corner{std::abs(width), std::abs(height)};
+    int w = d.stroke.width;
+    Painter& p = *d.dc->painter;
+    auto guard = p.lock();
+    if (!d.fill.hollow)
+        p.fill_round_rect(d.interior,
+                          SIZE{std::max<LONG>(0, corner.cx - 2 * w), std::max<LONG>(0, corner.cy - 2 * w)},
+                          d.fill.color);
+    if (w > 0) p.frame_round_rect(d.outer, corner, w, d.stroke.color);
+    return TRUE;
+}
+
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    ShapeDraw d;
+    if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
+    Painter& p = *d.dc->painter;
+    auto guard = p.lock();
+    if (!d.fill.hollow) p.fill_ellipse(d.interior, d.fill.color);
+    if (d.stroke.width > 0) p.frame_ellipse(d.outer, d.stroke.width, d.stroke.color);
+    return TRUE;
+}
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return FALSE;
+    if (lppt != nullptr) *lppt = dc->attributes.position;
+    dc->attributes.position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return FALSE;
+    Stroke s = pen_stroke(*dc->attributes.pen);
+    POINT from = std::exchange(dc->attributes.position, POINT{x, y});
+    if (s.width > 0) {
+        auto guard = dc->painter->lock();
+        dc->painter->draw_line(from, POINT{x, y}, s.width, s.color);
+    }
+    return TRUE;
+}
+
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return CLR_INVALID;
+    Painter& p = *dc->painter;
+    auto guard = p.lock();
+    if (!p.in_clip(x, y)) return CLR_INVALID;
+    p.set_pixel(x, y, color & 0xffffff);
+    return color & 0xffffff;
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return CLR_INVALID;
+    auto guard = dc->painter->lock();
+    return dc->painter->get_pixel(x, y);
+}
+
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    DeviceContext* dc = find_dc(hDC);
+    if (dc == nullptr || lprc == nullptr) return 0;
+    std::optional<Paint> paint = brush_paint(hbr);
+    if (!paint) return 0;
+    if (!paint->hollow) {
+        auto guard = dc->painter->lock();
+        dc->painter->fill_rect(*lprc, paint->color);
+    }
+    return 1;
+}
+
+int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    DeviceContext* dc = find_dc(hDC);
+    if (dc == nullptr || lprc == nullptr) return 0;
+    std::optional<Paint> paint = brush_paint(hbr);
+    if (!paint) return 0;
+    if (!paint->hollow) {
+        auto guard = dc->painter->lock();
+        dc->painter->frame_rect(*lprc, 1, paint->color);
+    }
+    return 1;
+}
