@@ -7,6 +7,8 @@
 #include "gdi/device_context.h"
 #include "win32.h"
 
+#include <utility>
+
 namespace layer::gdi {
 namespace {
 

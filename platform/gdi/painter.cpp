@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -41,14 +42,7 @@ public:
     void add(const RECT& r) {
         if (r.left < r.right && r.top < r.bottom) boxes_.push_back(r);
     }
-    void fill(cairo_t* cr, COLORREF color) const {
-        if (boxes_.empty()) return;
-        cairo_new_path(cr);
-        for (const RECT& b : boxes_)
-            cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
-        set_source(cr, color);
-        cairo_fill(cr);
-    }
+    void fill(Painter& p, COLORREF color) const { p.fill_boxes(boxes_, color); }
 
 private:
     std::vector<RECT> boxes_;
@@ -130,48 +124,104 @@ RECT deflate(const RECT& r, int by) {
     return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
+RECT offset(const RECT& r, POINT by) {
+    return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
 } // namespace
 
 Painter::Painter(SurfacePtr surface) : surface_(std::move(surface)) {
     cr_ = cairo_create(surface_->image);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    state_.clip.push_back(RECT{0, 0, surface_->width, surface_->height});
 }
 
 Painter::~Painter() { cairo_destroy(cr_); }
 
 void Painter::save() {
     cairo_save(cr_);
+    saved_.push_back(state_);
     ++depth_;
 }
 
 void Painter::restore() {
     if (depth_ == 0) return;
     cairo_restore(cr_);
+    state_ = std::move(saved_.back());
+    saved_.pop_back();
     --depth_;
 }
 
-void Painter::translate(int dx, int dy) { cairo_translate(cr_, dx, dy); }
-
-void Painter::clip_to(std::span<const RECT> rects) {
-    cairo_new_path(cr_);
-    for (const RECT& r : rects)
-        if (r.left < r.right && r.top < r.bottom)
-            cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_clip(cr_);
+void Painter::translate(int dx, int dy) {
+    cairo_translate(cr_, dx, dy);
+    state_.offset.x += dx;
+    state_.offset.y += dy;
 }
 
-bool Painter::in_clip(int x, int y) const { return cairo_in_clip(cr_, x + 0.5, y + 0.5) != 0; }
+void Painter::clip_to(std::span<const RECT> rects) {
+    std::vector<RECT> narrowed;
+    cairo_new_path(cr_);
+    for (const RECT& r : rects) {
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        RECT d = offset(r, state_.offset);
+        for (const RECT& c : state_.clip) {
+            RECT i = intersect(d, c);
+            if (i.left < i.right && i.top < i.bottom) narrowed.push_back(i);
+        }
+    }
+    cairo_clip(cr_);
+    state_.clip = std::move(narrowed);
+}
+
+bool Painter::in_clip(int x, int y) const {
+    int dx = x + state_.offset.x, dy = y + state_.offset.y;
+    for (const RECT& c : state_.clip)
+        if (dx >= c.left && dx < c.right && dy >= c.top && dy < c.bottom) return true;
+    return false;
+}
+
+void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
+    if (boxes.empty() || state_.clip.empty()) return;
+    cairo_surface_t* image = surface_->image;
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const uint32_t pixel = 0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+    RECT dirty{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const RECT& box : boxes) {
+        RECT d = offset(box, state_.offset);
+        for (const RECT& c : state_.clip) {
+            RECT r = intersect(d, c);
+            if (r.left >= r.right || r.top >= r.bottom) continue;
+            for (int y = r.top; y < r.bottom; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+                std::fill(row + r.left, row + r.right, pixel);
+            }
+            dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
+                         std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+        }
+    }
+    if (dirty.left < dirty.right)
+        cairo_surface_mark_dirty_rectangle(image, dirty.left, dirty.top, dirty.right - dirty.left,
+                                           dirty.bottom - dirty.top);
+}
 
 void Painter::fill_rect(const RECT& r, COLORREF color) {
     Boxes boxes;
     boxes.add(r);
-    boxes.fill(cr_, color);
+    boxes.fill(*this, color);
 }
 
 void Painter::fill_round_rect(const RECT& box, SIZE corner, COLORREF color) {
     Boxes boxes;
     add_shape(boxes, Shape(box, corner));
-    boxes.fill(cr_, color);
+    boxes.fill(*this, color);
 }
 
 void Painter::fill_ellipse(const RECT& box, COLORREF color) {
@@ -189,7 +239,7 @@ void Painter::frame_round_rect(const RECT& box, SIZE corner, int thickness, COLO
                       std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
     Boxes boxes;
     add_ring(boxes, outer, Shape(deflate(box, thickness), inner_corner));
-    boxes.fill(cr_, color);
+    boxes.fill(*this, color);
 }
 
 void Painter::frame_ellipse(const RECT& box, int thickness, COLORREF color) {
@@ -198,7 +248,7 @@ void Painter::frame_ellipse(const RECT& box, int thickness, COLORREF color) {
     Boxes boxes;
     add_ring(boxes, Shape(box, SIZE{box.right - box.left, box.bottom - box.top}),
              Shape(inner, SIZE{inner.right - inner.left, inner.bottom - inner.top}));
-    boxes.fill(cr_, color);
+    boxes.fill(*this, color);
 }
 
 void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
@@ -226,7 +276,7 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
             y += sy;
         }
     }
-    boxes.fill(cr_, color);
+    boxes.fill(*this, color);
 }
 
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
@@ -250,7 +300,7 @@ void Painter::draw_text(POINT origin, std::string_view text, const FontInstance&
         if (font.metrics.tmStruckOut)
             lines.add(RECT{origin.x, origin.y - font.strikeout_offset, x,
                            origin.y - font.strikeout_offset + font.strikeout_thickness});
-        lines.fill(cr_, color);
+        lines.fill(*this, color);
     }
 }
 
@@ -271,9 +321,7 @@ void Painter::set_pixel(int x, int y, COLORREF color) { fill_rect(RECT{x, y, x +
 
 COLORREF Painter::get_pixel(int x, int y) const {
     if (!in_clip(x, y)) return CLR_INVALID;
-    double dx = x + 0.5, dy = y + 0.5;
-    cairo_user_to_device(cr_, &dx, &dy);
-    return surface_->pixel(static_cast<int>(std::floor(dx)), static_cast<int>(std::floor(dy)));
+    return surface_->pixel(x + state_.offset.x, y + state_.offset.y);
 }
 
 } // namespace layer::gdi

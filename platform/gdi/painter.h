@@ -1,9 +1,12 @@
-// The painter: every pixel the GDI puts on a surface goes through here, over
-// one cairo context with a save/restore stack. Coordinates are the caller's
-// (the surface translated by the origin); rectangles exclude their right and
-// bottom edges. Shapes are rasterised into whole-pixel spans here and filled
-// as pixel-aligned boxes, so nothing is antialiased and cairo takes its fast
-// path. Callers hold the surface's mutex while drawing (see lock()).
+// The painter: every pixel the GDI puts on a surface goes through here, with
+// one save/restore stack for the translation and the clip. Coordinates are
+// the caller's (the surface translated by the origin); rectangles exclude
+// their right and bottom edges. Shapes are rasterised here into whole-pixel
+// spans, so nothing is antialiased, and solid spans are written straight
+// into the image within the clip rectangles: cairo needs some microseconds
+// for a shape of a few boxes, this a tenth of one. Glyphs and blits go
+// through the cairo context, which keeps the same clip. Callers hold the
+// surface's mutex while drawing (see lock()).
 #pragma once
 
 #include "gdi/surface.h"
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -60,9 +64,19 @@ public:
     // For what is drawn along cairo paths (clip paths, outlines).
     cairo_t* cairo() { return cr_; }
 
+    // Solid boxes in the caller's coordinates, clipped.
+    void fill_boxes(std::span<const RECT> boxes, COLORREF color);
+
 private:
+    struct State {
+        POINT offset{0, 0};
+        std::vector<RECT> clip; // surface pixels, union
+    };
+
     SurfacePtr surface_;
     cairo_t* cr_ = nullptr;
+    State state_;
+    std::vector<State> saved_;
     int depth_ = 0;
 };
 

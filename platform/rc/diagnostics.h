@@ -12,7 +12,9 @@ struct Location {
     std::shared_ptr<const std::string> file;
     int line = 0;
 
-    std::string str() const { return (file ? *file : std::string("<command line>")) + ":" + std::to_string(line); }
+    // Places outside any file (the script named on the command line) show
+    // as the tool itself.
+    std::string str() const { return file ? *file + ":" + std::to_string(line) : std::string("dawnrig_rc"); }
 };
 
 struct Error : std::runtime_error {

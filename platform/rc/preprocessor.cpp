@@ -32,11 +32,14 @@ struct RawToken {
     TokenKind kind = TokenKind::end;
     std::string text; // a string's source between its quotes
     bool wide = false;
+    bool unterminated = false; // an error only where the string is read
     int line = 0;
     int logical = 0; // continued lines share one
     bool first = false;
     size_t begin = 0;
     size_t end = 0;
+
+    bool punct(std::string_view p) const { return kind == TokenKind::punct && text == p; }
 };
 
 namespace {
@@ -97,7 +100,10 @@ std::vector<RawToken> lex(const std::string& src, const std::shared_ptr<const st
         if (c == '"') {
             size_t j = i + 1;
             for (;;) {
-                if (j >= src.size() || src[j] == '\n') fail(Location{file, line}, "unterminated string");
+                if (j >= src.size() || src[j] == '\n') {
+                    t.unterminated = true;
+                    break;
+                }
                 if (src[j] == '\\' && j + 1 < src.size() && src[j + 1] != '\n') {
                     j += 2;
                 } else if (src[j] == '"' && j + 1 < src.size() && src[j + 1] == '"') {
@@ -110,7 +116,7 @@ std::vector<RawToken> lex(const std::string& src, const std::shared_ptr<const st
             }
             t.kind = TokenKind::string;
             t.text = src.substr(i + 1, j - i - 1);
-            i = j + 1;
+            i = t.unterminated ? j : j + 1;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             size_t j = i;
             while (j < src.size() && identifier_char(src[j])) ++j;
@@ -354,14 +360,12 @@ private:
         long long v = unary();
         for (;;) {
             bool div = false;
-            bool mod = false;
             if (accept("*")) {
                 v *= unary();
                 continue;
             }
             if (accept("/")) div = true;
-            else if (accept("%")) mod = true;
-            else return v;
+            else if (!accept("%")) return v;
             long long d = unary();
             if (d == 0) fail(at_, "division by zero in #if");
             v = div ? v / d : v % d;
@@ -429,6 +433,7 @@ Token Preprocessor::cook(const RawToken& raw, const std::shared_ptr<const std::s
     t.text = raw.text;
     t.wide = raw.wide;
     t.where = Location{file, raw.line};
+    if (raw.unterminated) fail(t.where, "unterminated string");
     if (t.kind == TokenKind::number) parse_number(t, t.where);
     if (t.kind == TokenKind::string) t.value = decode_string(raw.text, raw.wide, code_page_);
     return t;

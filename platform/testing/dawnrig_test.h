@@ -25,6 +25,19 @@ void advance(DWORD ms);
 // until none is left; never waits.
 void pump();
 
+// Mouse and keyboard input, through the same path as real input, at a
+// point of `hwnd`'s client area; each call then pumps the queue. Buttons
+// are VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; the pressed buttons are
+// remembered between calls, as a real mouse's are.
+void mouse_move(HWND hwnd, int x, int y);
+void mouse_down(HWND hwnd, int x, int y, int button = VK_LBUTTON);
+void mouse_up(HWND hwnd, int x, int y, int button = VK_LBUTTON);
+void click(HWND hwnd, int x, int y, int button = VK_LBUTTON);
+void double_click(HWND hwnd, int x, int y, int button = VK_LBUTTON);
+void key_down(UINT vk);
+void key_up(UINT vk);
+void press_key(UINT vk); // down and up
+
 // Whether a timer of `hwnd` with `id` is armed, and its period.
 bool timer_armed(HWND hwnd, UINT_PTR id, UINT* period = nullptr);
 

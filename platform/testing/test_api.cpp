@@ -5,6 +5,7 @@
 #include "kernel/calendar.h"
 #include "kernel/clock.h"
 #include "user/colours.h"
+#include "user/input.h"
 #include "user/queue.h"
 #include "user/window.h"
 
@@ -103,6 +104,76 @@ void advance(DWORD ms) {
     pump();
 }
 
+namespace {
+
+WPARAM pressed_buttons = 0;
+
+WPARAM button_flag(int button) {
+    switch (button) {
+    case VK_RBUTTON: return MK_RBUTTON;
+    case VK_MBUTTON: return MK_MBUTTON;
+    }
+    return MK_LBUTTON;
+}
+
+UINT button_message(int button, bool down) {
+    switch (button) {
+    case VK_RBUTTON: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case VK_MBUTTON: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+    return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+}
+
+POINT on_screen(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+} // namespace
+
+void mouse_move(HWND hwnd, int x, int y) {
+    layer::input::mouse_event(WM_MOUSEMOVE, on_screen(hwnd, x, y), pressed_buttons);
+    pump();
+}
+
+void mouse_down(HWND hwnd, int x, int y, int button) {
+    pressed_buttons |= button_flag(button);
+    layer::input::mouse_event(button_message(button, true), on_screen(hwnd, x, y), pressed_buttons);
+    pump();
+}
+
+void mouse_up(HWND hwnd, int x, int y, int button) {
+    pressed_buttons &= ~button_flag(button);
+    layer::input::mouse_event(button_message(button, false), on_screen(hwnd, x, y), pressed_buttons);
+    pump();
+}
+
+void click(HWND hwnd, int x, int y, int button) {
+    mouse_down(hwnd, x, y, button);
+    mouse_up(hwnd, x, y, button);
+}
+
+void double_click(HWND hwnd, int x, int y, int button) {
+    click(hwnd, x, y, button);
+    click(hwnd, x, y, button);
+}
+
+void key_down(UINT vk) {
+    layer::input::key_event(vk, true);
+    pump();
+}
+
+void key_up(UINT vk) {
+    layer::input::key_event(vk, false);
+    pump();
+}
+
+void press_key(UINT vk) {
+    key_down(vk);
+    key_up(vk);
+}
+
 bool timer_armed(HWND hwnd, UINT_PTR id, UINT* period) {
     layer::WindowPtr w = layer::find_window(hwnd);
     layer::QueuePtr q = w ? w->queue : layer::current_queue();
@@ -149,6 +220,7 @@ void reset() {
         q->input.clear();
         q->quit = false;
     }
+    pressed_buttons = 0;
     layer::restore_standard_colours();
 }
 

@@ -77,6 +77,23 @@ LRESULT on_hit_test(const WindowPtr& w, LPARAM lp) {
     return HTBORDER;
 }
 
+LRESULT on_nc_activate(const WindowPtr& w) {
+    std::lock_guard lock(window_lock());
+    if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        w->needs_ncpaint = true;
+        w->needs_paint = true;
+    }
+    return TRUE;
+}
+
+// Parents choose first; then the class cursor in the client area.
+LRESULT on_set_cursor(const WindowPtr& w, HWND over, WORD hit) {
+    if (w->is_child() && SendMessageA(w->parent, WM_SETCURSOR, reinterpret_cast<WPARAM>(over), MAKELPARAM(hit, 0)))
+        return TRUE;
+    if (hit == HTCLIENT && w->cls->cursor != nullptr) SetCursor(w->cls->cursor);
+    return FALSE;
+}
+
 } // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -107,8 +124,12 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: return on_ctl_color(reinterpret_cast<HDC>(wParam), Msg);
-    case WM_MOUSEACTIVATE: return 1; // MA_ACTIVATE
-    case WM_NCACTIVATE: return TRUE;
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_NCACTIVATE: return on_nc_activate(w);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hWnd)) SetFocus(hWnd);
+        return 0;
+    case WM_SETCURSOR: return on_set_cursor(w, reinterpret_cast<HWND>(wParam), LOWORD(lParam));
     }
     return 0;
 }

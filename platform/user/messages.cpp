@@ -2,6 +2,7 @@
 // platform: messages sent from other threads (handled inside the call),
 // posted messages, input, the quit request, WM_PAINT, WM_TIMER.
 #include "kernel/clock.h"
+#include "user/input.h"
 #include "user/queue.h"
 #include "user/window.h"
 
@@ -120,10 +121,21 @@ bool fetch(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
         handle_incoming_sends(q);
         std::unique_lock lock(q->mutex);
         if (!q->sent.empty()) continue;
-        if (take_message(q->posted, out, filter, lo, hi, remove) ||
-            take_message(q->input, out, filter, lo, hi, remove)) {
+        if (take_message(q->posted, out, filter, lo, hi, remove)) {
             q->message_time = out->time;
             return true;
+        }
+        if (!q->input.empty()) {
+            // Raw input is cooked once, in order, into an ordinary message
+            // at the head of the queue; filters then apply as to any other.
+            MSG raw = q->input.front();
+            q->input.pop_front();
+            lock.unlock();
+            if (input::cook(raw)) {
+                std::lock_guard relock(q->mutex);
+                q->posted.push_front(raw);
+            }
+            continue;
         }
         if (q->quit && in_range(WM_QUIT, lo, hi)) {
             *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quit_code), 0, GetTickCount(), POINT{0, 0}};
@@ -200,16 +212,6 @@ void wake_all_queues() {
             if (auto q = weak.lock()) all.push_back(q);
     }
     for (auto& q : all) wake_queue(q);
-}
-
-void post_input(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    WindowPtr w = find_window(hwnd);
-    if (!w) return;
-    {
-        std::lock_guard lock(w->queue->mutex);
-        w->queue->input.push_back(MSG{hwnd, msg, wp, lp, GetTickCount(), POINT{0, 0}});
-    }
-    w->queue->wake.notify_all();
 }
 
 void forget_window_messages(HWND hwnd, const QueuePtr& q) {
@@ -356,8 +358,18 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
 }
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
-    if (lpMsg == nullptr) return FALSE;
-    return lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
+    if (lpMsg == nullptr || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool caps = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
+    int ch = input::character_of(static_cast<UINT>(lpMsg->wParam), shift, control, caps);
+    if (ch == 0) return TRUE;
+    UINT message = lpMsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    QueuePtr q = current_queue();
+    std::lock_guard lock(q->mutex);
+    // The character comes next, ahead of anything posted before it.
+    q->posted.push_front(MSG{lpMsg->hwnd, message, static_cast<WPARAM>(ch), lpMsg->lParam, lpMsg->time, lpMsg->pt});
+    return TRUE;
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {

@@ -45,6 +45,10 @@ struct ThreadQueue {
     DWORD message_time = 0;
     int sends_in_progress = 0; // InSendMessage
     uint64_t wakeups = 0;
+    // Input state of the thread.
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    BYTE key_state[256] = {};  // as the thread has seen its keyboard messages
 };
 
 using QueuePtr = std::shared_ptr<ThreadQueue>;
@@ -56,9 +60,6 @@ DWORD current_thread_id();
 // Wakes a queue's waiting GetMessageA (after a change made from outside).
 void wake_queue(const QueuePtr& q);
 void wake_all_queues();
-
-// Adds an input message (mouse, keyboard) for a window of any thread.
-void post_input(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Drops every timer and pending message of a window (it is being destroyed).
 void forget_window_messages(HWND hwnd, const QueuePtr& q);

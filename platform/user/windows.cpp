@@ -3,6 +3,7 @@
 // with the table's lock released.
 #include "backend/backend.h"
 #include "kernel/trace.h"
+#include "user/input.h"
 #include "user/queue.h"
 #include "user/window.h"
 
@@ -144,6 +145,7 @@ void send_ncdestroy(HWND h) {
         t.windows.erase(h);
     }
     forget_window_messages(h, w->queue);
+    input::forget_window(h);
     if (top) backend().window_destroyed(h);
 }
 
@@ -565,6 +567,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         if (!was_visible) return FALSE;
         SendMessageA(hWnd, WM_SHOWWINDOW, FALSE, 0);
         set_visible(w, false);
+        if (!w->is_child() && GetActiveWindow() == hWnd) SetActiveWindow(w->owner);
         break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -599,6 +602,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         show();
         break;
     }
+    bool activates = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE ||
+                     nCmdShow == SW_SHOWDEFAULT || nCmdShow == SW_SHOWMAXIMIZED;
+    if (activates && !w->is_child() && w->queue == current_queue() && IsWindow(hWnd)) SetActiveWindow(hWnd);
     return was_visible ? TRUE : FALSE;
 }
 

@@ -128,7 +128,9 @@ TEST_F(WatchTest, EveryModeAndButtonLeadsWhereTheTableSays) {
             UINT armed = 0;
             bool runs = dawnrig::test::timer_armed(MainWindow, static_cast<UINT_PTR>(id), &armed);
             EXPECT_EQ(runs, id == t.after.timer) << "timer " << id;
-            if (runs) EXPECT_EQ(armed, period);
+            if (runs) {
+                EXPECT_EQ(armed, period);
+            }
         }
     }
 }

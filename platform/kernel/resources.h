@@ -1,0 +1,32 @@
+// The program's module and its resources. The table comes from the source
+// that dawnrig_rc generates for the executable (rc/resource_table.h); the
+// layer refers to it weakly, so a program linked without resources has a
+// module without any. Resource data is read-only and lives as long as the
+// process.
+#pragma once
+
+#include "win32.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace layer::resources {
+
+// The program's own module handle, which is also its instance handle.
+HMODULE program_module();
+
+// FindResourceA's lookup: null on failure, with the platform's last error.
+HRSRC find(HMODULE module, LPCSTR name, LPCSTR type);
+
+// The bytes of a resource found with find(); empty for an invalid handle.
+std::span<const BYTE> bytes(HRSRC resource);
+
+// find() and bytes() together: empty (last error set) when not found.
+std::span<const BYTE> load(HMODULE module, LPCSTR name, LPCSTR type);
+
+// Resource texts are UTF-16; the ANSI calls hand them out in the ANSI code
+// page, Windows-1252, with '?' for what it lacks.
+std::string to_ansi(std::u16string_view text);
+
+} // namespace layer::resources

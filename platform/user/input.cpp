@@ -1,0 +1,500 @@
+// Input: raw events, their cooking at retrieval, focus, activation,
+// capture, the cursor and the key state.
+#include "user/input.h"
+
+#include "backend/backend.h"
+#include "kernel/trace.h"
+#include "user/queue.h"
+#include "user/window.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace layer::input {
+namespace {
+
+struct Global {
+    std::mutex mutex;
+    POINT cursor{0, 0};
+    HWND capture = nullptr;
+    HWND foreground = nullptr;
+    HCURSOR current_cursor = nullptr;
+    BYTE async_keys[256] = {};
+    // The last button press, for double clicks.
+    HWND last_down_window = nullptr;
+    UINT last_down_message = 0;
+    DWORD last_down_time = 0;
+    POINT last_down_point{0, 0};
+};
+
+Global& global() {
+    static Global g;
+    return g;
+}
+
+bool is_button_down(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
+}
+
+// The deepest visible child of `w` (window coordinates of the screen point)
+// that contains the point; `w` itself when none does.
+WindowPtr deepest_at(WindowPtr w, POINT screen) {
+    for (;;) {
+        WindowPtr next;
+        {
+            std::lock_guard lock(window_lock());
+            for (HWND c : w->children) {
+                WindowPtr child = find_window(c);
+                // Disabled children are not there for the mouse: their
+                // parent gets the click.
+                if (!child || (child->style & WS_VISIBLE) == 0 || (child->style & WS_DISABLED) != 0) continue;
+                RECT r;
+                GetWindowRect(c, &r);
+                if (PtInRect(&r, screen)) {
+                    next = child;
+                    break;
+                }
+            }
+        }
+        if (!next) return w;
+        w = next;
+    }
+}
+
+WindowPtr top_level_at(POINT screen) {
+    for (HWND h : top_level_windows()) {
+        WindowPtr w = find_window(h);
+        if (!w || (w->style & WS_VISIBLE) == 0 || (w->style & WS_MINIMIZE) != 0) continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        if (PtInRect(&r, screen)) return w;
+    }
+    return nullptr;
+}
+
+bool enabled_chain(const WindowPtr& w) {
+    std::lock_guard lock(window_lock());
+    WindowPtr cur = w;
+    while (cur) {
+        if (cur->style & WS_DISABLED) return false;
+        if (!cur->is_child()) return true;
+        cur = find_window(cur->parent);
+    }
+    return false;
+}
+
+void post_raw(const WindowPtr& w, UINT message, WPARAM wp, POINT screen) {
+    {
+        std::lock_guard lock(w->queue->mutex);
+        w->queue->input.push_back(MSG{w->handle, message, wp, 0, GetTickCount(), screen});
+    }
+    wake_queue(w->queue);
+}
+
+void activate_from_click(HWND target, const WindowPtr& top, LRESULT hit, UINT message, bool* eat) {
+    QueuePtr q = current_queue();
+    if (q->active == top->handle) return;
+    LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle), MAKELPARAM(hit, message));
+    if (r == MA_NOACTIVATEANDEAT || r == MA_ACTIVATEANDEAT) *eat = true;
+    if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) SetForegroundWindow(top->handle);
+}
+
+bool cook_mouse(MSG& msg) {
+    POINT screen = msg.pt;
+    Global& g = global();
+    HWND capture;
+    {
+        std::lock_guard lock(g.mutex);
+        capture = g.capture;
+    }
+    WindowPtr target;
+    LRESULT hit = HTCLIENT;
+    if (capture != nullptr) {
+        target = find_window(capture);
+    }
+    if (!target) {
+        WindowPtr top = find_window(msg.hwnd);
+        if (!top) return false;
+        target = deepest_at(top, screen);
+        // Transparent windows (group boxes, plain statics) pass the mouse on
+        // to their parent.
+        for (;;) {
+            hit = SendMessageA(target->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+            if (hit != HTTRANSPARENT || !target->is_child()) break;
+            WindowPtr parent = find_window(target->parent);
+            if (!parent) break;
+            target = parent;
+        }
+        if (!enabled_chain(target)) return false;
+        if (hit != HTCLIENT && hit != HTTRANSPARENT) {
+            // stays a non-client hit
+        } else {
+            hit = HTCLIENT;
+        }
+    }
+    HWND h = target->handle;
+    if (capture == nullptr)
+        SendMessageA(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, msg.message));
+    bool eat = false;
+    if (is_button_down(msg.message) && capture == nullptr) {
+        WindowPtr top = top_level_of(target);
+        if (top) activate_from_click(h, top, hit, msg.message, &eat);
+        if (!IsWindow(h)) return false;
+    }
+    if (eat) return false;
+
+    UINT message = msg.message;
+    if (is_button_down(message)) {
+        std::lock_guard lock(g.mutex);
+        bool wants_double = hit != HTCLIENT || (target->cls->style & CS_DBLCLKS) != 0;
+        bool is_double = wants_double && g.last_down_window == h && g.last_down_message == message &&
+                         msg.time - g.last_down_time <= GetDoubleClickTime() &&
+                         std::abs(screen.x - g.last_down_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(screen.y - g.last_down_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        if (is_double) {
+            message += 2; // WM_xBUTTONDOWN -> WM_xBUTTONDBLCLK
+            g.last_down_window = nullptr;
+        } else {
+            g.last_down_window = h;
+            g.last_down_message = message;
+            g.last_down_time = msg.time;
+            g.last_down_point = screen;
+        }
+    }
+    msg.hwnd = h;
+    if (hit == HTCLIENT) {
+        POINT client = screen;
+        ScreenToClient(h, &client);
+        msg.message = message;
+        msg.lParam = MAKELPARAM(client.x, client.y);
+    } else {
+        msg.message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        msg.wParam = static_cast<WPARAM>(hit);
+        msg.lParam = MAKELPARAM(screen.x, screen.y);
+    }
+    return true;
+}
+
+bool cook_key(MSG& msg) {
+    QueuePtr q = current_queue();
+    UINT vk = static_cast<UINT>(msg.wParam) & 0xFF;
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    {
+        std::lock_guard lock(q->mutex);
+        BYTE& state = q->key_state[vk];
+        if (down) {
+            if (!(state & 0x80)) state ^= 0x01; // toggles on each press
+            state |= 0x80;
+        } else {
+            state &= static_cast<BYTE>(~0x80);
+        }
+    }
+    HWND target = q->focus != nullptr ? q->focus : q->active;
+    if (target == nullptr || !IsWindow(target)) return false;
+    msg.hwnd = target;
+    return true;
+}
+
+// The thread's own view of the keyboard and of the focus.
+QueuePtr queue_of_window(HWND hwnd) {
+    WindowPtr w = find_window(hwnd);
+    return w ? w->queue : nullptr;
+}
+
+void send_activation(HWND old_active, HWND new_active) {
+    if (old_active != nullptr && IsWindow(old_active)) {
+        SendMessageA(old_active, WM_NCACTIVATE, FALSE, 0);
+        SendMessageA(old_active, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(new_active));
+    }
+    if (new_active != nullptr && IsWindow(new_active)) {
+        SendMessageA(new_active, WM_NCACTIVATE, TRUE, 0);
+        SendMessageA(new_active, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old_active));
+    }
+}
+
+} // namespace
+
+void mouse_event(UINT message, POINT screen, WPARAM buttons) {
+    Global& g = global();
+    HWND capture;
+    {
+        std::lock_guard lock(g.mutex);
+        g.cursor = screen;
+        capture = g.capture;
+        auto set = [&](int vk, bool on) {
+            if (on) g.async_keys[vk] |= 0x80;
+            else g.async_keys[vk] &= static_cast<BYTE>(~0x80);
+        };
+        set(VK_LBUTTON, buttons & MK_LBUTTON);
+        set(VK_RBUTTON, buttons & MK_RBUTTON);
+        set(VK_MBUTTON, buttons & MK_MBUTTON);
+    }
+    WindowPtr target = capture != nullptr ? find_window(capture) : nullptr;
+    if (target) target = top_level_of(target);
+    if (!target) target = top_level_at(screen);
+    if (!target) return;
+    if (capture != nullptr) {
+        // Captured input keeps its window; the top-level only picks the queue.
+        WindowPtr captured = find_window(capture);
+        if (captured) {
+            std::lock_guard lock(captured->queue->mutex);
+            captured->queue->input.push_back(MSG{target->handle, message, buttons, 0, GetTickCount(), screen});
+        }
+        wake_queue(captured ? captured->queue : nullptr);
+        return;
+    }
+    post_raw(target, message, buttons, screen);
+}
+
+void key_event(UINT vk, bool down) {
+    Global& g = global();
+    HWND foreground;
+    bool alt, control;
+    bool was_down;
+    {
+        std::lock_guard lock(g.mutex);
+        was_down = (g.async_keys[vk & 0xFF] & 0x80) != 0;
+        if (down) g.async_keys[vk & 0xFF] |= 0x80;
+        else g.async_keys[vk & 0xFF] &= static_cast<BYTE>(~0x80);
+        foreground = g.foreground;
+        alt = (g.async_keys[VK_MENU] & 0x80) != 0;
+        control = (g.async_keys[VK_CONTROL] & 0x80) != 0;
+    }
+    QueuePtr q = foreground != nullptr ? queue_of_window(foreground) : nullptr;
+    if (!q) return;
+    bool system = (alt && !control) || vk == VK_F10 || (vk == VK_MENU && !control);
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lp = 1;
+    if (alt) lp |= 1L << 29;
+    if (was_down) lp |= 1L << 30;
+    if (!down) lp |= 1L << 30 | static_cast<LPARAM>(1u << 31);
+    {
+        std::lock_guard lock(q->mutex);
+        q->input.push_back(MSG{nullptr, message, vk, lp, GetTickCount(), g.cursor});
+    }
+    wake_queue(q);
+}
+
+bool cook(MSG& msg) {
+    if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) return cook_mouse(msg);
+    if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP) return cook_key(msg);
+    return true;
+}
+
+void forget_window(HWND hwnd) {
+    Global& g = global();
+    {
+        std::lock_guard lock(g.mutex);
+        if (g.capture == hwnd) g.capture = nullptr;
+        if (g.foreground == hwnd) g.foreground = nullptr;
+        if (g.last_down_window == hwnd) g.last_down_window = nullptr;
+    }
+    QueuePtr q = current_queue();
+    std::lock_guard lock(q->mutex);
+    if (q->focus == hwnd) q->focus = nullptr;
+    if (q->active == hwnd) q->active = nullptr;
+}
+
+int character_of(UINT vk, bool shift, bool control, bool caps) {
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control) return static_cast<int>(vk - 'A' + 1);
+        bool upper = shift != caps;
+        return static_cast<int>(upper ? vk : vk - 'A' + 'a');
+    }
+    if (control) return 0;
+    static const char digits[] = "0123456789";
+    static const char shifted_digits[] = ")!@#$%^&*(";
+    if (vk >= '0' && vk <= '9') return shift ? shifted_digits[vk - '0'] : digits[vk - '0'];
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return digits[vk - VK_NUMPAD0];
+    struct Oem {
+        UINT vk;
+        char plain, shifted;
+    };
+    static const Oem oem[] = {{VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
+                              {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+                              {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
+                              {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},   {VK_MULTIPLY, '*', '*'},
+                              {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},
+                              {VK_DIVIDE, '/', '/'}};
+    for (const Oem& o : oem)
+        if (o.vk == vk) return shift ? o.shifted : o.plain;
+    switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_BACK: return 8;
+    case VK_ESCAPE: return 27;
+    }
+    return 0;
+}
+
+} // namespace layer::input
+
+using namespace layer;
+using namespace layer::input;
+
+HWND WINAPI SetCapture(HWND hWnd) {
+    Global& g = global();
+    HWND old;
+    {
+        std::lock_guard lock(g.mutex);
+        old = g.capture;
+        g.capture = IsWindow(hWnd) ? hWnd : nullptr;
+    }
+    if (old != nullptr && old != hWnd && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    return old;
+}
+
+BOOL WINAPI ReleaseCapture(void) {
+    Global& g = global();
+    HWND old;
+    {
+        std::lock_guard lock(g.mutex);
+        old = g.capture;
+        g.capture = nullptr;
+    }
+    if (old != nullptr && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND WINAPI GetCapture(void) {
+    Global& g = global();
+    std::lock_guard lock(g.mutex);
+    return g.capture;
+}
+
+BOOL WINAPI GetCursorPos(LPPOINT lpPoint) {
+    if (lpPoint == nullptr) return FALSE;
+    Global& g = global();
+    std::lock_guard lock(g.mutex);
+    *lpPoint = g.cursor;
+    return TRUE;
+}
+
+BOOL WINAPI SetCursorPos(int X, int Y) {
+    Global& g = global();
+    std::lock_guard lock(g.mutex);
+    g.cursor = POINT{X, Y};
+    return TRUE;
+}
+
+HWND WINAPI GetFocus(void) { return current_queue()->focus; }
+
+HWND WINAPI SetFocus(HWND hWnd) {
+    QueuePtr q = current_queue();
+    HWND old = q->focus;
+    if (hWnd == old) return old;
+    if (hWnd != nullptr) {
+        WindowPtr w = checked_window(hWnd);
+        if (!w || w->queue != q) return nullptr;
+        WindowPtr top = top_level_of(w);
+        if (top && q->active != top->handle) SetActiveWindow(top->handle);
+        old = q->focus;
+        if (q->focus == hWnd) return old;
+    }
+    if (old != nullptr && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    q->focus = hWnd;
+    if (hWnd != nullptr) SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND WINAPI GetActiveWindow(void) { return current_queue()->active; }
+
+HWND WINAPI SetActiveWindow(HWND hWnd) {
+    QueuePtr q = current_queue();
+    HWND old = q->active;
+    if (hWnd == old) return old;
+    if (hWnd != nullptr) {
+        WindowPtr w = checked_window(hWnd);
+        if (!w || w->queue != q) return nullptr;
+        WindowPtr top = top_level_of(w);
+        hWnd = top ? top->handle : hWnd;
+    }
+    q->active = hWnd;
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        if (hWnd != nullptr) g.foreground = hWnd;
+    }
+    if (old != nullptr && q->focus != nullptr && IsChild(old, q->focus)) {
+        HWND f = q->focus;
+        q->focus = nullptr;
+        if (IsWindow(f)) SendMessageA(f, WM_KILLFOCUS, 0, 0);
+    }
+    send_activation(old, hWnd);
+    return old;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+    WindowPtr w = checked_window(hWnd);
+    if (!w) return FALSE;
+    WindowPtr top = top_level_of(w);
+    if (!top) return FALSE;
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        g.foreground = top->handle;
+    }
+    if (top->queue == current_queue()) SetActiveWindow(top->handle);
+    return TRUE;
+}
+
+HWND WINAPI GetForegroundWindow(void) {
+    Global& g = global();
+    std::lock_guard lock(g.mutex);
+    return g.foreground;
+}
+
+SHORT WINAPI GetKeyState(int nVirtKey) {
+    QueuePtr q = current_queue();
+    std::lock_guard lock(q->mutex);
+    BYTE state = q->key_state[nVirtKey & 0xFF];
+    return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
+}
+
+SHORT WINAPI GetAsyncKeyState(int vKey) {
+    Global& g = global();
+    std::lock_guard lock(g.mutex);
+    return (g.async_keys[vKey & 0xFF] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+UINT WINAPI GetDoubleClickTime(void) { return 500; }
+
+HWND WINAPI WindowFromPoint(POINT Point) {
+    WindowPtr top = top_level_at(Point);
+    if (!top) return nullptr;
+    return deepest_at(top, Point)->handle;
+}
+
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point) {
+    WindowPtr w = checked_window(hWndParent);
+    if (!w) return nullptr;
+    POINT screen = Point;
+    ClientToScreen(hWndParent, &screen);
+    RECT client = w->client_rect();
+    if (!PtInRect(&client, Point)) return nullptr;
+    std::lock_guard lock(window_lock());
+    for (HWND c : w->children) {
+        RECT r;
+        GetWindowRect(c, &r);
+        if (PtInRect(&r, screen)) return c;
+    }
+    return hWndParent;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
+    Global& g = global();
+    HCURSOR old;
+    {
+        std::lock_guard lock(g.mutex);
+        old = g.current_cursor;
+        g.current_cursor = hCursor;
+    }
+    return old;
+}
+
+HCURSOR WINAPI GetCursor(void) {
+    Global& g = global();
+    std::lock_guard lock(g.mutex);
+    return g.current_cursor;
+}

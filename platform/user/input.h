@@ -1,0 +1,28 @@
+// Mouse and keyboard input. Backends and the test API hand in raw events;
+// they are queued for the thread of the window they concern and turned into
+// the messages a window gets (hit-testing, capture, double clicks, the
+// cursor, activation) when that thread retrieves them, as on the platform.
+#pragma once
+
+#include "win32.h"
+
+namespace layer::input {
+
+// A mouse event at a screen point: message is the client form
+// (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...), buttons the MK_ state with it.
+void mouse_event(UINT message, POINT screen, WPARAM buttons);
+
+// A key going down or up, by virtual-key code.
+void key_event(UINT vk, bool down);
+
+// At retrieval: turns a raw input message into what the window gets.
+// False when the event is dropped (a disabled window, an eaten click).
+bool cook(MSG& msg);
+
+// A window is going away: it loses focus, activation and capture.
+void forget_window(HWND hwnd);
+
+// The character a key makes with the current shift state; 0 for none.
+int character_of(UINT vk, bool shift, bool control, bool caps);
+
+} // namespace layer::input

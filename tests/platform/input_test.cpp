@@ -1,0 +1,133 @@
+// Mouse and keyboard through the input path: the window under the mouse,
+// capture, double clicks, the cursor message, focus and characters.
+#include "dawnrig_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> seen;
+
+std::string Name(HWND hwnd) {
+    char text[32] = "";
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+LRESULT CALLBACK InputProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto at = [&](const char* what) {
+        seen.push_back(Name(hwnd) + " " + what + " " + std::to_string(GET_X_LPARAM(lp)) + "," +
+                       std::to_string(GET_Y_LPARAM(lp)) + " mk" + std::to_string(wp));
+    };
+    switch (msg) {
+    case WM_LBUTTONDOWN: at("down"); return 0;
+    case WM_LBUTTONUP: at("up"); return 0;
+    case WM_LBUTTONDBLCLK: at("dblclk"); return 0;
+    case WM_RBUTTONUP: at("rup"); return 0;
+    case WM_MOUSEMOVE: at("move"); return 0;
+    case WM_SETCURSOR: seen.push_back(Name(hwnd) + " setcursor " + std::to_string(LOWORD(lp)) + " " + std::to_string(HIWORD(lp))); return TRUE;
+    case WM_KEYDOWN: seen.push_back(Name(hwnd) + " key " + std::to_string(wp)); return 0;
+    case WM_CHAR: seen.push_back(Name(hwnd) + " char " + std::string(1, static_cast<char>(wp))); return 0;
+    case WM_SETFOCUS: seen.push_back(Name(hwnd) + " setfocus"); return 0;
+    case WM_KILLFOCUS: seen.push_back(Name(hwnd) + " killfocus"); return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dawnrig::test::reset();
+        dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2000, 1, 3, 9, 0, 0));
+        static bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = InputProc;
+            wc.lpszClassName = "InputWindow";
+            bool a = RegisterClassA(&wc) != 0;
+            wc.style = CS_DBLCLKS;
+            wc.lpszClassName = "DoubleClickWindow";
+            return a && RegisterClassA(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        top = CreateWindowExA(0, "InputWindow", "top", WS_POPUP | WS_VISIBLE, 200, 100, 200, 150, nullptr, nullptr,
+                              nullptr, nullptr);
+        child = CreateWindowExA(0, "DoubleClickWindow", "child", WS_CHILD | WS_VISIBLE, 20, 30, 50, 40, top, nullptr,
+                                nullptr, nullptr);
+        label = CreateWindowExA(0, "static", "label", WS_CHILD | WS_VISIBLE, 100, 30, 50, 20, top, nullptr, nullptr,
+                                nullptr);
+        dawnrig::test::pump();
+        seen.clear();
+    }
+    void TearDown() override { dawnrig::test::reset(); }
+
+    HWND top = nullptr, child = nullptr, label = nullptr;
+};
+
+TEST_F(InputTest, AClickGoesToTheDeepestWindowUnderIt) {
+    dawnrig::test::click(child, 5, 6);
+    EXPECT_EQ(seen, (std::vector<std::string>{"child setcursor 1 513", "child down 5,6 mk1", "child setcursor 1 514",
+                                              "child up 5,6 mk0"}));
+}
+
+TEST_F(InputTest, TransparentStaticsPassTheMouseToTheirParent) {
+    dawnrig::test::click(label, 1, 1);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], "top down 101,31 mk1");
+}
+
+TEST_F(InputTest, CaptureKeepsTheMouseOutsideTheWindow) {
+    dawnrig::test::mouse_down(child, 5, 5);
+    SetCapture(child);
+    seen.clear();
+    dawnrig::test::mouse_move(top, 150, 120);
+    dawnrig::test::mouse_up(top, 150, 120);
+    EXPECT_EQ(seen, (std::vector<std::string>{"child move 130,90 mk1", "child up 130,90 mk0"}));
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndQuickPresses) {
+    dawnrig::test::double_click(child, 5, 5);
+    EXPECT_EQ(seen[5], "child dblclk 5,5 mk1");
+    seen.clear();
+    dawnrig::test::double_click(top, 5, 5);
+    EXPECT_EQ(seen[5], "top down 5,5 mk1") << "the class has no CS_DBLCLKS";
+    seen.clear();
+    dawnrig::test::click(child, 5, 5);
+    dawnrig::test::advance(600);
+    dawnrig::test::click(child, 5, 5);
+    EXPECT_EQ(seen[5], "child down 5,5 mk1") << "too slow for a double click";
+}
+
+TEST_F(InputTest, ADisabledChildLeavesTheClickToItsParentAndADisabledWindowDropsIt) {
+    EnableWindow(child, FALSE);
+    dawnrig::test::click(child, 5, 5);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], "top down 25,35 mk1");
+    seen.clear();
+    EnableWindow(top, FALSE);
+    dawnrig::test::click(top, 5, 5);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(InputTest, KeysGoToTheFocusAndMakeCharacters) {
+    SetFocus(child);
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_EQ(GetActiveWindow(), top);
+    seen.clear();
+    dawnrig::test::key_down(VK_SHIFT);
+    dawnrig::test::press_key('A');
+    dawnrig::test::key_up(VK_SHIFT);
+    dawnrig::test::press_key('B');
+    dawnrig::test::press_key(VK_RETURN);
+    EXPECT_EQ(seen, (std::vector<std::string>{"child key 16", "child key 65", "child char A", "child key 66",
+                                              "child char b", "child key 13", "child char \r"}));
+    seen.clear();
+    SetFocus(top);
+    EXPECT_EQ(seen, (std::vector<std::string>{"child killfocus", "top setfocus"}));
+}
+
+} // namespace
