@@ -39,7 +39,8 @@ DeviceContext::DeviceContext(DWORD type, SurfacePtr surface, POINT origin,
 
 DeviceContext::~DeviceContext() {
     release(attributes);
-    for (const DcAttributes& a : saved) release(a);
+    for (const DcAttributes& a : saved)
+        release(a);
 }
 
 DeviceContext* find_dc(HDC hdc) {
@@ -112,7 +113,8 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
     }
     return 0;
 }
@@ -135,8 +137,10 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     if (keep < 0 || keep >= depth) return FALSE;
     release(dc->attributes);
     dc->attributes = dc->saved[keep]; // its selections pass to the DC
-    for (int i = keep + 1; i < depth; ++i) release(dc->saved[i]);
+    for (int i = keep + 1; i < depth; ++i)
+        release(dc->saved[i]);
     dc->saved.resize(keep);
-    for (int i = keep; i < depth; ++i) dc->painter->restore();
+    for (int i = keep; i < depth; ++i)
+        dc->painter->restore();
     return TRUE;
 }

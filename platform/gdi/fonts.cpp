@@ -39,12 +39,13 @@ namespace {
 
 // Windows-1252 codes 0x80-0x9F; the five holes stay as themselves.
 constexpr uint16_t cp1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-uint32_t unicode_of(unsigned char c) { return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : c; }
+uint32_t unicode_of(unsigned char c) {
+    return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : c;
+}
 
 enum class Generic { sans, serif, mono };
 
@@ -54,8 +55,10 @@ struct Candidate {
 };
 
 constexpr Candidate sans_faces[] = {{"Liberation Sans", 1.0}, {"Arimo", 1.0}, {"DejaVu Sans", 0.9}};
-constexpr Candidate serif_faces[] = {{"Liberation Serif", 1.0}, {"Tinos", 1.0}, {"DejaVu Serif", 0.9}};
-constexpr Candidate mono_faces[] = {{"Liberation Mono", 1.0}, {"Cousine", 1.0}, {"DejaVu Sans Mono", 1.0}};
+constexpr Candidate serif_faces[] = {
+    {"Liberation Serif", 1.0}, {"Tinos", 1.0}, {"DejaVu Serif", 0.9}};
+constexpr Candidate mono_faces[] = {
+    {"Liberation Mono", 1.0}, {"Cousine", 1.0}, {"DejaVu Sans Mono", 1.0}};
 
 std::span<const Candidate> candidates(Generic g) {
     switch (g) {
@@ -71,15 +74,24 @@ struct Alias {
 };
 
 constexpr Alias aliases[] = {
-    {"MS Sans Serif", Generic::sans},     {"MS Shell Dlg", Generic::sans},
-    {"MS Shell Dlg 2", Generic::sans},    {"Microsoft Sans Serif", Generic::sans},
-    {"Arial", Generic::sans},             {"Helv", Generic::sans},
-    {"Helvetica", Generic::sans},         {"Tahoma", Generic::sans},
-    {"System", Generic::sans},            {"Small Fonts", Generic::sans},
-    {"Times New Roman", Generic::serif},  {"Times", Generic::serif},
-    {"Tms Rmn", Generic::serif},          {"MS Serif", Generic::serif},
-    {"Courier New", Generic::mono},       {"Courier", Generic::mono},
-    {"Fixedsys", Generic::mono},          {"Terminal", Generic::mono},
+    {"MS Sans Serif", Generic::sans},
+    {"MS Shell Dlg", Generic::sans},
+    {"MS Shell Dlg 2", Generic::sans},
+    {"Microsoft Sans Serif", Generic::sans},
+    {"Arial", Generic::sans},
+    {"Helv", Generic::sans},
+    {"Helvetica", Generic::sans},
+    {"Tahoma", Generic::sans},
+    {"System", Generic::sans},
+    {"Small Fonts", Generic::sans},
+    {"Times New Roman", Generic::serif},
+    {"Times", Generic::serif},
+    {"Tms Rmn", Generic::serif},
+    {"MS Serif", Generic::serif},
+    {"Courier New", Generic::mono},
+    {"Courier", Generic::mono},
+    {"Fixedsys", Generic::mono},
+    {"Terminal", Generic::mono},
     {"Lucida Console", Generic::mono},
 };
 
@@ -119,6 +131,7 @@ struct InstanceKey {
     std::string face; // lower case
     LONG height, width, weight;
     bool italic, underline, strike_out, smooth;
+    BYTE pitch_and_family, charset;
     auto operator<=>(const InstanceKey&) const = default;
 };
 
@@ -129,6 +142,7 @@ struct Match {
 
 struct Cache {
     std::mutex mutex;
+    FcConfig* config = nullptr;
     FT_Library library = nullptr;
     std::map<std::pair<std::string, int>, std::unique_ptr<Face>> files; // file, index
     std::map<std::tuple<std::string, int, bool>, Match> matches;        // family, weight, italic
@@ -182,6 +196,26 @@ bool read_face_file(Cache& c, Face& face) {
     return true;
 }
 
+// A configuration of our own: the system's font folders and caches without
+// the machine's matching rules, so that a face name finds the same file
+// everywhere; the aliases above are the only rules. (It also keeps
+// fontconfig 2.14's rule parser, which leaks, from ever running.)
+FcConfig* load_config() {
+    static const char xml[] =
+        "<?xml version=\"1.0\"?><fontconfig>"
+        "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+        "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+        "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+        "<cachedir>~/.fontconfig</cachedir></fontconfig>";
+    FcConfig* config = FcConfigCreate();
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml), FcFalse) ||
+        !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return nullptr; // fontconfig's own configuration, then
+    }
+    return config;
+}
+
 bool same_family(FcPattern* match, const char* family) {
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -190,17 +224,16 @@ bool same_family(FcPattern* match, const char* family) {
 }
 
 Match find_match(Cache& c, const std::string& family, int weight, bool italic) {
-    static bool initialised = FcInit();
-    (void)initialised;
+    if (c.config == nullptr) c.config = load_config();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(c.config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(c.config, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) return Match{};
     Match m;
@@ -237,7 +270,8 @@ Match find_match(Cache& c, const std::string& family, int weight, bool italic) {
 Face* match_face(Cache& c, const std::string& family, int weight, bool italic, bool exact) {
     auto key = std::make_tuple(family, weight, italic);
     auto it = c.matches.find(key);
-    if (it == c.matches.end()) it = c.matches.emplace(key, find_match(c, family, weight, italic)).first;
+    if (it == c.matches.end())
+        it = c.matches.emplace(key, find_match(c, family, weight, italic)).first;
     const Match& m = it->second;
     return exact && !m.exact ? nullptr : m.face;
 }
@@ -268,8 +302,7 @@ Resolved resolve(Cache& c, const LOGFONTA& request, int weight, bool italic) {
     std::optional<Generic> alias = name[0] != 0 ? alias_of(name) : std::nullopt;
     Generic generic = alias.value_or(generic_of(request.lfPitchAndFamily));
     if (!alias && name[0] != 0)
-        if (Face* f = match_face(c, name, weight, italic, true))
-            return Resolved{f, 1.0, generic};
+        if (Face* f = match_face(c, name, weight, italic, true)) return Resolved{f, 1.0, generic};
     for (const Candidate& k : candidates(generic))
         if (Face* f = match_face(c, k.family, weight, italic, true))
             return Resolved{f, k.scale, generic};
@@ -278,8 +311,12 @@ Resolved resolve(Cache& c, const LOGFONTA& request, int weight, bool italic) {
                     generic};
 }
 
-int round_div(int64_t n, int64_t d) { return static_cast<int>((n + d / 2) / d); }
-int ceil_div(int64_t n, int64_t d) { return static_cast<int>((n + d - 1) / d); }
+int round_div(int64_t n, int64_t d) {
+    return static_cast<int>((n + d / 2) / d);
+}
+int ceil_div(int64_t n, int64_t d) {
+    return static_cast<int>((n + d - 1) / d);
+}
 
 std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     int weight = request.lfWeight > 0 ? std::clamp<int>(request.lfWeight, 1, 1000) : FW_NORMAL;
@@ -291,11 +328,13 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
 
     // The platform's default size for a height of 0.
     LONG height = request.lfHeight != 0 ? request.lfHeight : 16;
-    double em_exact = height < 0 ? -double(height)
-                                 : double(height) * upem / (face.win_ascent + face.win_descent);
+    int cell_units =
+        face.win_ascent + face.win_descent > 0 ? face.win_ascent + face.win_descent : upem;
+    double em_exact = height < 0 ? -double(height) : double(height) * upem / cell_units;
     int em = std::max(1, static_cast<int>(std::lround(em_exact * r.scale)));
     int natural_average = std::max(1, round_div(int64_t(face.average_width) * em, upem));
-    double x_scale = request.lfWidth > 0 ? double(std::abs(request.lfWidth)) / natural_average : 1.0;
+    const LONG wanted_width = std::abs(request.lfWidth);
+    double x_scale = wanted_width > 0 ? double(wanted_width) / natural_average : 1.0;
 
     auto instance = std::make_unique<FontInstance>();
     instance->family = face.family;
@@ -307,7 +346,8 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     cairo_matrix_init(&font_matrix, em * x_scale, 0, slant ? -0.2 * em : 0, em, 0, 0);
     cairo_matrix_init_identity(&identity);
     cairo_font_options_t* options = cairo_font_options_create();
-    bool smooth = request.lfQuality == ANTIALIASED_QUALITY || request.lfQuality == CLEARTYPE_QUALITY;
+    bool smooth =
+        request.lfQuality == ANTIALIASED_QUALITY || request.lfQuality == CLEARTYPE_QUALITY;
     cairo_font_options_set_antialias(options, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
@@ -330,13 +370,13 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     tm.tmDescent = ceil_div(int64_t(face.win_descent) * em, upem);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - em);
-    int gap = face.hhea_gap - ((face.win_ascent + face.win_descent) -
-                               (face.hhea_ascent + face.hhea_descent));
+    int gap = face.hhea_gap -
+              ((face.win_ascent + face.win_descent) - (face.hhea_ascent + face.hhea_descent));
     tm.tmExternalLeading = std::max(0, round_div(int64_t(std::max(0, gap)) * em, upem));
-    tm.tmAveCharWidth = request.lfWidth > 0 ? std::abs(request.lfWidth) : natural_average;
-    tm.tmMaxCharWidth = std::max<LONG>(
-        *std::max_element(instance->advances.begin(), instance->advances.end()),
-        static_cast<LONG>(std::lround(face.bbox_width * em * x_scale / upem)));
+    tm.tmAveCharWidth = wanted_width > 0 ? wanted_width : natural_average;
+    tm.tmMaxCharWidth =
+        std::max<LONG>(*std::max_element(instance->advances.begin(), instance->advances.end()),
+                       static_cast<LONG>(std::lround(face.bbox_width * em * x_scale / upem)));
     tm.tmWeight = weight;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = 96;
@@ -350,15 +390,15 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     tm.tmStruckOut = request.lfStrikeOut ? 0xFF : 0;
     static constexpr BYTE family_bits[] = {FF_SWISS, FF_ROMAN, FF_MODERN};
     // TMPF_FIXED_PITCH set means variable pitch, as on the platform.
-    tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE |
-                                            (face.fixed_pitch ? 0 : TMPF_FIXED_PITCH) |
-                                            family_bits[static_cast<int>(r.generic)]);
+    tm.tmPitchAndFamily =
+        static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE | (face.fixed_pitch ? 0 : TMPF_FIXED_PITCH) |
+                          family_bits[static_cast<int>(r.generic)]);
     tm.tmCharSet = request.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : request.lfCharSet;
 
     auto px = [&](int units) { return round_div(int64_t(units) * em, upem); };
     instance->underline_thickness = std::max(1, px(face.underline_thickness));
-    instance->underline_offset = std::max(1, px(-face.underline_position) -
-                                                 instance->underline_thickness / 2);
+    instance->underline_offset =
+        std::max(1, px(-face.underline_position) - instance->underline_thickness / 2);
     instance->strikeout_thickness = std::max(1, px(face.strikeout_thickness));
     instance->strikeout_offset = std::max(1, px(face.strikeout_position));
     return instance;
@@ -374,8 +414,10 @@ const FontInstance* system_font_instance() {
 const FontInstance& font_instance(const LOGFONTA& request) {
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, request.lfFaceName, LF_FACESIZE);
-    for (char* p = name; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    bool smooth = request.lfQuality == ANTIALIASED_QUALITY || request.lfQuality == CLEARTYPE_QUALITY;
+    for (char* p = name; *p; ++p)
+        *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    bool smooth =
+        request.lfQuality == ANTIALIASED_QUALITY || request.lfQuality == CLEARTYPE_QUALITY;
     InstanceKey key{name,
                     request.lfHeight,
                     std::abs(request.lfWidth),
@@ -383,7 +425,9 @@ const FontInstance& font_instance(const LOGFONTA& request) {
                     request.lfItalic != 0,
                     request.lfUnderline != 0,
                     request.lfStrikeOut != 0,
-                    smooth};
+                    smooth,
+                    request.lfPitchAndFamily,
+                    request.lfCharSet};
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
     auto it = c.instances.find(key);

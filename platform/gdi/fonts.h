@@ -30,7 +30,8 @@ struct FontInstance {
 
     int extent(std::string_view text) const {
         int sum = 0;
-        for (char c : text) sum += advances[static_cast<unsigned char>(c)];
+        for (char c : text)
+            sum += advances[static_cast<unsigned char>(c)];
         return sum;
     }
 };

@@ -67,13 +67,19 @@ struct Table {
             stock[i] = insert(std::make_unique<Font>(log, font_instance(log)), true);
         };
         // Positive heights are cell heights, as the platform's raster fonts give them.
-        font(OEM_FIXED_FONT, logfont("Terminal", 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN));
-        font(ANSI_FIXED_FONT, logfont("Courier", 12, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
-        font(ANSI_VAR_FONT, logfont("MS Sans Serif", 12, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        font(OEM_FIXED_FONT,
+             logfont("Terminal", 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN));
+        font(ANSI_FIXED_FONT,
+             logfont("Courier", 12, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
+        font(ANSI_VAR_FONT,
+             logfont("MS Sans Serif", 12, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
         font(SYSTEM_FONT, logfont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
-        font(DEVICE_DEFAULT_FONT, logfont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
-        font(SYSTEM_FIXED_FONT, logfont("Fixedsys", 15, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
-        font(DEFAULT_GUI_FONT, logfont("MS Sans Serif", -11, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        font(DEVICE_DEFAULT_FONT,
+             logfont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
+        font(SYSTEM_FIXED_FONT,
+             logfont("Fixedsys", 15, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN));
+        font(DEFAULT_GUI_FONT,
+             logfont("MS Sans Serif", -11, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS));
         for (int i = 0; i < sys_color_count; ++i)
             sys_colors[i] = static_cast<Brush*>(
                 insert(std::make_unique<Brush>(LOGBRUSH{BS_SOLID, 0, 0}, i), true));
@@ -119,8 +125,7 @@ Table& table() {
     return t;
 }
 
-template <class T>
-int copy_out(const T& value, int c, LPVOID pv) {
+template <class T> int copy_out(const T& value, int c, LPVOID pv) {
     if (pv == nullptr) return sizeof(T);
     if (c <= 0) return 0;
     int n = std::min<int>(c, sizeof(T));
@@ -198,7 +203,8 @@ Paint brush_paint(const Brush& brush) {
 
 std::optional<Paint> brush_paint(HBRUSH brush) {
     auto value = reinterpret_cast<uintptr_t>(brush);
-    if (value >= 1 && value <= sys_color_count) return Paint{false, GetSysColor(int(value - 1)) & 0xffffff};
+    if (value >= 1 && value <= sys_color_count)
+        return Paint{false, GetSysColor(int(value - 1)) & 0xffffff};
     Brush* b = find_object<Brush>(brush, OBJ_BRUSH);
     if (b == nullptr) return std::nullopt;
     return brush_paint(*b);
@@ -228,7 +234,8 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
     if (plbrush == nullptr) return nullptr;
     LOGBRUSH log = *plbrush;
     switch (log.lbStyle) {
-    case BS_SOLID: case BS_NULL: break;
+    case BS_SOLID:
+    case BS_NULL: break;
     // Hatches are not drawn; such a brush paints its colour solid.
     case BS_HATCHED: break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;

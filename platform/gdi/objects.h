@@ -50,8 +50,7 @@ struct Font final : Object {
 HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent = false);
 Object* find_object(HGDIOBJ handle); // null unless a live handle
 
-template <class T>
-T* find_object(HGDIOBJ handle, DWORD type) {
+template <class T> T* find_object(HGDIOBJ handle, DWORD type) {
     Object* o = find_object(handle);
     return o != nullptr && o->type == type ? static_cast<T*>(o) : nullptr;
 }

@@ -25,7 +25,7 @@ void set_source(cairo_t* cr, COLORREF color) {
 
 // Pixel boxes of one shape, with equal spans of consecutive rows merged.
 class Boxes {
-public:
+  public:
     void add(int y, int x0, int x1) {
         if (x0 >= x1) return;
         // A shape has at most two spans a row, so the box to extend is recent.
@@ -44,14 +44,16 @@ public:
     }
     void fill(Painter& p, COLORREF color) const { p.fill_boxes(boxes_, color); }
 
-private:
+  private:
     std::vector<RECT> boxes_;
 };
 
 int64_t isqrt(int64_t v) {
     int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(v)));
-    while (r > 0 && r * r > v) --r;
-    while ((r + 1) * (r + 1) <= v) ++r;
+    while (r > 0 && r * r > v)
+        --r;
+    while ((r + 1) * (r + 1) <= v)
+        ++r;
     return r;
 }
 
@@ -86,9 +88,12 @@ struct Shape {
         int from_bottom = box.bottom - 1 - y;
         int ellipse_row;
         if (corner.cx == 0 || corner.cy == 0) return {box.left, box.right};
-        if (from_top < half) ellipse_row = from_top;
-        else if (from_bottom < half) ellipse_row = corner.cy - 1 - from_bottom;
-        else return {box.left, box.right};
+        if (from_top < half)
+            ellipse_row = from_top;
+        else if (from_bottom < half)
+            ellipse_row = corner.cy - 1 - from_bottom;
+        else
+            return {box.left, box.right};
         int inset = ellipse_inset(corner.cx, corner.cy, ellipse_row);
         return {box.left + inset, box.right - inset};
     }
@@ -141,7 +146,9 @@ Painter::Painter(SurfacePtr surface) : surface_(std::move(surface)) {
     state_.clip.push_back(RECT{0, 0, surface_->width, surface_->height});
 }
 
-Painter::~Painter() { cairo_destroy(cr_); }
+Painter::~Painter() {
+    cairo_destroy(cr_);
+}
 
 void Painter::save() {
     cairo_save(cr_);
@@ -192,7 +199,8 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    const uint32_t pixel = 0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+    const uint32_t pixel =
+        0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
     RECT dirty{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const RECT& box : boxes) {
         RECT d = offset(box, state_.offset);
@@ -256,8 +264,10 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
     int back = (width - 1) / 2;
     Boxes boxes;
     auto plot = [&](int x, int y) {
-        if (width == 1) boxes.add(y, x, x + 1);
-        else boxes.add(RECT{x - back, y - back, x - back + width, y - back + width});
+        if (width == 1)
+            boxes.add(y, x, x + 1);
+        else
+            boxes.add(RECT{x - back, y - back, x - back + width, y - back + width});
     };
     // Bresenham; the end point is left out, so joined lines meet once.
     int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
@@ -281,8 +291,15 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
 
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
                         COLORREF color) {
-    if (text.empty()) return;
-    std::vector<cairo_glyph_t> glyphs(text.size());
+    if (text.empty() || font.scaled == nullptr) return;
+    // Labels are short; only long texts need the heap.
+    cairo_glyph_t local[64];
+    std::vector<cairo_glyph_t> heap;
+    cairo_glyph_t* glyphs = local;
+    if (text.size() > std::size(local)) {
+        heap.resize(text.size());
+        glyphs = heap.data();
+    }
     int x = origin.x;
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -291,7 +308,7 @@ void Painter::draw_text(POINT origin, std::string_view text, const FontInstance&
     }
     set_source(cr_, color);
     cairo_set_scaled_font(cr_, font.scaled);
-    cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+    cairo_show_glyphs(cr_, glyphs, static_cast<int>(text.size()));
     if (font.metrics.tmUnderlined || font.metrics.tmStruckOut) {
         Boxes lines;
         if (font.metrics.tmUnderlined)
@@ -317,7 +334,9 @@ void Painter::blit(const Surface& source, const RECT& from, POINT to) {
     cairo_restore(cr_);
 }
 
-void Painter::set_pixel(int x, int y, COLORREF color) { fill_rect(RECT{x, y, x + 1, y + 1}, color); }
+void Painter::set_pixel(int x, int y, COLORREF color) {
+    fill_rect(RECT{x, y, x + 1, y + 1}, color);
+}
 
 COLORREF Painter::get_pixel(int x, int y) const {
     if (!in_clip(x, y)) return CLR_INVALID;

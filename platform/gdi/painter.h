@@ -24,7 +24,7 @@ namespace layer::gdi {
 struct FontInstance;
 
 class Painter {
-public:
+  public:
     explicit Painter(SurfacePtr surface);
     ~Painter();
     Painter(const Painter&) = delete;
@@ -67,7 +67,7 @@ public:
     // Solid boxes in the caller's coordinates, clipped.
     void fill_boxes(std::span<const RECT> boxes, COLORREF color);
 
-private:
+  private:
     struct State {
         POINT offset{0, 0};
         std::vector<RECT> clip; // surface pixels, union

@@ -63,9 +63,10 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     Painter& p = *d.dc->painter;
     auto guard = p.lock();
     if (!d.fill.hollow)
-        p.fill_round_rect(d.interior,
-                          SIZE{std::max<LONG>(0, corner.cx - 2 * w), std::max<LONG>(0, corner.cy - 2 * w)},
-                          d.fill.color);
+        p.fill_round_rect(
+            d.interior,
+            SIZE{std::max<LONG>(0, corner.cx - 2 * w), std::max<LONG>(0, corner.cy - 2 * w)},
+            d.fill.color);
     if (w > 0) p.frame_round_rect(d.outer, corner, w, d.stroke.color);
     return TRUE;
 }

@@ -13,13 +13,16 @@ namespace layer {
 Surface::Surface(int w, int h, COLORREF fill) : width(std::max(0, w)), height(std::max(0, h)) {
     image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(image);
-    cairo_set_source_rgb(cr, GetRValue(fill) / 255.0, GetGValue(fill) / 255.0, GetBValue(fill) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(fill) / 255.0, GetGValue(fill) / 255.0,
+                         GetBValue(fill) / 255.0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
 }
 
-Surface::~Surface() { cairo_surface_destroy(image); }
+Surface::~Surface() {
+    cairo_surface_destroy(image);
+}
 
 COLORREF Surface::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;

@@ -15,7 +15,8 @@ struct Surface {
     cairo_surface_t* image = nullptr; // CAIRO_FORMAT_RGB24
     int width = 0;
     int height = 0;
-    // Held while drawing and while a backend reads the pixels to show them.
+    // Held while drawing and while a backend reads the pixels to show them;
+    // the GDI takes it for each call, pixel() and copy_from() do not.
     std::mutex mutex;
 
     Surface(int w, int h, COLORREF fill);

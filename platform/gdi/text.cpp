@@ -34,8 +34,10 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     }
     if (update) {
         // The position moves past the text in the direction it was drawn.
-        if ((a.text_align & TA_CENTER) == TA_LEFT) a.position.x = at.x + width;
-        else if ((a.text_align & TA_CENTER) == TA_RIGHT) a.position.x = at.x - width;
+        if ((a.text_align & TA_CENTER) == TA_LEFT)
+            a.position.x = at.x + width;
+        else if ((a.text_align & TA_CENTER) == TA_RIGHT)
+            a.position.x = at.x - width;
     }
 
     Painter& p = *dc->painter;

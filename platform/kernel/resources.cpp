@@ -43,7 +43,8 @@ Wanted wanted(LPCSTR p) {
     if (p[0] == '#' && p[1] != '\0') {
         unsigned long v = 0;
         const char* c = p + 1;
-        while (std::isdigit(static_cast<unsigned char>(*c)) && v <= 0xffff) v = v * 10 + (*c++ - '0');
+        while (std::isdigit(static_cast<unsigned char>(*c)) && v <= 0xffff)
+            v = v * 10 + (*c++ - '0');
         if (*c == '\0' && v <= 0xffff) {
             w.ordinal = static_cast<WORD>(v);
             return w;
@@ -59,7 +60,8 @@ bool matches(const DawnrigResourceId& id, const Wanted& w) {
     const char* a = id.string;
     const char* b = w.string;
     for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+        if (std::toupper(static_cast<unsigned char>(*a)) !=
+            std::toupper(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
@@ -72,11 +74,15 @@ const DawnrigResource* entry(HRSRC resource) {
     return e;
 }
 
-bool known_module(HMODULE module) { return module == nullptr || module == own_module; }
+bool known_module(HMODULE module) {
+    return module == nullptr || module == own_module;
+}
 
 } // namespace
 
-HMODULE program_module() { return own_module; }
+HMODULE program_module() {
+    return own_module;
+}
 
 HRSRC find(HMODULE module, LPCSTR name, LPCSTR type) {
     if (!known_module(module)) {
@@ -95,7 +101,8 @@ HRSRC find(HMODULE module, LPCSTR name, LPCSTR type) {
         const DawnrigResource& e = t->entries[i];
         if (!matches(e.type, wanted_type)) continue;
         type_found = true;
-        if (matches(e.name, wanted_name)) return reinterpret_cast<HRSRC>(const_cast<DawnrigResource*>(&e));
+        if (matches(e.name, wanted_name))
+            return reinterpret_cast<HRSRC>(const_cast<DawnrigResource*>(&e));
     }
     SetLastError(type_found ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
@@ -131,7 +138,9 @@ std::string to_ansi(std::u16string_view text) {
         for (int k = 0; k < 32; ++k)
             if (high[k] == c) mapped = static_cast<char>(0x80 + k);
         // A surrogate pair is one character, and one '?'.
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) ++i;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+            ++i;
         out.push_back(mapped);
     }
     return out;
@@ -158,7 +167,9 @@ HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
     return const_cast<unsigned char*>(e->data);
 }
 
-LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+LPVOID WINAPI LockResource(HGLOBAL hResData) {
+    return hResData;
+}
 
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
     const DawnrigResource* e = layer::resources::entry(hResInfo);
@@ -170,4 +181,6 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
 }
 
 // Resources of a loaded image are never freed; the platform answers FALSE.
-BOOL WINAPI FreeResource(HGLOBAL) { return FALSE; }
+BOOL WINAPI FreeResource(HGLOBAL) {
+    return FALSE;
+}

@@ -372,7 +372,11 @@ const StringConstant strings[] = {
 
 } // namespace
 
-std::span<const NumericConstant> numeric_constants() { return numbers; }
-std::span<const StringConstant> string_constants() { return strings; }
+std::span<const NumericConstant> numeric_constants() {
+    return numbers;
+}
+std::span<const StringConstant> string_constants() {
+    return strings;
+}
 
 } // namespace rc

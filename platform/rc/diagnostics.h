@@ -14,14 +14,19 @@ struct Location {
 
     // Places outside any file (the script named on the command line) show
     // as the tool itself.
-    std::string str() const { return file ? *file + ":" + std::to_string(line) : std::string("dawnrig_rc"); }
+    std::string str() const {
+        return file ? *file + ":" + std::to_string(line) : std::string("dawnrig_rc");
+    }
 };
 
 struct Error : std::runtime_error {
     Location where;
-    Error(Location at, const std::string& message) : std::runtime_error(message), where(std::move(at)) {}
+    Error(Location at, const std::string& message)
+        : std::runtime_error(message), where(std::move(at)) {}
 };
 
-[[noreturn]] inline void fail(const Location& at, const std::string& message) { throw Error(at, message); }
+[[noreturn]] inline void fail(const Location& at, const std::string& message) {
+    throw Error(at, message);
+}
 
 } // namespace rc

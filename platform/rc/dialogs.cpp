@@ -42,27 +42,29 @@ struct ControlKind {
     Shape shape;
 };
 
+// clang-format off
 const ControlKind control_kinds[] = {
-    //  keyword            class            default style                            shape
-    {"LTEXT",           static_class,    0x0000 /* SS_LEFT */ | ws_group,            Shape::text},
-    {"RTEXT",           static_class,    0x0002 /* SS_RIGHT */ | ws_group,           Shape::text},
-    {"CTEXT",           static_class,    0x0001 /* SS_CENTER */ | ws_group,          Shape::text},
-    {"PUSHBUTTON",      button_class,    0x0000 /* BS_PUSHBUTTON */ | ws_tabstop,    Shape::text},
-    {"DEFPUSHBUTTON",   button_class,    0x0001 /* BS_DEFPUSHBUTTON */ | ws_tabstop, Shape::text},
-    {"PUSHBOX",         button_class,    0x000A /* BS_PUSHBOX */ | ws_tabstop,       Shape::text},
-    {"GROUPBOX",        button_class,    0x0007 /* BS_GROUPBOX */,                   Shape::text},
-    {"CHECKBOX",        button_class,    0x0002 /* BS_CHECKBOX */ | ws_tabstop,      Shape::text},
-    {"AUTOCHECKBOX",    button_class,    0x0003 /* BS_AUTOCHECKBOX */ | ws_tabstop,  Shape::text},
-    {"STATE3",          button_class,    0x0005 /* BS_3STATE */ | ws_tabstop,        Shape::text},
-    {"AUTO3STATE",      button_class,    0x0006 /* BS_AUTO3STATE */ | ws_tabstop,    Shape::text},
-    {"RADIOBUTTON",     button_class,    0x0004 /* BS_RADIOBUTTON */ | ws_tabstop,   Shape::text},
-    {"AUTORADIOBUTTON", button_class,    0x0009 /* BS_AUTORADIOBUTTON */ | ws_tabstop, Shape::text},
-    {"EDITTEXT",        edit_class,      0x0000 /* ES_LEFT */ | ws_border | ws_tabstop, Shape::no_text},
-    {"COMBOBOX",        combobox_class,  0x0001 /* CBS_SIMPLE */ | ws_tabstop,       Shape::no_text},
-    {"LISTBOX",         listbox_class,   0x0001 /* LBS_NOTIFY */ | ws_border,        Shape::no_text},
-    {"SCROLLBAR",       scrollbar_class, 0x0000 /* SBS_HORZ */,                      Shape::no_text},
-    {"ICON",            static_class,    0x0003 /* SS_ICON */,                       Shape::icon},
+    // keyword          class            default style                                    shape
+    {"LTEXT",           static_class,    0x0000 /* SS_LEFT */ | ws_group,                 Shape::text},
+    {"RTEXT",           static_class,    0x0002 /* SS_RIGHT */ | ws_group,                Shape::text},
+    {"CTEXT",           static_class,    0x0001 /* SS_CENTER */ | ws_group,               Shape::text},
+    {"PUSHBUTTON",      button_class,    0x0000 /* BS_PUSHBUTTON */ | ws_tabstop,         Shape::text},
+    {"DEFPUSHBUTTON",   button_class,    0x0001 /* BS_DEFPUSHBUTTON */ | ws_tabstop,      Shape::text},
+    {"PUSHBOX",         button_class,    0x000A /* BS_PUSHBOX */ | ws_tabstop,            Shape::text},
+    {"GROUPBOX",        button_class,    0x0007 /* BS_GROUPBOX */,                        Shape::text},
+    {"CHECKBOX",        button_class,    0x0002 /* BS_CHECKBOX */ | ws_tabstop,           Shape::text},
+    {"AUTOCHECKBOX",    button_class,    0x0003 /* BS_AUTOCHECKBOX */ | ws_tabstop,       Shape::text},
+    {"STATE3",          button_class,    0x0005 /* BS_3STATE */ | ws_tabstop,             Shape::text},
+    {"AUTO3STATE",      button_class,    0x0006 /* BS_AUTO3STATE */ | ws_tabstop,         Shape::text},
+    {"RADIOBUTTON",     button_class,    0x0004 /* BS_RADIOBUTTON */ | ws_tabstop,        Shape::text},
+    {"AUTORADIOBUTTON", button_class,    0x0009 /* BS_AUTORADIOBUTTON */ | ws_tabstop,    Shape::text},
+    {"EDITTEXT",        edit_class,      0x0000 /* ES_LEFT */ | ws_border | ws_tabstop,   Shape::no_text},
+    {"COMBOBOX",        combobox_class,  0x0001 /* CBS_SIMPLE */ | ws_tabstop,            Shape::no_text},
+    {"LISTBOX",         listbox_class,   0x0001 /* LBS_NOTIFY */ | ws_border,             Shape::no_text},
+    {"SCROLLBAR",       scrollbar_class, 0x0000 /* SBS_HORZ */,                           Shape::no_text},
+    {"ICON",            static_class,    0x0003 /* SS_ICON */,                            Shape::icon},
 };
+// clang-format on
 
 // Class names the platform's templates carry as atoms.
 std::optional<uint16_t> class_atom(const std::string& name) {
@@ -73,15 +75,20 @@ std::optional<uint16_t> class_atom(const std::string& name) {
                  {"STATIC", static_class},       {"LISTBOX", listbox_class},
                  {"SCROLLBAR", scrollbar_class}, {"COMBOBOX", combobox_class}};
     std::string u;
-    for (char c : name) u.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    for (char c : name)
+        u.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     for (const auto& a : atoms)
         if (u == a.name) return a.atom;
     return std::nullopt;
 }
 
-TemplateName ordinal_name(uint16_t n) { return TemplateName{true, n, {}}; }
+TemplateName ordinal_name(uint16_t n) {
+    return TemplateName{true, n, {}};
+}
 
-TemplateName text_name(std::u16string s) { return TemplateName{false, 0, std::move(s)}; }
+TemplateName text_name(std::u16string s) {
+    return TemplateName{false, 0, std::move(s)};
+}
 
 TemplateName resource_id_name(const ResourceId& id) {
     if (!id.is_string()) return ordinal_name(id.ordinal);
@@ -122,7 +129,9 @@ TemplateName Parser::control_text() {
 TemplateName Parser::control_class() {
     const Token& t = peek();
     if (t.kind == TokenKind::string || t.kind == TokenKind::identifier) {
-        std::u16string name = t.kind == TokenKind::string ? text("a class name") : decode(next().text, CodePage::windows_1252);
+        std::u16string name = t.kind == TokenKind::string
+                                  ? text("a class name")
+                                  : decode(next().text, CodePage::windows_1252);
         if (name.empty()) fail(t.where, "empty class name");
         if (auto atom = class_atom(to_windows_1252(name))) return ordinal_name(*atom);
         return text_name(name);
@@ -160,7 +169,8 @@ DialogControl Parser::control() {
     if (!kind) fail(keyword.where, "expected a control statement, found " + keyword.describe());
     c.cls = ordinal_name(kind->atom);
     if (kind->shape != Shape::no_text) {
-        c.text = kind->shape == Shape::icon ? control_text() : text_name(text("the control's text"));
+        c.text =
+            kind->shape == Shape::icon ? control_text() : text_name(text("the control's text"));
         expect_punct(",");
     }
     c.id = expression();
@@ -224,14 +234,16 @@ void Parser::dialog(const ResourceId& name, bool extended, const Location& at) {
         } else if (accept_keyword("MENU")) {
             menu_name = resource_id_name(resource_name("a menu name"));
         } else if (accept_keyword("CLASS")) {
-            class_name = peek().kind == TokenKind::string ? text_name(text("a class name"))
-                                                           : ordinal_name(static_cast<uint16_t>(expression()));
+            class_name = peek().kind == TokenKind::string
+                             ? text_name(text("a class name"))
+                             : ordinal_name(static_cast<uint16_t>(expression()));
         } else if (accept_keyword("FONT")) {
             has_font = true;
             point_size = static_cast<uint16_t>(expression());
             expect_punct(",");
             face = text("the font's face name");
-            if (peek().punct(",") && !extended) fail(where, "weight, italic and charset of FONT need DIALOGEX");
+            if (peek().punct(",") && !extended)
+                fail(where, "weight, italic and charset of FONT need DIALOGEX");
             if (accept_punct(",")) weight = static_cast<uint16_t>(expression());
             if (accept_punct(",")) italic = static_cast<uint8_t>(expression());
             if (accept_punct(",")) charset = static_cast<uint8_t>(expression());
@@ -240,12 +252,15 @@ void Parser::dialog(const ResourceId& name, bool extended, const Location& at) {
         }
     }
     if (has_caption) style |= ws_caption;
-    if (has_font) style |= ds_setfont;
-    else if (style & ds_setfont) fail(at, "DS_SETFONT needs a FONT statement");
+    if (has_font)
+        style |= ds_setfont;
+    else if (style & ds_setfont)
+        fail(at, "DS_SETFONT needs a FONT statement");
 
     expect_begin();
     std::vector<DialogControl> controls;
-    while (!accept_end()) controls.push_back(control());
+    while (!accept_end())
+        controls.push_back(control());
     if (controls.size() > 0xffff) fail(at, "too many controls");
 
     ByteWriter w;
@@ -260,7 +275,8 @@ void Parser::dialog(const ResourceId& name, bool extended, const Location& at) {
         w.u32(ex_style);
     }
     w.u16(static_cast<uint32_t>(controls.size()));
-    for (int16_t v : {x, y, cx, cy}) w.u16(static_cast<uint16_t>(v));
+    for (int16_t v : {x, y, cx, cy})
+        w.u16(static_cast<uint16_t>(v));
     write_name(w, menu_name);
     write_name(w, class_name);
     w.wstring(caption);
@@ -283,9 +299,12 @@ void Parser::dialog(const ResourceId& name, bool extended, const Location& at) {
             w.u32(c.style);
             w.u32(c.ex_style);
         }
-        for (int16_t v : {c.x, c.y, c.cx, c.cy}) w.u16(static_cast<uint16_t>(v));
-        if (extended) w.u32(c.id);
-        else w.u16(c.id & 0xffff);
+        for (int16_t v : {c.x, c.y, c.cx, c.cy})
+            w.u16(static_cast<uint16_t>(v));
+        if (extended)
+            w.u32(c.id);
+        else
+            w.u16(c.id & 0xffff);
         write_name(w, c.cls);
         write_name(w, c.text);
         w.u16(0); // no creation data

@@ -17,9 +17,12 @@ std::string Files::find(const std::string& name, const Location& from) const {
     if (p.is_absolute()) {
         candidates.push_back(p);
     } else {
-        if (from.file) candidates.push_back(fs::path(*from.file).parent_path() / p);
-        else candidates.push_back(p);
-        for (const auto& dir : include_dirs_) candidates.push_back(fs::path(dir) / p);
+        if (from.file)
+            candidates.push_back(fs::path(*from.file).parent_path() / p);
+        else
+            candidates.push_back(p);
+        for (const auto& dir : include_dirs_)
+            candidates.push_back(fs::path(dir) / p);
     }
     for (const auto& c : candidates) {
         std::error_code ec;

@@ -10,8 +10,9 @@
 namespace rc {
 
 class Files {
-public:
-    explicit Files(std::vector<std::string> include_dirs) : include_dirs_(std::move(include_dirs)) {}
+  public:
+    explicit Files(std::vector<std::string> include_dirs)
+        : include_dirs_(std::move(include_dirs)) {}
 
     // Finds `name` beside the file of `from`, then in the include folders.
     // Back slashes count as folder separators. Empty when not found.
@@ -21,7 +22,7 @@ public:
 
     const std::vector<std::string>& read_so_far() const { return read_; }
 
-private:
+  private:
     std::vector<std::string> include_dirs_;
     std::vector<std::string> read_;
 };

@@ -28,21 +28,22 @@ ImageInfo inspect(const Bytes& file, size_t offset, size_t size) {
     return info;
 }
 
-Bytes to_bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes to_bytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 } // namespace
 
 void Parser::icon_group(const ResourceId& name, bool cursor, const Location& at) {
-    memory_options();
-    uint16_t language = language_;
-    while (common_option(language)) {
-    }
+    uint16_t language = resource_options();
     Location where = peek().where;
     std::string shown;
     std::string path = file_name(&shown);
     Bytes file = to_bytes(files_.read(path, where));
     const char* kind = cursor ? "cursor" : "icon";
-    auto bad = [&](const std::string& why) { fail(where, "\"" + shown + "\" is not a valid " + kind + " file: " + why); };
+    auto bad = [&](const std::string& why) {
+        fail(where, "\"" + shown + "\" is not a valid " + kind + " file: " + why);
+    };
 
     // ICONDIR: reserved 0, type (1 icon, 2 cursor), count; 16-byte entries.
     if (file.size() < 6) bad("too short");
@@ -72,8 +73,8 @@ void Parser::icon_group(const ResourceId& name, bool cursor, const Location& at)
             image.u16(field2);
         }
         image.bytes(file, offset, size);
-        add(ResourceId::number(cursor ? type::cursor : type::icon), ResourceId::number(id), language, image.take(),
-            at);
+        add(ResourceId::number(cursor ? type::cursor : type::icon), ResourceId::number(id),
+            language, image.take(), at);
         if (cursor) {
             // CURSORDIR: sizes in 16 bits, the height that of colour and mask together.
             group.u16(info.dib ? static_cast<uint32_t>(info.width) : (width ? width : 256));
@@ -93,14 +94,12 @@ void Parser::icon_group(const ResourceId& name, bool cursor, const Location& at)
         }
         group.u16(id);
     }
-    add(ResourceId::number(cursor ? type::group_cursor : type::group_icon), name, language, group.take(), at);
+    add(ResourceId::number(cursor ? type::group_cursor : type::group_icon), name, language,
+        group.take(), at);
 }
 
 void Parser::bitmap(const ResourceId& name, const Location& at) {
-    memory_options();
-    uint16_t language = language_;
-    while (common_option(language)) {
-    }
+    uint16_t language = resource_options();
     Location where = peek().where;
     std::string shown;
     std::string path = file_name(&shown);

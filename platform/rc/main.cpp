@@ -45,9 +45,12 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if ((a == "-I" || a == "-o" || a == "--depfile") && i + 1 < argc) {
             std::string v = argv[++i];
-            if (a == "-I") include_dirs.push_back(v);
-            else if (a == "-o") output = v;
-            else dep = v;
+            if (a == "-I")
+                include_dirs.push_back(v);
+            else if (a == "-o")
+                output = v;
+            else
+                dep = v;
         } else if (a.size() > 2 && a.rfind("-I", 0) == 0) {
             include_dirs.push_back(a.substr(2));
         } else if (!a.empty() && a[0] != '-' && script.empty()) {

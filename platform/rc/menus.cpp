@@ -98,10 +98,7 @@ void write_extended(ByteWriter& w, const std::vector<MenuItem>& items);
 } // namespace
 
 void Parser::menu(const ResourceId& name, bool extended, const Location& at) {
-    memory_options();
-    uint16_t language = language_;
-    while (common_option(language)) {
-    }
+    uint16_t language = resource_options();
     std::vector<MenuItem> items = menu_items(extended);
     ByteWriter w;
     if (extended) {

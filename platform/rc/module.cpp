@@ -33,14 +33,16 @@ std::string type_name(const ResourceId& t) {
 void Module::add(Resource r) {
     for (const Resource& e : resources_) {
         if (e.type == r.type && e.name == r.name && e.language == r.language)
-            fail(r.where, type_name(r.type) + " " + r.name.str() + " is already defined at " + e.where.str());
+            fail(r.where, type_name(r.type) + " " + r.name.str() + " is already defined at " +
+                              e.where.str());
     }
     resources_.push_back(std::move(r));
 }
 
 std::vector<const Resource*> Module::sorted() const {
     std::vector<const Resource*> out;
-    for (const Resource& r : resources_) out.push_back(&r);
+    for (const Resource& r : resources_)
+        out.push_back(&r);
     std::stable_sort(out.begin(), out.end(), [](const Resource* a, const Resource* b) {
         if (a->type < b->type) return true;
         if (b->type < a->type) return false;

@@ -47,7 +47,7 @@ constexpr uint16_t html = 23;
 } // namespace type
 
 class Module {
-public:
+  public:
     // Fails when the same type, name and language are already there.
     void add(Resource r);
     // Ordinals for the images split out of icon and cursor files.
@@ -55,7 +55,7 @@ public:
     // Sorted by type, name and language.
     std::vector<const Resource*> sorted() const;
 
-private:
+  private:
     std::vector<Resource> resources_;
     uint16_t next_image_id_ = 1;
 };

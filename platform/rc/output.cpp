@@ -28,15 +28,16 @@ std::string id_initializer(const ResourceId& id) {
 
 std::string comment_text(const std::string& s) {
     std::string out;
-    for (char c : s) out.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    for (char c : s)
+        out.push_back(c == '\n' || c == '\r' ? ' ' : c);
     return out;
 }
 
 std::string type_label(const ResourceId& t) {
-    static const char* const names[] = {nullptr,       "RT_CURSOR",  "RT_BITMAP",      "RT_ICON",
-                                        "RT_MENU",     "RT_DIALOG",  "RT_STRING",      "RT_FONTDIR",
-                                        "RT_FONT",     "RT_ACCELERATOR", "RT_RCDATA",  "RT_MESSAGETABLE",
-                                        "RT_GROUP_CURSOR", nullptr,   "RT_GROUP_ICON"};
+    static const char* const names[] = {
+        nullptr,     "RT_CURSOR",       "RT_BITMAP",       "RT_ICON", "RT_MENU",
+        "RT_DIALOG", "RT_STRING",       "RT_FONTDIR",      "RT_FONT", "RT_ACCELERATOR",
+        "RT_RCDATA", "RT_MESSAGETABLE", "RT_GROUP_CURSOR", nullptr,   "RT_GROUP_ICON"};
     if (!t.is_string() && t.ordinal < std::size(names) && names[t.ordinal]) return names[t.ordinal];
     return "type " + t.str();
 }
@@ -56,14 +57,15 @@ std::string make_escape(const std::string& path) {
 std::string table_source(const Module& module, const std::string& script) {
     std::vector<const Resource*> resources = module.sorted();
     std::string out;
-    out += "// The resources of " + comment_text(script) + ", compiled by dawnrig_rc. Generated: do not edit.\n";
+    out += "// The resources of " + comment_text(script) +
+           ", compiled by dawnrig_rc. Generated: do not edit.\n";
     out += "#include \"resource_table.h\"\n\nnamespace {\n\n";
     for (size_t k = 0; k < resources.size(); ++k) {
         const Resource& r = *resources[k];
         char lang[8];
         std::snprintf(lang, sizeof lang, "0x%04x", r.language);
-        out += "// " + type_label(r.type) + " " + comment_text(r.name.str()) + ", language " + lang + ", " +
-               comment_text(r.where.str()) + "\n";
+        out += "// " + type_label(r.type) + " " + comment_text(r.name.str()) + ", language " +
+               lang + ", " + comment_text(r.where.str()) + "\n";
         out += "alignas(8) const unsigned char data" + std::to_string(k) + "[] = {";
         if (r.data.empty()) out += "0"; // an array needs an element; the size says 0
         for (size_t i = 0; i < r.data.size(); ++i) {
@@ -89,12 +91,14 @@ std::string table_source(const Module& module, const std::string& script) {
     out += "const DawnrigResourceTable table = {DAWNRIG_RESOURCE_TABLE_VERSION, " +
            std::to_string(resources.size()) + ", entries};\n\n";
     out += "} // namespace\n\n";
-    out += "extern \"C\" const DawnrigResourceTable* dawnrig_resource_table(void) { return &table; }\n";
+    out += "extern \"C\" const DawnrigResourceTable* dawnrig_resource_table(void) { return &table; "
+           "}\n";
     return out;
 }
 
 std::string depfile(const std::string& target, const std::vector<std::string>& inputs) {
-    std::string out = make_escape(std::filesystem::absolute(target).lexically_normal().string()) + ":";
+    std::string out =
+        make_escape(std::filesystem::absolute(target).lexically_normal().string()) + ":";
     for (const std::string& in : inputs)
         out += " \\\n  " + make_escape(std::filesystem::absolute(in).lexically_normal().string());
     return out + "\n";

@@ -23,12 +23,12 @@ struct DialogControl; // dialogs.cpp
 struct MenuItem;      // menus.cpp
 
 class Parser {
-public:
+  public:
     Parser(std::vector<Token> tokens, Files& files, Module& module);
 
     void parse();
 
-private:
+  private:
     // Tokens.
     const Token& peek(size_t ahead = 0) const;
     const Token& next();
@@ -60,11 +60,13 @@ private:
     // LANGUAGE, CHARACTERISTICS and VERSION of one resource; true if one was read.
     bool common_option(uint16_t& language);
     uint16_t language_value();
+    // Memory options and the options above, before a resource's body; its language.
+    uint16_t resource_options();
     void add(ResourceId type, ResourceId name, uint16_t language, Bytes data, const Location& at);
 
     // Statements.
     void resource(const Location& at);
-    void string_table(const Location& at);
+    void string_table();
     void finish_strings();
     void user_data(const ResourceId& type, const ResourceId& name, const Location& at);
     void dialog(const ResourceId& name, bool extended, const Location& at);

@@ -44,8 +44,12 @@ struct RawToken {
 
 namespace {
 
-bool identifier_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool identifier_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool identifier_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::vector<RawToken> lex(const std::string& src, const std::shared_ptr<const std::string>& file) {
     static const char* const pairs[] = {"||", "&&", "==", "!=", "<=", ">=", "<<", ">>", "##"};
@@ -74,7 +78,8 @@ std::vector<RawToken> lex(const std::string& src, const std::shared_ptr<const st
             continue;
         }
         if (c == '/' && peek(1) == '/') {
-            while (i < src.size() && src[i] != '\n') ++i;
+            while (i < src.size() && src[i] != '\n')
+                ++i;
             continue;
         }
         if (c == '/' && peek(1) == '*') {
@@ -119,13 +124,15 @@ std::vector<RawToken> lex(const std::string& src, const std::shared_ptr<const st
             i = t.unterminated ? j : j + 1;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             size_t j = i;
-            while (j < src.size() && identifier_char(src[j])) ++j;
+            while (j < src.size() && identifier_char(src[j]))
+                ++j;
             t.kind = TokenKind::number;
             t.text = src.substr(i, j - i);
             i = j;
         } else if (identifier_start(c)) {
             size_t j = i;
-            while (j < src.size() && identifier_char(src[j])) ++j;
+            while (j < src.size() && identifier_char(src[j]))
+                ++j;
             t.kind = TokenKind::identifier;
             t.text = src.substr(i, j - i);
             i = j;
@@ -157,15 +164,18 @@ void parse_number(Token& t, const Location& at) {
     bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
     if (hex) {
         i = 2;
-        for (; i < s.size() && hex_value(s[i]) >= 0; ++i) v = (v << 4 | hex_value(s[i])) & 0xffffffffu;
+        for (; i < s.size() && hex_value(s[i]) >= 0; ++i)
+            v = (v << 4 | hex_value(s[i])) & 0xffffffffu;
     } else {
         for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
             v = (v * 10 + (s[i] - '0')) & 0xffffffffu;
     }
     for (; i < s.size(); ++i) {
         char c = s[i];
-        if (c == 'l' || c == 'L') t.long_number = true;
-        else if (c != 'u' && c != 'U') fail(at, "bad number '" + s + "'");
+        if (c == 'l' || c == 'L')
+            t.long_number = true;
+        else if (c != 'u' && c != 'U')
+            fail(at, "bad number '" + s + "'");
     }
     t.number = static_cast<uint32_t>(v);
 }
@@ -224,7 +234,8 @@ std::u16string decode_string(const std::string& raw, bool wide, CodePage page) {
         default:
             if (e >= '0' && e <= '7') {
                 uint32_t v = e - '0';
-                for (int k = 0; k < 2 && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '7'; ++k)
+                for (int k = 0;
+                     k < 2 && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '7'; ++k)
                     v = v * 8 + (raw[++i] - '0');
                 unit(v);
             } else {
@@ -254,16 +265,18 @@ Token punct_token(const char* p) {
 
 bool ends_with_header_extension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == ".h" || ext == ".hh" || ext == ".hpp" || ext == ".c";
 }
 
 // Headers of the platform whose constants are predefined here.
 bool platform_header(std::string name) {
-    static const char* const known[] = {"windows.h", "winuser.h", "winresrc.h", "winres.h",
-                                        "commctrl.h", "afxres.h", "winnt.h", "winver.h",
-                                        "dlgs.h", "mmsystem.h"};
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const known[] = {"windows.h",  "winuser.h", "winresrc.h", "winres.h",
+                                        "commctrl.h", "afxres.h",  "winnt.h",    "winver.h",
+                                        "dlgs.h",     "mmsystem.h"};
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* k : known)
         if (name == k) return true;
     return false;
@@ -271,8 +284,9 @@ bool platform_header(std::string name) {
 
 // C's integer expressions of #if, over tokens already expanded.
 class ConditionExpression {
-public:
-    ConditionExpression(const std::vector<Token>& tokens, const Location& at) : t_(tokens), at_(at) {}
+  public:
+    ConditionExpression(const std::vector<Token>& tokens, const Location& at)
+        : t_(tokens), at_(at) {}
 
     long long evaluate() {
         if (t_.empty()) fail(at_, "#if without an expression");
@@ -281,7 +295,7 @@ public:
         return v;
     }
 
-private:
+  private:
     bool accept(const char* p) {
         if (i_ < t_.size() && t_[i_].punct(p)) {
             ++i_;
@@ -299,61 +313,80 @@ private:
     }
     long long logical_or() {
         long long v = logical_and();
-        while (accept("||")) v = logical_and() || v;
+        while (accept("||"))
+            v = logical_and() || v;
         return v;
     }
     long long logical_and() {
         long long v = bit_or();
-        while (accept("&&")) v = bit_or() && v;
+        while (accept("&&"))
+            v = bit_or() && v;
         return v;
     }
     long long bit_or() {
         long long v = bit_xor();
-        while (accept("|")) v |= bit_xor();
+        while (accept("|"))
+            v |= bit_xor();
         return v;
     }
     long long bit_xor() {
         long long v = bit_and();
-        while (accept("^")) v ^= bit_and();
+        while (accept("^"))
+            v ^= bit_and();
         return v;
     }
     long long bit_and() {
         long long v = equality();
-        while (accept("&")) v &= equality();
+        while (accept("&"))
+            v &= equality();
         return v;
     }
     long long equality() {
         long long v = relation();
         for (;;) {
-            if (accept("==")) v = v == relation();
-            else if (accept("!=")) v = v != relation();
-            else return v;
+            if (accept("=="))
+                v = v == relation();
+            else if (accept("!="))
+                v = v != relation();
+            else
+                return v;
         }
     }
     long long relation() {
         long long v = shift();
         for (;;) {
-            if (accept("<=")) v = v <= shift();
-            else if (accept(">=")) v = v >= shift();
-            else if (accept("<")) v = v < shift();
-            else if (accept(">")) v = v > shift();
-            else return v;
+            if (accept("<="))
+                v = v <= shift();
+            else if (accept(">="))
+                v = v >= shift();
+            else if (accept("<"))
+                v = v < shift();
+            else if (accept(">"))
+                v = v > shift();
+            else
+                return v;
         }
     }
     long long shift() {
         long long v = additive();
         for (;;) {
-            if (accept("<<")) v <<= (additive() & 63);
-            else if (accept(">>")) v >>= (additive() & 63);
-            else return v;
+            if (accept("<<"))
+                v <<= (additive() & 63);
+            else if (accept(">>"))
+                v >>= (additive() & 63);
+            else
+                return v;
         }
     }
     long long additive() {
         long long v = multiplicative();
         for (;;) {
-            if (accept("+")) v += multiplicative();
-            else if (accept("-")) v -= multiplicative();
-            else return v;
+            if (accept("+"))
+                v += multiplicative();
+            else if (accept("-"))
+                v -= multiplicative();
+            else
+                return v;
         }
     }
     long long multiplicative() {
@@ -364,8 +397,10 @@ private:
                 v *= unary();
                 continue;
             }
-            if (accept("/")) div = true;
-            else if (!accept("%")) return v;
+            if (accept("/"))
+                div = true;
+            else if (!accept("%"))
+                return v;
             long long d = unary();
             if (d == 0) fail(at_, "division by zero in #if");
             v = div ? v / d : v % d;
@@ -422,12 +457,14 @@ std::vector<Token> Preprocessor::run(const std::string& path) {
     process(path, Location{}, 0);
     Token end;
     end.kind = TokenKind::end;
-    end.where = out_.empty() ? Location{std::make_shared<const std::string>(path), 1} : out_.back().where;
+    end.where =
+        out_.empty() ? Location{std::make_shared<const std::string>(path), 1} : out_.back().where;
     out_.push_back(end);
     return std::move(out_);
 }
 
-Token Preprocessor::cook(const RawToken& raw, const std::shared_ptr<const std::string>& file) const {
+Token Preprocessor::cook(const RawToken& raw,
+                         const std::shared_ptr<const std::string>& file) const {
     Token t;
     t.kind = raw.kind;
     t.text = raw.text;
@@ -452,9 +489,11 @@ void Preprocessor::process(const std::string& path, const Location& from, int de
         if (t.first && t.kind == TokenKind::punct && t.text == "#") {
             std::vector<RawToken> line;
             size_t j = i + 1;
-            while (j < tokens.size() && tokens[j].logical == t.logical) line.push_back(tokens[j++]);
+            while (j < tokens.size() && tokens[j].logical == t.logical)
+                line.push_back(tokens[j++]);
             directive(line, source, Location{file, t.line}, depth);
-            if (!line.empty() && line[0].text == "pragma" && line.size() > 1 && line[1].text == "once")
+            if (!line.empty() && line[0].text == "pragma" && line.size() > 1 &&
+                line[1].text == "once")
                 once_.insert(path);
             i = j;
             continue;
@@ -475,7 +514,8 @@ void Preprocessor::expand(const Token& token, const Location& at, std::set<std::
     if (token.kind == TokenKind::identifier && !expanding.count(token.text)) {
         auto m = macros_.find(token.text);
         if (m != macros_.end()) {
-            if (m->second.function_like) fail(at, "function-like macro '" + token.text + "' is not supported");
+            if (m->second.function_like)
+                fail(at, "function-like macro '" + token.text + "' is not supported");
             expanding.insert(token.text);
             for (Token b : m->second.body) {
                 b.where = at;
@@ -488,8 +528,8 @@ void Preprocessor::expand(const Token& token, const Location& at, std::set<std::
     out.push_back(token);
 }
 
-void Preprocessor::directive(const std::vector<RawToken>& line, const std::string& source, const Location& at,
-                             int depth) {
+void Preprocessor::directive(const std::vector<RawToken>& line, const std::string& source,
+                             const Location& at, int depth) {
     if (line.empty()) return;
     const std::string& name = line[0].text;
     bool in_file = conditions_.size() > condition_base_;
@@ -501,7 +541,8 @@ void Preprocessor::directive(const std::vector<RawToken>& line, const std::strin
             if (name == "if") {
                 c.active = evaluate_condition({line.begin() + 1, line.end()}, at);
             } else {
-                if (line.size() < 2 || line[1].kind != TokenKind::identifier) fail(at, "expected a name after #" + name);
+                if (line.size() < 2 || line[1].kind != TokenKind::identifier)
+                    fail(at, "expected a name after #" + name);
                 c.active = macros_.count(line[1].text) == (name == "ifdef" ? 1u : 0u);
             }
         }
@@ -535,7 +576,8 @@ void Preprocessor::directive(const std::vector<RawToken>& line, const std::strin
     } else if (name == "define") {
         define(line, at);
     } else if (name == "undef") {
-        if (line.size() < 2 || line[1].kind != TokenKind::identifier) fail(at, "expected a name after #undef");
+        if (line.size() < 2 || line[1].kind != TokenKind::identifier)
+            fail(at, "expected a name after #undef");
         macros_.erase(line[1].text);
     } else if (name == "pragma") {
         pragma(line, at);
@@ -548,14 +590,15 @@ void Preprocessor::directive(const std::vector<RawToken>& line, const std::strin
     }
 }
 
-void Preprocessor::include(const std::vector<RawToken>& line, const std::string& source, const Location& at,
-                           int depth) {
+void Preprocessor::include(const std::vector<RawToken>& line, const std::string& source,
+                           const Location& at, int depth) {
     std::string name;
     if (line.size() >= 2 && line[1].kind == TokenKind::string && !line[1].wide) {
         name = line[1].text;
     } else if (line.size() >= 3 && line[1].punct("<")) {
         size_t k = 2;
-        while (k < line.size() && !line[k].punct(">")) ++k;
+        while (k < line.size() && !line[k].punct(">"))
+            ++k;
         if (k == line.size()) fail(at, "expected '>' after #include <");
         name = source.substr(line[1].end, line[k].begin - line[1].end);
     } else {
@@ -571,16 +614,19 @@ void Preprocessor::include(const std::vector<RawToken>& line, const std::string&
 }
 
 void Preprocessor::define(const std::vector<RawToken>& line, const Location& at) {
-    if (line.size() < 2 || line[1].kind != TokenKind::identifier) fail(at, "expected a name after #define");
+    if (line.size() < 2 || line[1].kind != TokenKind::identifier)
+        fail(at, "expected a name after #define");
     Macro m;
     size_t body = 2;
     if (line.size() > 2 && line[2].punct("(") && line[2].begin == line[1].end) {
         m.function_like = true;
-        while (body < line.size() && !line[body].punct(")")) ++body;
+        while (body < line.size() && !line[body].punct(")"))
+            ++body;
         ++body;
     }
     auto file = at.file;
-    for (size_t k = body; k < line.size(); ++k) m.body.push_back(cook(line[k], file));
+    for (size_t k = body; k < line.size(); ++k)
+        m.body.push_back(cook(line[k], file));
     macros_[line[1].text] = std::move(m);
 }
 
@@ -605,8 +651,10 @@ bool Preprocessor::evaluate_condition(const std::vector<RawToken>& raw, const Lo
         if (t.kind == TokenKind::identifier && t.text == "defined") {
             bool paren = k + 1 < raw.size() && raw[k + 1].text == "(";
             size_t n = k + (paren ? 2 : 1);
-            if (n >= raw.size() || raw[n].kind != TokenKind::identifier) fail(at, "expected a name after 'defined'");
-            if (paren && (n + 1 >= raw.size() || raw[n + 1].text != ")")) fail(at, "expected ')' after 'defined('");
+            if (n >= raw.size() || raw[n].kind != TokenKind::identifier)
+                fail(at, "expected a name after 'defined'");
+            if (paren && (n + 1 >= raw.size() || raw[n + 1].text != ")"))
+                fail(at, "expected ')' after 'defined('");
             Token v = number_token(macros_.count(raw[n].text) ? 1 : 0);
             v.where = t.where;
             tokens.push_back(v);

@@ -21,7 +21,7 @@ enum class TokenKind { end, identifier, number, string, punct };
 
 struct Token {
     TokenKind kind = TokenKind::end;
-    std::string text;       // identifier or punctuator; a number's spelling
+    std::string text; // identifier or punctuator; a number's spelling
     uint32_t number = 0;
     bool long_number = false; // an L suffix
     bool wide = false;        // L"..."
@@ -37,32 +37,35 @@ struct Token {
 struct RawToken;
 
 class Preprocessor {
-public:
+  public:
     explicit Preprocessor(Files& files);
 
     std::vector<Token> run(const std::string& path);
 
-private:
+  private:
     struct Macro {
         std::vector<Token> body;
         bool function_like = false;
     };
     struct Condition {
-        bool active = false;       // this branch is being read
-        bool taken = false;        // some branch has been chosen
+        bool active = false; // this branch is being read
+        bool taken = false;  // some branch has been chosen
         bool seen_else = false;
         bool parent_active = false;
         Location where;
     };
 
     void process(const std::string& path, const Location& from, int depth);
-    void include(const std::vector<RawToken>& line, const std::string& source, const Location& at, int depth);
+    void include(const std::vector<RawToken>& line, const std::string& source, const Location& at,
+                 int depth);
     void define(const std::vector<RawToken>& line, const Location& at);
     void pragma(const std::vector<RawToken>& line, const Location& at);
-    void directive(const std::vector<RawToken>& line, const std::string& source, const Location& at, int depth);
+    void directive(const std::vector<RawToken>& line, const std::string& source, const Location& at,
+                   int depth);
     bool active() const { return conditions_.empty() || conditions_.back().active; }
     Token cook(const RawToken& raw, const std::shared_ptr<const std::string>& file) const;
-    void expand(const Token& token, const Location& at, std::set<std::string>& expanding, std::vector<Token>& out) const;
+    void expand(const Token& token, const Location& at, std::set<std::string>& expanding,
+                std::vector<Token>& out) const;
     bool evaluate_condition(const std::vector<RawToken>& raw, const Location& at) const;
 
     Files& files_;

@@ -12,13 +12,15 @@ namespace {
 
 std::string upper(const std::string& s) {
     std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
 bool memory_option(const Token& t) {
-    static const char* const options[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
-                                          "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
+    static const char* const options[] = {"PRELOAD",  "LOADONCALL",  "FIXED",
+                                          "MOVEABLE", "DISCARDABLE", "PURE",
+                                          "IMPURE",   "SHARED",      "NONSHARED"};
     for (const char* o : options)
         if (t.keyword(o)) return true;
     return false;
@@ -60,7 +62,9 @@ void Parser::unexpected(const std::string& wanted) const {
     fail(peek().where, "expected " + wanted + ", found " + peek().describe());
 }
 
-bool Parser::accept_begin() { return accept_keyword("BEGIN") || accept_punct("{"); }
+bool Parser::accept_begin() {
+    return accept_keyword("BEGIN") || accept_punct("{");
+}
 
 void Parser::expect_begin() {
     if (!accept_begin()) unexpected("BEGIN");
@@ -73,8 +77,8 @@ bool Parser::accept_end() {
 
 bool Parser::at_expression() const {
     const Token& t = peek();
-    return t.kind == TokenKind::number || t.punct("(") || t.punct("-") || t.punct("~") || t.punct("+") ||
-           t.keyword("NOT");
+    return t.kind == TokenKind::number || t.punct("(") || t.punct("-") || t.punct("~") ||
+           t.punct("+") || t.keyword("NOT");
 }
 
 uint32_t Parser::expression() {
@@ -89,24 +93,30 @@ uint32_t Parser::flags(uint32_t initial) {
 
 uint32_t Parser::or_chain(uint32_t value) {
     do {
-        if (accept_keyword("NOT")) value &= ~unary();
-        else value |= and_term();
+        if (accept_keyword("NOT"))
+            value &= ~unary();
+        else
+            value |= and_term();
     } while (accept_punct("|"));
     return value;
 }
 
 uint32_t Parser::and_term() {
     uint32_t v = additive();
-    while (accept_punct("&")) v &= additive();
+    while (accept_punct("&"))
+        v &= additive();
     return v;
 }
 
 uint32_t Parser::additive() {
     uint32_t v = multiplicative();
     for (;;) {
-        if (accept_punct("+")) v += multiplicative();
-        else if (accept_punct("-")) v -= multiplicative();
-        else return v;
+        if (accept_punct("+"))
+            v += multiplicative();
+        else if (accept_punct("-"))
+            v -= multiplicative();
+        else
+            return v;
     }
 }
 
@@ -150,7 +160,9 @@ uint32_t Parser::primary() {
     unexpected("a number");
 }
 
-int16_t Parser::coordinate() { return static_cast<int16_t>(expression() & 0xffff); }
+int16_t Parser::coordinate() {
+    return static_cast<int16_t>(expression() & 0xffff);
+}
 
 ResourceId Parser::resource_name(const char* what) {
     const Token& t = peek();
@@ -160,11 +172,13 @@ ResourceId Parser::resource_name(const char* what) {
         if (s.empty()) fail(at, std::string("empty ") + what);
         return ResourceId{s, 0};
     }
-    if (t.kind == TokenKind::identifier && !t.keyword("NOT")) return ResourceId{upper(next().text), 0};
+    if (t.kind == TokenKind::identifier && !t.keyword("NOT"))
+        return ResourceId{upper(next().text), 0};
     if (at_expression()) {
         Location at = t.where;
         uint32_t v = expression();
-        if (v > 0xffff) fail(at, std::string(what) + " " + std::to_string(v) + " is out of range (0 to 65535)");
+        if (v > 0xffff)
+            fail(at, std::string(what) + " " + std::to_string(v) + " is out of range (0 to 65535)");
         return ResourceId::number(static_cast<uint16_t>(v));
     }
     unexpected(what);
@@ -173,7 +187,8 @@ ResourceId Parser::resource_name(const char* what) {
 std::u16string Parser::text(const char* what) {
     if (peek().kind != TokenKind::string) unexpected(what);
     std::u16string s = next().value;
-    while (peek().kind == TokenKind::string) s += next().value;
+    while (peek().kind == TokenKind::string)
+        s += next().value;
     return s;
 }
 
@@ -190,7 +205,8 @@ std::string Parser::file_name(std::string* shown) {
 }
 
 void Parser::memory_options() {
-    while (memory_option(peek())) next();
+    while (memory_option(peek()))
+        next();
 }
 
 uint16_t Parser::language_value() {
@@ -212,7 +228,16 @@ bool Parser::common_option(uint16_t& language) {
     return false;
 }
 
-void Parser::add(ResourceId type, ResourceId name, uint16_t language, Bytes data, const Location& at) {
+uint16_t Parser::resource_options() {
+    memory_options();
+    uint16_t language = language_;
+    while (common_option(language)) {
+    }
+    return language;
+}
+
+void Parser::add(ResourceId type, ResourceId name, uint16_t language, Bytes data,
+                 const Location& at) {
     module_.add(Resource{std::move(type), std::move(name), language, std::move(data), at});
 }
 
@@ -220,7 +245,7 @@ void Parser::parse() {
     while (peek().kind != TokenKind::end) {
         Location at = peek().where;
         if (accept_keyword("STRINGTABLE")) {
-            string_table(at);
+            string_table();
         } else if (accept_keyword("LANGUAGE")) {
             language_ = language_value();
         } else if (accept_keyword("CHARACTERISTICS") || accept_keyword("VERSION")) {
@@ -236,7 +261,7 @@ void Parser::resource(const Location& at) {
     ResourceId name = resource_name("a resource name or number");
     const Token& t = peek();
     if (t.kind == TokenKind::end) unexpected("a resource type");
-    static const char* const unsupported[] = {"ACCELERATORS", "VERSIONINFO", "TOOLBAR", "DLGINIT",
+    static const char* const unsupported[] = {"ACCELERATORS", "VERSIONINFO", "TOOLBAR",  "DLGINIT",
                                               "FONT",         "DLGINCLUDE",  "PLUGPLAY", "VXD",
                                               "ANICURSOR",    "ANIICON"};
     for (const char* u : unsupported)
@@ -249,7 +274,8 @@ void Parser::resource(const Location& at) {
     if (accept_keyword("CURSOR")) return icon_group(name, true, at);
     if (accept_keyword("BITMAP")) return bitmap(name, at);
     if (accept_keyword("RCDATA")) return user_data(ResourceId::number(type::rcdata), name, at);
-    if (accept_keyword("MESSAGETABLE")) return user_data(ResourceId::number(type::message_table), name, at);
+    if (accept_keyword("MESSAGETABLE"))
+        return user_data(ResourceId::number(type::message_table), name, at);
     if (accept_keyword("HTML")) return user_data(ResourceId::number(type::html), name, at);
     if (t.kind == TokenKind::punct && !at_expression()) unexpected("a resource type");
     ResourceId type = resource_name("a resource type");
@@ -257,24 +283,22 @@ void Parser::resource(const Location& at) {
     user_data(type, name, at);
 }
 
-void Parser::string_table(const Location& at) {
-    memory_options();
-    uint16_t language = language_;
-    while (common_option(language)) {
-    }
-    (void)at;
+void Parser::string_table() {
+    uint16_t language = resource_options();
     expect_begin();
     while (!accept_end()) {
         Location where = peek().where;
         if (!at_expression()) unexpected("a string id");
         uint32_t id = expression();
-        if (id > 0xffff) fail(where, "string id " + std::to_string(id) + " is out of range (0 to 65535)");
+        if (id > 0xffff)
+            fail(where, "string id " + std::to_string(id) + " is out of range (0 to 65535)");
         accept_punct(",");
         std::u16string s = text("a string");
         auto key = std::make_pair(language, static_cast<uint16_t>(id));
         auto found = strings_.find(key);
         if (found != strings_.end())
-            fail(where, "string " + std::to_string(id) + " is already defined at " + found->second.where.str());
+            fail(where, "string " + std::to_string(id) + " is already defined at " +
+                            found->second.where.str());
         strings_[key] = StringEntry{std::move(s), where};
     }
 }
@@ -300,20 +324,18 @@ void Parser::finish_strings() {
             if (!first) first = &e->where;
             if (e->text.size() > 0xffff) fail(e->where, "string is longer than 65535 characters");
             w.u16(static_cast<uint32_t>(e->text.size()));
-            for (char16_t c : e->text) w.u16(c);
+            for (char16_t c : e->text)
+                w.u16(c);
         }
-        add(ResourceId::number(type::string), ResourceId::number(static_cast<uint16_t>(key.second)), key.first,
-            w.take(), *first);
+        add(ResourceId::number(type::string), ResourceId::number(static_cast<uint16_t>(key.second)),
+            key.first, w.take(), *first);
     }
 }
 
 // RCDATA and types of the program's own: a file's bytes, or a block of
 // numbers (16 bits, 32 with an L suffix) and strings (without terminators).
 void Parser::user_data(const ResourceId& type, const ResourceId& name, const Location& at) {
-    memory_options();
-    uint16_t language = language_;
-    while (common_option(language)) {
-    }
+    uint16_t language = resource_options();
     if (peek().kind == TokenKind::string) {
         std::string path = file_name(nullptr);
         std::string content = files_.read(path, at);
@@ -326,14 +348,18 @@ void Parser::user_data(const ResourceId& type, const ResourceId& name, const Loc
         if (peek().kind == TokenKind::string) {
             const Token& s = next();
             if (s.wide) {
-                for (char16_t c : s.value) w.u16(c);
+                for (char16_t c : s.value)
+                    w.u16(c);
             } else {
-                for (char c : to_windows_1252(s.value)) w.u8(static_cast<unsigned char>(c));
+                for (char c : to_windows_1252(s.value))
+                    w.u8(static_cast<unsigned char>(c));
             }
         } else if (at_expression()) {
             uint32_t v = expression();
-            if (saw_long_) w.u32(v);
-            else w.u16(v);
+            if (saw_long_)
+                w.u32(v);
+            else
+                w.u16(v);
         } else {
             unexpected("a number or a string");
         }

@@ -31,7 +31,7 @@ struct Value {
 struct Key;
 using KeyPtr = std::shared_ptr<Key>;
 
-struct Key {
+struct Key : std::enable_shared_from_this<Key> {
     std::string name;
     Key* parent = nullptr; // null for a hive's root and for a deleted key
     std::map<std::string, KeyPtr, NameLess> children;

@@ -58,4 +58,17 @@ std::string artifact_dir();
 // restores the standard colour scheme. For the start of each test.
 void reset();
 
+// The registry. Points HKEY_LOCAL_MACHINE at `folder`/registry.reg, to be
+// read again at the next registry call; every open key becomes invalid and
+// the switches below are turned off. For the start of each registry test.
+void use_registry_home(const std::string& folder);
+// The file of the machine hive in use.
+std::string registry_file();
+// Makes the machine hive behave as if its file or folder could not be
+// written: the superuser, whom tests often run as, may write anywhere.
+void set_registry_read_only(bool read_only);
+// Makes every save of the machine hive fail after half of the new file has
+// been written, as a full disk would.
+void set_registry_saves_fail(bool fail);
+
 } // namespace dawnrig::test

@@ -13,7 +13,9 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
     auto block = layer::resources::load(hInstance, MAKEINTRESOURCEA((uID >> 4) + 1), RT_STRING);
     if (block.empty()) return 0;
     size_t at = 0;
-    auto count_at = [&](size_t offset) { return static_cast<size_t>(block[offset] | (block[offset + 1] << 8)); };
+    auto count_at = [&](size_t offset) {
+        return static_cast<size_t>(block[offset] | (block[offset + 1] << 8));
+    };
     for (UINT i = 0; i < (uID & 15); ++i) {
         if (at + 2 > block.size()) break;
         at += 2 + 2 * count_at(at);
@@ -24,7 +26,8 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
         return 0;
     }
     std::u16string text(length, u'\0');
-    for (size_t k = 0; k < length; ++k) text[k] = static_cast<char16_t>(block[at + 2 + 2 * k] | (block[at + 3 + 2 * k] << 8));
+    for (size_t k = 0; k < length; ++k)
+        text[k] = static_cast<char16_t>(block[at + 2 + 2 * k] | (block[at + 3 + 2 * k] << 8));
     std::string ansi = layer::resources::to_ansi(text);
     size_t copied = std::min(ansi.size(), static_cast<size_t>(cchBufferMax - 1));
     std::copy_n(ansi.begin(), copied, lpBuffer);

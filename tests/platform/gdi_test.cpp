@@ -38,14 +38,15 @@ std::string RectText(const RECT& r) {
 }
 
 class GdiTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int width = 120;
     static constexpr int height = 80;
 
     void SetUp() override { Reset(); }
     void TearDown() override {
         layer::gdi::release_window_dc(dc);
-        for (HGDIOBJ o : objects) DeleteObject(o);
+        for (HGDIOBJ o : objects)
+            DeleteObject(o);
     }
 
     // A fresh white surface and a DC on all of it (or on `clip`, placed at `origin`).
@@ -56,8 +57,7 @@ protected:
         ASSERT_NE(dc, nullptr);
     }
 
-    template <class H>
-    H Keep(H h) {
+    template <class H> H Keep(H h) {
         objects.push_back(h);
         return h;
     }
@@ -79,7 +79,8 @@ protected:
     std::set<COLORREF> Colours(const RECT& area = {0, 0, width, height}) const {
         std::set<COLORREF> seen;
         for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) seen.insert(surface->pixel(x, y));
+            for (int x = area.left; x < area.right; ++x)
+                seen.insert(surface->pixel(x, y));
         return seen;
     }
 
@@ -110,8 +111,12 @@ struct ShapeCase {
 
 const ShapeCase shape_cases[] = {
     {"Rectangle", [](HDC dc) { return Rectangle(dc, 10, 10, 20, 30); }, {10, 10, 19, 29}},
-    {"vertical segment", [](HDC dc) { return RoundRect(dc, 15, 28, 22, 53, 7, 7); }, {15, 28, 21, 52}},
-    {"horizontal segment", [](HDC dc) { return RoundRect(dc, 22, 25, 41, 32, 7, 7); }, {22, 25, 40, 31}},
+    {"vertical segment",
+     [](HDC dc) { return RoundRect(dc, 15, 28, 22, 53, 7, 7); },
+     {15, 28, 21, 52}},
+    {"horizontal segment",
+     [](HDC dc) { return RoundRect(dc, 22, 25, 41, 32, 7, 7); },
+     {22, 25, 40, 31}},
     {"colon dot", [](HDC dc) { return Ellipse(dc, 97, 39, 104, 46); }, {97, 39, 103, 45}},
     {"wide ellipse", [](HDC dc) { return Ellipse(dc, 30, 40, 90, 70); }, {30, 40, 89, 69}},
 };
@@ -154,19 +159,49 @@ TEST_F(GdiTest, RoundShapesHaveTheseExactPixels) {
         RECT area;
         std::vector<std::string> pixels;
     } cases[] = {
-        {"6 x 6 dot", NULL_PEN, [](HDC dc) { Ellipse(dc, 0, 0, 7, 7); }, {0, 0, 7, 7},
-         {".oooo..", "oooooo.", "oooooo.", "oooooo.", "oooooo.", ".oooo..", "......."}},
-        {"outlined circle", BLACK_PEN, [](HDC dc) { Ellipse(dc, 0, 0, 7, 7); }, {0, 0, 7, 7},
-         {"..###..", ".#ooo#.", "#ooooo#", "#ooooo#", "#ooooo#", ".#ooo#.", "..###.."}},
-        {"ends of a vertical segment", NULL_PEN, [](HDC dc) { RoundRect(dc, 0, 0, 7, 25, 7, 7); },
-         {0, 0, 7, 3}, {".oooo..", ".oooo..", "oooooo."}},
-        {"", NULL_PEN, [](HDC dc) { RoundRect(dc, 0, 0, 7, 25, 7, 7); }, {0, 21, 7, 25},
-         {"oooooo.", ".oooo..", ".oooo..", "......."}},
-        {"ends of a horizontal segment", NULL_PEN, [](HDC dc) { RoundRect(dc, 0, 0, 19, 7, 7, 7); },
-         {0, 0, 19, 7},
-         {"..oooooooooooooo...", "oooooooooooooooooo.", "oooooooooooooooooo.",
-          "oooooooooooooooooo.", "oooooooooooooooooo.", "..oooooooooooooo...",
-          "..................."}},
+        // clang-format off
+        {"6 x 6 dot", NULL_PEN, [](HDC dc) { Ellipse(dc, 0, 0, 7, 7); }, {0, 0, 7, 7}, {
+            ".oooo..",
+            "oooooo.",
+            "oooooo.",
+            "oooooo.",
+            "oooooo.",
+            ".oooo..",
+            ".......",
+        }},
+        {"outlined circle", BLACK_PEN, [](HDC dc) { Ellipse(dc, 0, 0, 7, 7); }, {0, 0, 7, 7}, {
+            "..###..",
+            ".#ooo#.",
+            "#ooooo#",
+            "#ooooo#",
+            "#ooooo#",
+            ".#ooo#.",
+            "..###..",
+        }},
+        {"top of a vertical segment", NULL_PEN, [](HDC dc) { RoundRect(dc, 0, 0, 7, 25, 7, 7); },
+         {0, 0, 7, 3}, {
+            ".oooo..",
+            ".oooo..",
+            "oooooo.",
+        }},
+        {"bottom of a vertical segment", NULL_PEN, [](HDC dc) { RoundRect(dc, 0, 0, 7, 25, 7, 7); },
+         {0, 21, 7, 25}, {
+            "oooooo.",
+            ".oooo..",
+            ".oooo..",
+            ".......",
+        }},
+        {"horizontal segment", NULL_PEN, [](HDC dc) { RoundRect(dc, 0, 0, 19, 7, 7, 7); },
+         {0, 0, 19, 7}, {
+            "..oooooooooooooo...",
+            "oooooooooooooooooo.",
+            "oooooooooooooooooo.",
+            "oooooooooooooooooo.",
+            "oooooooooooooooooo.",
+            "..oooooooooooooo...",
+            "...................",
+        }},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +221,8 @@ TEST_F(GdiTest, DrawingIsClippedToTheDcRectanglesAndPlacedAtItsOrigin) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             bool inside = false;
-            for (const RECT& r : clip) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            for (const RECT& r : clip)
+                inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
             ASSERT_EQ(surface->pixel(x, y), inside ? red : white) << x << ", " << y;
         }
 
@@ -235,12 +271,14 @@ TEST_F(GdiTest, SelectObjectReturnsThePreviousObjectOfItsKind) {
 
 TEST_F(GdiTest, StockObjectsSurviveDeleteObject) {
     const std::pair<int, DWORD> stock[] = {
-        {WHITE_BRUSH, OBJ_BRUSH}, {LTGRAY_BRUSH, OBJ_BRUSH}, {GRAY_BRUSH, OBJ_BRUSH},
-        {DKGRAY_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH}, {NULL_BRUSH, OBJ_BRUSH},
-        {WHITE_PEN, OBJ_PEN}, {BLACK_PEN, OBJ_PEN}, {NULL_PEN, OBJ_PEN},
-        {OEM_FIXED_FONT, OBJ_FONT}, {ANSI_FIXED_FONT, OBJ_FONT}, {ANSI_VAR_FONT, OBJ_FONT},
-        {SYSTEM_FONT, OBJ_FONT}, {DEVICE_DEFAULT_FONT, OBJ_FONT}, {SYSTEM_FIXED_FONT, OBJ_FONT},
-        {DEFAULT_GUI_FONT, OBJ_FONT},
+        {WHITE_BRUSH, OBJ_BRUSH},      {LTGRAY_BRUSH, OBJ_BRUSH},
+        {GRAY_BRUSH, OBJ_BRUSH},       {DKGRAY_BRUSH, OBJ_BRUSH},
+        {BLACK_BRUSH, OBJ_BRUSH},      {NULL_BRUSH, OBJ_BRUSH},
+        {WHITE_PEN, OBJ_PEN},          {BLACK_PEN, OBJ_PEN},
+        {NULL_PEN, OBJ_PEN},           {OEM_FIXED_FONT, OBJ_FONT},
+        {ANSI_FIXED_FONT, OBJ_FONT},   {ANSI_VAR_FONT, OBJ_FONT},
+        {SYSTEM_FONT, OBJ_FONT},       {DEVICE_DEFAULT_FONT, OBJ_FONT},
+        {SYSTEM_FIXED_FONT, OBJ_FONT}, {DEFAULT_GUI_FONT, OBJ_FONT},
     };
     for (auto [index, type] : stock) {
         SCOPED_TRACE(index);
@@ -285,7 +323,8 @@ TEST_F(GdiTest, DeletingASelectedObjectFailsAndLeavesItWorking) {
 }
 
 TEST_F(GdiTest, SystemColourBrushesPaintTheColourOfTheMoment) {
-    const int indexes[] = {COLOR_BTNFACE, COLOR_WINDOW, COLOR_HIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNTEXT};
+    const int indexes[] = {COLOR_BTNFACE, COLOR_WINDOW, COLOR_HIGHLIGHT, COLOR_3DLIGHT,
+                           COLOR_BTNTEXT};
     RECT r{0, 0, 4, 4};
     for (int i : indexes) {
         SCOPED_TRACE(i);
@@ -389,7 +428,7 @@ TEST_F(GdiTest, RestoreDcBringsBackWhatSaveDcKept) {
 }
 
 class GdiTextTest : public GdiTest {
-protected:
+  protected:
     void SetUp() override {
         GdiTest::SetUp();
         font = Keep(MakeFont("MS Sans Serif", -11));
@@ -506,14 +545,15 @@ TEST(GdiFontTest, TheDialogFontHasBaseUnitsOfSixByThirteen) {
         EXPECT_EQ(f.metrics.tmAveCharWidth, 6);
         DeleteObject(font);
     }
-    EXPECT_EQ(layer::gdi::dialog_base_units(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))).cx, 6);
+    EXPECT_EQ(
+        layer::gdi::dialog_base_units(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))).cx, 6);
 }
 
 TEST(GdiFontTest, PlatformFacesMapToTheirMetricCompatibleFaces) {
     const std::pair<const char*, const char*> cases[] = {
-        {"MS Sans Serif", "Liberation Sans"},   {"Arial", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},    {"Arial", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-        {"DejaVu Sans", "DejaVu Sans"},         {"No Such Face", "Liberation Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},          {"No Such Face", "Liberation Sans"},
     };
     for (auto [face, family] : cases) {
         SCOPED_TRACE(face);
@@ -525,7 +565,8 @@ TEST(GdiFontTest, PlatformFacesMapToTheirMetricCompatibleFaces) {
 
 TEST(GdiFontTest, HeightsFollowTheirSign) {
     // Negative: the em in pixels, so the cell is taller; positive: the cell.
-    HFONT em = MakeFont("Arial", -20), cell = MakeFont("Arial", 20), bold = MakeFont("Arial", -20, FW_BOLD);
+    HFONT em = MakeFont("Arial", -20), cell = MakeFont("Arial", 20),
+          bold = MakeFont("Arial", -20, FW_BOLD);
     const auto& by_em = layer::gdi::font_instance(em).metrics;
     const auto& by_cell = layer::gdi::font_instance(cell).metrics;
     EXPECT_EQ(by_em.tmHeight - by_em.tmInternalLeading, 20);
@@ -533,8 +574,10 @@ TEST(GdiFontTest, HeightsFollowTheirSign) {
     EXPECT_NEAR(by_cell.tmHeight, 20, 1);
     const auto& heavy = layer::gdi::font_instance(bold).metrics;
     EXPECT_EQ(heavy.tmWeight, FW_BOLD);
-    EXPECT_GT(layer::gdi::font_instance(bold).extent("Settings"), layer::gdi::font_instance(em).extent("Settings"));
-    for (HFONT f : {em, cell, bold}) DeleteObject(f);
+    EXPECT_GT(layer::gdi::font_instance(bold).extent("Settings"),
+              layer::gdi::font_instance(em).extent("Settings"));
+    for (HFONT f : {em, cell, bold})
+        DeleteObject(f);
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// The hive's file: POSIX calls for reading, probing and atomic saving.
+#include "registry/hive_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace layer::registry::hive_file {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One name per process: saves within a process are serialised by the
+// store's lock, and the pid tells later runs whose leftovers they are.
+std::string temporary_path(const std::string& folder) {
+    return folder + "/" + file_name + "." + std::to_string(getpid()) + ".tmp";
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void sync_folder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::string default_folder() {
+    if (const char* home = std::getenv("DAWNRIG_HOME"); home != nullptr && *home != 0) return home;
+    // Relative values of XDG_CONFIG_HOME are to be ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return std::string(xdg) + "/dawnrig";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == 0) {
+        const passwd* pw = getpwuid(getuid());
+        home = pw != nullptr ? pw->pw_dir : nullptr;
+    }
+    if (home == nullptr || *home == 0) return {};
+    return std::string(home) + "/.config/dawnrig";
+}
+
+ReadResult read(const std::string& path, std::string& text) {
+    text.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::unreadable;
+    }
+    char buffer[65536];
+    for (;;) {
+        size_t room = max_size - text.size();
+        if (room == 0) break;
+        ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::unreadable;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    bool more = false;
+    if (text.size() == max_size) {
+        char probe;
+        more = ::read(fd, &probe, 1) == 1;
+    }
+    ::close(fd);
+    return more ? ReadResult::cut_short : ReadResult::ok;
+}
+
+bool writable(const std::string& folder, const std::string& path) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    fs::path probe = fs::absolute(folder, ec);
+    if (ec) return false;
+    while (!fs::exists(probe, ec)) {
+        if (!probe.has_relative_path()) return false;
+        probe = probe.parent_path();
+    }
+    if (!fs::is_directory(probe, ec)) return false;
+    if (::access(probe.c_str(), W_OK | X_OK) != 0) return false;
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+    return true;
+}
+
+int save(const std::string& folder, const std::string& path, std::string_view text,
+         bool fail_halfway) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return ec.value();
+    std::string temporary = temporary_path(folder);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int error = 0;
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    size_t first = fail_halfway ? text.size() / 2 : text.size();
+    if (!write_all(fd, text.data(), first))
+        error = errno;
+    else if (fail_halfway)
+        error = ENOSPC;
+    else if (::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    sync_folder(folder);
+    return 0;
+}
+
+void remove_stale_temporaries(const std::string& folder) {
+    std::error_code ec;
+    const std::string prefix = std::string(file_name) + ".";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& entry = it->path();
+        std::string name = entry.filename().string();
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+            fs::remove(entry, ec);
+    }
+}
+
+} // namespace layer::registry::hive_file

@@ -1,0 +1,40 @@
+// The hive's file on disk: where it lives, reading it, whether it can be
+// written, and saving it so that a crash at any moment leaves either the
+// old or the new file whole (a temporary file in the same folder, synced,
+// then renamed over the old one).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace layer::registry::hive_file {
+
+constexpr const char* file_name = "registry.reg";
+
+// Anything past this is not read: a file that big is not a hive we wrote.
+constexpr size_t max_size = 64u << 20;
+
+// The folder of the layer's machine state: DAWNRIG_HOME, else
+// $XDG_CONFIG_HOME/dawnrig, else ~/.config/dawnrig; empty when no home
+// folder is known.
+std::string default_folder();
+
+enum class ReadResult { ok, missing, cut_short, unreadable };
+ReadResult read(const std::string& path, std::string& text);
+
+// Whether saving could succeed: the folder (or, while it does not exist,
+// the nearest folder above it that does) and the file, if there is one,
+// may be written. The superuser passes these checks everywhere but on a
+// read-only file system.
+bool writable(const std::string& folder, const std::string& path);
+
+// Saves `text` as `path`, creating `folder` and its parents. Returns 0 or
+// the errno of the step that failed; the old file is then untouched.
+// `fail_halfway` stops after half of the temporary file, as a full disk would.
+int save(const std::string& folder, const std::string& path, std::string_view text,
+         bool fail_halfway);
+
+// Removes the temporary files of processes that died while saving.
+void remove_stale_temporaries(const std::string& folder);
+
+} // namespace layer::registry::hive_file
