@@ -12,7 +12,9 @@ namespace {
 
 // The platform folds case with its own tables; ASCII folding is the part
 // that does not depend on a code page.
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 constexpr size_t max_key_name = 255;
 
@@ -28,7 +30,9 @@ int compare_names(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool same_name(std::string_view a, std::string_view b) { return compare_names(a, b) == 0; }
+bool same_name(std::string_view a, std::string_view b) {
+    return compare_names(a, b) == 0;
+}
 
 Key* Key::child(std::string_view child_name) const {
     auto it = children.find(child_name);
@@ -71,7 +75,8 @@ Key& Key::add_child(std::string_view child_name) {
 
 std::string Key::path() const {
     std::vector<const Key*> chain;
-    for (const Key* k = this; k != nullptr; k = k->parent) chain.push_back(k);
+    for (const Key* k = this; k != nullptr; k = k->parent)
+        chain.push_back(k);
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (!out.empty()) out += '\\';

@@ -1,7 +1,7 @@
 // The tree of one hive: keys with their subkeys and values. Names compare
 // without regard to ASCII case and keep the case they were given. Subkeys
 // are kept in name order, values in the order they were first set, as the
-// file lists them. The tree does no locking; registry.cpp guards it.
+// file lists them. The tree does no locking; the store's lock guards it.
 #pragma once
 
 #include "win32/types.h"
@@ -19,7 +19,9 @@ bool same_name(std::string_view a, std::string_view b);
 
 struct NameLess {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return compare_names(a, b) < 0; }
+    bool operator()(std::string_view a, std::string_view b) const {
+        return compare_names(a, b) < 0;
+    }
 };
 
 struct Value {

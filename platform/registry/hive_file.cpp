@@ -2,6 +2,7 @@
 #include "registry/hive_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -103,8 +104,7 @@ bool writable(const std::string& folder, const std::string& path) {
     return true;
 }
 
-int save(const std::string& folder, const std::string& path, std::string_view text,
-         bool fail_halfway) {
+int save(const std::string& folder, const std::string& path, std::string_view text, Break at_half) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return ec.value();
@@ -114,13 +114,18 @@ int save(const std::string& folder, const std::string& path, std::string_view te
     int error = 0;
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    size_t first = fail_halfway ? text.size() / 2 : text.size();
-    if (!write_all(fd, text.data(), first))
+    size_t half = at_half == Break::none ? 0 : text.size() / 2;
+    if (!write_all(fd, text.data(), half)) {
         error = errno;
-    else if (fail_halfway)
+    } else if (at_half == Break::fail) {
         error = ENOSPC;
-    else if (::fsync(fd) != 0)
-        error = errno;
+    } else {
+        if (at_half == Break::stop) ::raise(SIGSTOP);
+        if (!write_all(fd, text.data() + half, text.size() - half))
+            error = errno;
+        else if (::fsync(fd) != 0)
+            error = errno;
+    }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
@@ -141,10 +146,10 @@ void remove_stale_temporaries(const std::string& folder) {
             name.compare(name.size() - 4, 4, ".tmp") != 0)
             continue;
         std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
         pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
-            fs::remove(entry, ec);
+        if (pid == getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) fs::remove(entry, ec);
     }
 }
 

@@ -28,11 +28,15 @@ ReadResult read(const std::string& path, std::string& text);
 // read-only file system.
 bool writable(const std::string& folder, const std::string& path);
 
+// For tests: what happens once half of the temporary file is written.
+enum class Break { none, fail, stop };
+
 // Saves `text` as `path`, creating `folder` and its parents. Returns 0 or
 // the errno of the step that failed; the old file is then untouched.
-// `fail_halfway` stops after half of the temporary file, as a full disk would.
+// Break::fail then fails as a full disk would; Break::stop stops the
+// process (SIGSTOP) for a test to kill it there, or to let it go on.
 int save(const std::string& folder, const std::string& path, std::string_view text,
-         bool fail_halfway);
+         Break at_half = Break::none);
 
 // Removes the temporary files of processes that died while saving.
 void remove_stale_temporaries(const std::string& folder);

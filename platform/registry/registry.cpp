@@ -24,16 +24,21 @@ struct Target {
     REGSAM access = 0;
 };
 
+// The hive of a predefined key, or null.
+Hive* predefined(Store& s, HKEY hkey) {
+    uintptr_t offset =
+        reinterpret_cast<uintptr_t>(hkey) - reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT);
+    return offset < std::size(s.hives) ? &s.hives[offset] : nullptr;
+}
+
 LONG resolve(Store& s, HKEY hkey, Target& t) {
-    uintptr_t id = reinterpret_cast<uintptr_t>(hkey);
-    uintptr_t first = reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT);
-    if (id >= first && id - first < std::size(s.hives)) {
-        t.hive = &s.hives[id - first];
+    if (Hive* hive = predefined(s, hkey)) {
+        t.hive = hive;
         t.key = t.hive->root;
         t.access = KEY_ALL_ACCESS;
         return ERROR_SUCCESS;
     }
-    auto it = s.handles.find(id);
+    auto it = s.handles.find(reinterpret_cast<uintptr_t>(hkey));
     if (it == s.handles.end()) return ERROR_INVALID_HANDLE;
     if (it->second.key->deleted) return ERROR_KEY_DELETED;
     t.hive = it->second.hive;
@@ -79,7 +84,6 @@ std::string type_name(DWORD type) {
 
 void trace_change(const char* action, const std::string& path, std::string_view value_name,
                   std::string_view type, LONG result) {
-    if (!trace::enabled()) return;
     trace::emit("registry", {action, path, value_name, type, std::to_string(result)});
 }
 
@@ -107,7 +111,12 @@ LONG copy_data(const Value& v, LPDWORD type, LPBYTE data, LPDWORD size) {
     return ERROR_SUCCESS;
 }
 
-LONG open_key(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, PHKEY phkResult) {
+} // namespace
+} // namespace layer::registry
+
+using namespace layer::registry;
+
+LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
     if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     Store& s = store();
@@ -124,15 +133,6 @@ LONG open_key(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, PHKEY phkResult) {
     if ((samDesired & write_rights) != 0 && !writable(s, *t.hive)) return ERROR_ACCESS_DENIED;
     *phkResult = new_handle(s, t, *key, samDesired);
     return ERROR_SUCCESS;
-}
-
-} // namespace
-} // namespace layer::registry
-
-using namespace layer::registry;
-
-LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
-    return open_key(hKey, lpSubKey, samDesired, phkResult);
 }
 
 LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions,
@@ -186,10 +186,9 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOp
 LONG WINAPI RegCloseKey(HKEY hKey) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    uintptr_t id = reinterpret_cast<uintptr_t>(hKey);
-    uintptr_t first = reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT);
-    if (id >= first && id - first < std::size(s.hives)) return ERROR_SUCCESS;
-    return s.handles.erase(id) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    if (predefined(s, hKey) != nullptr) return ERROR_SUCCESS;
+    return s.handles.erase(reinterpret_cast<uintptr_t>(hKey)) == 1 ? ERROR_SUCCESS
+                                                                   : ERROR_INVALID_HANDLE;
 }
 
 LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
@@ -218,10 +217,11 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, c
     if (LONG r = resolve(s, hKey, t); r != ERROR_SUCCESS) return r;
     Key& key = *t.key;
     auto finish = [&](LONG r) {
-        trace_change("set", key.path(), name, type_name(dwType), r);
+        if (layer::trace::enabled()) trace_change("set", key.path(), name, type_name(dwType), r);
         return r;
     };
-    if ((t.access & KEY_SET_VALUE) == 0 || !writable(s, *t.hive)) return finish(ERROR_ACCESS_DENIED);
+    if ((t.access & KEY_SET_VALUE) == 0 || !writable(s, *t.hive))
+        return finish(ERROR_ACCESS_DENIED);
     if (!storable_name(name)) return finish(ERROR_INVALID_PARAMETER);
     std::string data(reinterpret_cast<const char*>(lpData), lpData != nullptr ? cbData : 0);
     std::optional<Value> old;
@@ -252,10 +252,11 @@ LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     const Value* v = key.value(name);
     std::string type = v != nullptr ? type_name(v->type) : std::string();
     auto finish = [&](LONG r) {
-        trace_change("delete", key.path(), name, type, r);
+        if (layer::trace::enabled()) trace_change("delete", key.path(), name, type, r);
         return r;
     };
-    if ((t.access & KEY_SET_VALUE) == 0 || !writable(s, *t.hive)) return finish(ERROR_ACCESS_DENIED);
+    if ((t.access & KEY_SET_VALUE) == 0 || !writable(s, *t.hive))
+        return finish(ERROR_ACCESS_DENIED);
     if (v == nullptr) return finish(ERROR_FILE_NOT_FOUND);
     auto place = key.values.begin() + (v - key.values.data());
     Value old = *v;
@@ -278,9 +279,9 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
     Key* key = t.key.get();
     for (std::string_view name : names)
         if ((key = key->child(name)) == nullptr) return ERROR_FILE_NOT_FOUND;
-    std::string path = key->path();
+    std::string path = layer::trace::enabled() ? key->path() : std::string();
     auto finish = [&](LONG r) {
-        trace_change("delete-key", path, "", "", r);
+        if (layer::trace::enabled()) trace_change("delete-key", path, "", "", r);
         return r;
     };
     // As on Windows NT: a key with subkeys, or a hive's root, stays.

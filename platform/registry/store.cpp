@@ -34,7 +34,9 @@ Store& store() {
     return *s;
 }
 
-Hive& machine_hive(Store& s) { return s.hives[2]; }
+Hive& machine_hive(Store& s) {
+    return s.hives[2];
+}
 
 void load(Store& s) {
     if (s.loaded) return;
@@ -73,7 +75,7 @@ LONG save(Store& s) {
                                    std::filesystem::copy_options::overwrite_existing, ec);
         s.damaged = false;
     }
-    int error = hive_file::save(s.folder, s.path, text, s.saves_fail);
+    int error = hive_file::save(s.folder, s.path, text, s.save_break);
     switch (error) {
     case 0: return ERROR_SUCCESS;
     case EACCES:
@@ -91,7 +93,7 @@ void use_folder(const std::string& folder) {
     s.folder_chosen = true;
     s.loaded = false;
     s.read_only = false;
-    s.saves_fail = false;
+    s.save_break = hive_file::Break::none;
 }
 
 std::string file_path() {
@@ -107,10 +109,10 @@ void set_read_only(bool read_only) {
     s.read_only = read_only;
 }
 
-void set_saves_fail(bool fail) {
+void set_save_break(hive_file::Break at_half) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    s.saves_fail = fail;
+    s.save_break = at_half;
 }
 
 } // namespace layer::registry

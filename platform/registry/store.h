@@ -6,6 +6,7 @@
 #pragma once
 
 #include "registry/hive.h"
+#include "registry/hive_file.h"
 #include "win32/registry.h"
 
 #include <mutex>
@@ -39,10 +40,10 @@ struct Store {
     std::string folder;
     std::string path;
     bool folder_chosen = false; // by the test API, over the environment
-    bool unreadable = false;    // a file is there that could not be read
+    bool unreadable = false;    // no folder is known, or a file is there that could not be read
     bool damaged = false;       // parts of the file could not be read
     bool read_only = false;     // test switch
-    bool saves_fail = false;    // test switch
+    hive_file::Break save_break = hive_file::Break::none; // test switch
 };
 
 // The one store; lock its mutex, then call load() before using the hives.
@@ -61,6 +62,6 @@ LONG save(Store& s);
 void use_folder(const std::string& folder);
 std::string file_path();
 void set_read_only(bool read_only);
-void set_saves_fail(bool fail);
+void set_save_break(hive_file::Break at_half);
 
 } // namespace layer::registry

@@ -39,7 +39,8 @@ void append_value(std::string& out, const Value& v) {
         append_quoted(out, std::string_view(v.data.data(), v.data.size() - 1));
     } else if (v.type == REG_DWORD && v.data.size() == 4) {
         DWORD n = 0;
-        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v.data[i]);
+        for (int i = 3; i >= 0; --i)
+            n = (n << 8) | static_cast<unsigned char>(v.data[i]);
         char digits[16];
         std::snprintf(digits, sizeof digits, "dword:%08x", n);
         out += digits;
@@ -71,17 +72,21 @@ void append_key(std::string& out, const Key& key, const std::string& path, bool 
         out += '[';
         out += path;
         out += "]\n";
-        for (const Value& v : key.values) append_value(out, v);
+        for (const Value& v : key.values)
+            append_value(out, v);
         out += '\n';
     }
-    for (const auto& [name, child] : key.children) append_key(out, *child, path + '\\' + name, true);
+    for (const auto& [name, child] : key.children)
+        append_key(out, *child, path + '\\' + name, true);
 }
 
 // Reading.
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -143,7 +148,8 @@ std::optional<std::string> parse_dword(std::string_view digits) {
         n = (n << 4) | static_cast<DWORD>(d);
     }
     std::string data(4, '\0');
-    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<char>((n >> (8 * i)) & 0xff);
     return data;
 }
 
@@ -220,7 +226,8 @@ struct Reader {
     // in the middle of one.
     bool gather(std::string& list) {
         for (;;) {
-            while (!list.empty() && (list.back() == ' ' || list.back() == '\t')) list.pop_back();
+            while (!list.empty() && (list.back() == ' ' || list.back() == '\t'))
+                list.pop_back();
             if (list.empty() || list.back() != '\\') return true;
             list.pop_back();
             std::optional<std::string_view> more = lines.next();
@@ -264,14 +271,16 @@ struct Reader {
             type = REG_BINARY;
             if (!data.empty() && data.front() == '(') {
                 size_t close = data.find(')');
-                std::optional<std::string> number =
-                    close == std::string_view::npos ? std::nullopt : parse_dword(data.substr(1, close - 1));
+                std::optional<std::string> number = close == std::string_view::npos
+                                                        ? std::nullopt
+                                                        : parse_dword(data.substr(1, close - 1));
                 if (!number) {
                     ++skipped;
                     return;
                 }
                 type = 0;
-                for (int i = 3; i >= 0; --i) type = (type << 8) | static_cast<unsigned char>((*number)[i]);
+                for (int i = 3; i >= 0; --i)
+                    type = (type << 8) | static_cast<unsigned char>((*number)[i]);
                 data.remove_prefix(close + 1);
             }
             if (data.empty() || data.front() != ':') {

@@ -67,8 +67,10 @@ std::string registry_file();
 // Makes the machine hive behave as if its file or folder could not be
 // written: the superuser, whom tests often run as, may write anywhere.
 void set_registry_read_only(bool read_only);
-// Makes every save of the machine hive fail after half of the new file has
-// been written, as a full disk would.
-void set_registry_saves_fail(bool fail);
+// Breaks every save of the machine hive once half of the new file has been
+// written: it fails there, as on a full disk, or the process stops there
+// (SIGSTOP), for a test to kill it in the middle of the save.
+enum class SaveBreak { none, fail, stop };
+void break_registry_saves(SaveBreak how);
 
 } // namespace dawnrig::test

@@ -5,12 +5,23 @@
 
 namespace dawnrig::test {
 
-void use_registry_home(const std::string& folder) { layer::registry::use_folder(folder); }
+void use_registry_home(const std::string& folder) {
+    layer::registry::use_folder(folder);
+}
 
-std::string registry_file() { return layer::registry::file_path(); }
+std::string registry_file() {
+    return layer::registry::file_path();
+}
 
-void set_registry_read_only(bool read_only) { layer::registry::set_read_only(read_only); }
+void set_registry_read_only(bool read_only) {
+    layer::registry::set_read_only(read_only);
+}
 
-void set_registry_saves_fail(bool fail) { layer::registry::set_saves_fail(fail); }
+void break_registry_saves(SaveBreak how) {
+    using layer::registry::hive_file::Break;
+    layer::registry::set_save_break(how == SaveBreak::fail   ? Break::fail
+                                    : how == SaveBreak::stop ? Break::stop
+                                                             : Break::none);
+}
 
 } // namespace dawnrig::test

@@ -43,8 +43,12 @@ void write_text(const fs::path& path, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::string dword(DWORD n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
-std::string sz(std::string_view text) { return std::string(text) + '\0'; }
+std::string dword(DWORD n) {
+    return std::string(reinterpret_cast<const char*>(&n), 4);
+}
+std::string sz(std::string_view text) {
+    return std::string(text) + '\0';
+}
 
 LONG create(const char* path, HKEY* key, DWORD* disposition = nullptr, REGSAM sam = KEY_ALL_ACCESS,
             DWORD options = REG_OPTION_NON_VOLATILE) {
@@ -84,7 +88,9 @@ Read query(const char* path, const char* name, DWORD room, REGSAM sam = KEY_ALL_
     return read;
 }
 
-std::string data_of(const Read& r) { return r.buffer.substr(0, r.size); }
+std::string data_of(const Read& r) {
+    return r.buffer.substr(0, r.size);
+}
 
 bool key_exists(const char* path) {
     HKEY key = nullptr;
@@ -103,7 +109,8 @@ std::vector<std::string> leftovers(const fs::path& folder) {
 
 fs::path tests_folder() {
     const char* home = std::getenv("DAWNRIG_HOME");
-    fs::path base = home != nullptr && *home != 0 ? fs::path(home) : fs::path(::testing::TempDir()) / "dawnrig-home";
+    fs::path base = home != nullptr && *home != 0 ? fs::path(home)
+                                                  : fs::path(::testing::TempDir()) / "dawnrig-home";
     return base / "registry_test";
 }
 
@@ -136,6 +143,20 @@ class RegistryTest : public ::testing::Test {
 struct Helper {
     pid_t pid = -1;
     int reports = -1; // the read end of the helper's fd 3
+
+    Helper() = default;
+    Helper(const Helper&) = delete;
+    Helper(Helper&& other) noexcept : pid(other.pid), reports(other.reports) {
+        other.pid = other.reports = -1;
+    }
+    // A test that stops early leaves no saver running.
+    ~Helper() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (reports >= 0) ::close(reports);
+    }
 };
 
 // Runs this binary again with DAWNRIG_REGISTRY_HELPER=`job`; its output
@@ -145,20 +166,23 @@ Helper start_helper(const std::string& job, const fs::path& folder,
     int pipe_fds[2];
     EXPECT_EQ(::pipe(pipe_fds), 0);
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    for (char** e = environ; *e != nullptr; ++e)
+        env.push_back(*e);
     env.push_back("DAWNRIG_REGISTRY_HELPER=" + job);
     env.push_back("DAWNRIG_REGISTRY_HELPER_HOME=" + folder.string());
     env.insert(env.end(), more_env.begin(), more_env.end());
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string exe = fs::read_symlink("/proc/self/exe").string();
     char* argv[] = {exe.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
+    // The read end may sit at fd 3 itself: close it before the write end goes there.
     posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
     Helper h;
     EXPECT_EQ(posix_spawn(&h.pid, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -182,7 +206,7 @@ bool next_report(const Helper& h, DWORD* n) {
 int finish_helper(Helper& h) {
     int status = 0;
     ::waitpid(h.pid, &status, 0);
-    ::close(h.reports);
+    h.pid = -1;
     return status;
 }
 
@@ -192,18 +216,24 @@ const char* const saver_key = "SOFTWARE\\Saver";
 std::string blob(DWORD n) {
     std::string data;
     data.reserve(blob_size);
-    while (data.size() < blob_size) data += dword(n);
+    while (data.size() < blob_size)
+        data += dword(n);
     return data;
 }
 
 // Saves the hive again and again, each time with a big value that tells
-// which save it is, and reports each save done on fd 3, until killed.
+// which save it is, and reports each save done on fd 3, until killed. With
+// DAWNRIG_REGISTRY_HELPER_STOP_AFTER=k the save after the k-th stops half-way.
 int run_saver() {
     DWORD n = 0;
     if (Read last = query(saver_key, "Blob", blob_size); last.result == ERROR_SUCCESS)
         std::memcpy(&n, last.buffer.data(), 4);
+    const char* stop = std::getenv("DAWNRIG_REGISTRY_HELPER_STOP_AFTER");
+    int stop_after = stop != nullptr ? std::atoi(stop) : 0;
     if (set_value(saver_key, "Marker", REG_SZ, sz("present")) != ERROR_SUCCESS) return 2;
-    for (;;) {
+    for (int done = 0;; ++done) {
+        if (done == stop_after && stop_after > 0)
+            dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::stop);
         ++n;
         if (set_value(saver_key, "Blob", REG_BINARY, blob(n)) != ERROR_SUCCESS) return 3;
         if (::write(3, &n, sizeof n) != sizeof n) return 4;
@@ -264,7 +294,8 @@ TEST_F(RegistryTest, FirstRunFindsNothingAndCreatesNothingByReading) {
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     RegCloseKey(key);
     EXPECT_TRUE(fs::exists(file()));
-    for (const char* path : {"SOFTWARE", "SOFTWARE\\KTZ", base_key}) EXPECT_TRUE(key_exists(path)) << path;
+    for (const char* path : {"SOFTWARE", "SOFTWARE\\KTZ", base_key})
+        EXPECT_TRUE(key_exists(path)) << path;
     ASSERT_EQ(create(alarm_key, &key, &disposition), ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     RegCloseKey(key);
@@ -325,16 +356,20 @@ TEST_F(RegistryTest, QueriesGiveTypeSizeAndBytesAsStored) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 255u);
     type = 0xdead;
-    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(type, 0xdeadu);
     BYTE data[4];
-    EXPECT_EQ(RegQueryValueExA(key, "Value0", nullptr, nullptr, data, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, "Value0", nullptr, nullptr, data, nullptr),
+              ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
-    ASSERT_EQ(set_value("SOFTWARE\\KTZ\\Dawnrig\\Alarm Time", "Hour", REG_DWORD, dword(7)), ERROR_SUCCESS);
-    ASSERT_EQ(set_value("software\\ktz\\DAWNRIG\\alarm time", "HOUR", REG_DWORD, dword(8)), ERROR_SUCCESS);
+    ASSERT_EQ(set_value("SOFTWARE\\KTZ\\Dawnrig\\Alarm Time", "Hour", REG_DWORD, dword(7)),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set_value("software\\ktz\\DAWNRIG\\alarm time", "HOUR", REG_DWORD, dword(8)),
+              ERROR_SUCCESS);
     for (const char* where : {"in memory", "from the file"}) {
         SCOPED_TRACE(where);
         Read r = query("Software\\Ktz\\DawnRig\\ALARM TIME\\", "hOUR", 4);
@@ -342,20 +377,25 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
         EXPECT_EQ(data_of(r), dword(8));
 
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KTZ", 0, KEY_READ, &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KTZ", 0, KEY_READ, &key),
+                  ERROR_SUCCESS);
         char name[64];
         DWORD length = sizeof name;
-        ASSERT_EQ(RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
         EXPECT_STREQ(name, "Dawnrig");
         EXPECT_EQ(length, 7u);
         length = sizeof name;
-        EXPECT_EQ(RegEnumKeyExA(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+        EXPECT_EQ(RegEnumKeyExA(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_NO_MORE_ITEMS);
         RegCloseKey(key);
 
-        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\ktz\\dawnrig\\alarm time", 0, KEY_READ, &key),
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\ktz\\dawnrig\\alarm time", 0,
+                                KEY_READ, &key),
                   ERROR_SUCCESS);
         length = sizeof name;
-        ASSERT_EQ(RegEnumValueA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegEnumValueA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
         EXPECT_STREQ(name, "Hour");
         RegCloseKey(key);
         reload();
@@ -376,8 +416,8 @@ TEST_F(RegistryTest, EnumeratesKeysByNameAndValuesInTheirOrder) {
     std::vector<std::string> keys, values;
     char name[64];
     DWORD length = sizeof name;
-    for (DWORD i = 0; RegEnumKeyExA(key, i, name, &(length = sizeof name), nullptr, nullptr, nullptr, nullptr) ==
-                      ERROR_SUCCESS;
+    for (DWORD i = 0; RegEnumKeyExA(key, i, name, &(length = sizeof name), nullptr, nullptr,
+                                    nullptr, nullptr) == ERROR_SUCCESS;
          ++i)
         keys.push_back(name);
     BYTE data[8];
@@ -386,11 +426,13 @@ TEST_F(RegistryTest, EnumeratesKeysByNameAndValuesInTheirOrder) {
                                     &(size = sizeof data)) == ERROR_SUCCESS;
          ++i)
         values.push_back(name);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Alarm Notification", "alarm Time", "Clock Notification"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Alarm Notification", "alarm Time", "Clock Notification"}));
     EXPECT_EQ(values, (std::vector<std::string>{"Second", "Minute", "Hour"}));
 
     length = 5; // "alarm Time" needs 11
-    EXPECT_EQ(RegEnumKeyExA(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumKeyExA(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
     length = sizeof name;
     size = 2;
     EXPECT_EQ(RegEnumValueA(key, 0, name, &length, nullptr, &type, data, &size), ERROR_MORE_DATA);
@@ -405,7 +447,8 @@ TEST_F(RegistryTest, DeletesValuesAndKeysWithoutSubkeys) {
     ASSERT_EQ(create(alarm_key, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(key, "GONE"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(key, "Gone"), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, base_key), ERROR_ACCESS_DENIED) << "it has a subkey";
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, base_key), ERROR_ACCESS_DENIED)
+        << "it has a subkey";
     EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nowhere"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, alarm_key), ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(key, "Kept", 0, REG_DWORD, nullptr, 0), ERROR_KEY_DELETED);
@@ -428,15 +471,19 @@ TEST_F(RegistryTest, ChecksHandlesAndTheirRights) {
         const char* what;
         HKEY key;
     };
-    for (Bad bad : {Bad{"null", nullptr}, Bad{"made up", reinterpret_cast<HKEY>(0x1234)},
-                    Bad{"closed", closed}, Bad{"a predefined key not kept", reinterpret_cast<HKEY>((ULONG_PTR)(LONG)0x80000005)}}) {
+    for (Bad bad :
+         {Bad{"null", nullptr}, Bad{"made up", reinterpret_cast<HKEY>(0x1234)},
+          Bad{"closed", closed},
+          Bad{"a predefined key not kept", reinterpret_cast<HKEY>((ULONG_PTR)(LONG)0x80000005)}}) {
         SCOPED_TRACE(bad.what);
         HKEY sub = nullptr;
         DWORD size = 4;
         EXPECT_EQ(RegOpenKeyExA(bad.key, "x", 0, KEY_READ, &sub), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegCreateKeyExA(bad.key, "x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+        EXPECT_EQ(
+            RegCreateKeyExA(bad.key, "x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegQueryValueExA(bad.key, "x", nullptr, nullptr, nullptr, &size),
                   ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegQueryValueExA(bad.key, "x", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegSetValueExA(bad.key, "x", 0, REG_DWORD, four, 4), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegDeleteValueA(bad.key, "x"), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegCloseKey(bad.key), ERROR_INVALID_HANDLE);
@@ -447,8 +494,10 @@ TEST_F(RegistryTest, ChecksHandlesAndTheirRights) {
         LONG query, set, enumerate, create_sub;
     };
     const Right rights[] = {
-        {KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
+         ERROR_ACCESS_DENIED},
+        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_ACCESS_DENIED,
+         ERROR_ACCESS_DENIED},
         {KEY_READ, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
         {KEY_WRITE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
         {KEY_ALL_ACCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS},
@@ -465,11 +514,13 @@ TEST_F(RegistryTest, ChecksHandlesAndTheirRights) {
         EXPECT_EQ(RegSetValueExA(key, "LastPage", 0, REG_DWORD, four, 4), r.set);
         char name[64];
         DWORD length = sizeof name;
-        EXPECT_EQ(RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), r.enumerate);
+        EXPECT_EQ(RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+                  r.enumerate);
         HKEY sub = nullptr;
         std::string fresh = "Sub" + std::to_string(r.sam);
-        EXPECT_EQ(RegCreateKeyExA(key, fresh.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
-                  r.create_sub);
+        EXPECT_EQ(
+            RegCreateKeyExA(key, fresh.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
+            r.create_sub);
         if (sub != nullptr) RegCloseKey(sub);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
@@ -488,7 +539,8 @@ TEST_F(RegistryTest, WritesTheExportFormat) {
         std::string text;
     };
     std::string wide;
-    for (int i = 0; i < 30; ++i) wide += static_cast<char>(i);
+    for (int i = 0; i < 30; ++i)
+        wide += static_cast<char>(i);
     const Line lines[] = {
         {"LastPage", REG_DWORD, dword(0x2a), "\"LastPage\"=dword:0000002a"},
         {"", REG_SZ, sz("default"), "@=\"default\""},
@@ -505,16 +557,20 @@ TEST_F(RegistryTest, WritesTheExportFormat) {
          "\"Wide\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\n"
          "  16,17,18,19,1a,1b,1c,1d"},
     };
-    for (const Line& l : lines) ASSERT_EQ(set_value(base_key, l.name, l.type, l.data), ERROR_SUCCESS) << l.text;
-    ASSERT_EQ(set_value("SOFTWARE\\KTZ\\Dawnrig\\Alarm Time", "Hour", REG_DWORD, dword(7)), ERROR_SUCCESS);
+    for (const Line& l : lines)
+        ASSERT_EQ(set_value(base_key, l.name, l.type, l.data), ERROR_SUCCESS) << l.text;
+    ASSERT_EQ(set_value("SOFTWARE\\KTZ\\Dawnrig\\Alarm Time", "Hour", REG_DWORD, dword(7)),
+              ERROR_SUCCESS);
     HKEY session = nullptr;
-    ASSERT_EQ(create("SOFTWARE\\KTZ\\Dawnrig\\Session", &session, nullptr, KEY_ALL_ACCESS, REG_OPTION_VOLATILE),
+    ASSERT_EQ(create("SOFTWARE\\KTZ\\Dawnrig\\Session", &session, nullptr, KEY_ALL_ACCESS,
+                     REG_OPTION_VOLATILE),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(session, "Pid", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegSetValueExA(session, "Pid", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4),
+        ERROR_SUCCESS);
     HKEY lasting = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(session, "Lasting", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                              &lasting, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(session, "Lasting", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &lasting, nullptr),
               ERROR_CHILD_MUST_BE_VOLATILE);
     RegCloseKey(session);
 
@@ -522,7 +578,8 @@ TEST_F(RegistryTest, WritesTheExportFormat) {
                            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ]\n\n"
                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig]\n";
-    for (const Line& l : lines) expected += l.text + "\n";
+    for (const Line& l : lines)
+        expected += l.text + "\n";
     expected += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n"
                 "\"Hour\"=dword:00000007\n\n";
     EXPECT_EQ(read_text(file()), expected);
@@ -534,7 +591,8 @@ TEST_F(RegistryTest, WritesTheExportFormat) {
         EXPECT_EQ(r.type, l.type) << l.text;
         EXPECT_EQ(data_of(r), l.data) << l.text;
     }
-    EXPECT_FALSE(key_exists("SOFTWARE\\KTZ\\Dawnrig\\Session")) << "volatile keys end with the process";
+    EXPECT_FALSE(key_exists("SOFTWARE\\KTZ\\Dawnrig\\Session"))
+        << "volatile keys end with the process";
 }
 
 TEST_F(RegistryTest, ReadsAHandWrittenFile) {
@@ -583,7 +641,8 @@ TEST_F(RegistryTest, ReadsAHandWrittenFile) {
         }
     }
     HKEY other = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &other),
+              ERROR_FILE_NOT_FOUND)
         << "the file holds HKEY_LOCAL_MACHINE only";
 }
 
@@ -592,29 +651,38 @@ TEST_F(RegistryTest, ReadsWhatItCanOfADamagedFile) {
     const std::string after = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\After]\n\"Good\"=dword:00000002\n";
     std::string noise;
     unsigned seed = 12345;
-    for (int i = 0; i < (1 << 20); ++i) noise += static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    for (int i = 0; i < (1 << 20); ++i)
+        noise += static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
     struct Case {
         const char* what;
         std::string text;
         bool before, after, damaged;
     };
     const Case cases[] = {
-        {"garbage bytes between sections", "REGEDIT4\n" + before + std::string("\x01\xff\0garbage\0\n", 12) + after,
-         true, true, true},
-        {"a text cut short", "REGEDIT4\n" + before + "\"Bad\"=\"no end\n" + after, true, true, true},
+        {"garbage bytes between sections",
+         "REGEDIT4\n" + before + std::string("\x01\xff\0garbage\0\n", 12) + after, true, true,
+         true},
+        {"a text cut short", "REGEDIT4\n" + before + "\"Bad\"=\"no end\n" + after, true, true,
+         true},
         {"a bad escape", "REGEDIT4\n" + before + "\"Bad\"=\"a\\qb\"\n" + after, true, true, true},
-        {"a number too big", "REGEDIT4\n" + before + "\"Bad\"=dword:123456789\n" + after, true, true, true},
+        {"a number too big", "REGEDIT4\n" + before + "\"Bad\"=dword:123456789\n" + after, true,
+         true, true},
         {"a bad byte", "REGEDIT4\n" + before + "\"Bad\"=hex:01,2g\n" + after, true, true, true},
-        {"an unknown kind of data", "REGEDIT4\n" + before + "\"Bad\"=qword:1\n" + after, true, true, true},
-        {"a section never closed", "REGEDIT4\n" + before + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Open\n\"Bad\"=dword:1\n" + after,
+        {"an unknown kind of data", "REGEDIT4\n" + before + "\"Bad\"=qword:1\n" + after, true, true,
+         true},
+        {"a section never closed",
+         "REGEDIT4\n" + before + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Open\n\"Bad\"=dword:1\n" + after,
          true, true, true},
-        {"an empty key name", "REGEDIT4\n" + before + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\\\Gap]\n\"Bad\"=dword:1\n" + after,
+        {"an empty key name",
+         "REGEDIT4\n" + before + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\\\Gap]\n\"Bad\"=dword:1\n" + after,
          true, true, true},
         {"no first line", before + after, true, true, true},
         {"a file cut in a line", "REGEDIT4\n" + before + after + "\"Bad\"=dwo", true, true, true},
-        {"a file cut in a hex list", "REGEDIT4\n" + before + after + "\"Bad\"=hex:01,02,\\\n", true, true, true},
+        {"a file cut in a hex list", "REGEDIT4\n" + before + after + "\"Bad\"=hex:01,02,\\\n", true,
+         true, true},
         {"a file cut in a section", "REGEDIT4\n" + before + "[HKEY_LOCAL_MA", true, false, true},
-        {"a huge value", "REGEDIT4\n" + before + "\"Huge\"=\"" + std::string(4 << 20, 'x') + "\"\n" + after, true,
+        {"a huge value",
+         "REGEDIT4\n" + before + "\"Huge\"=\"" + std::string(4 << 20, 'x') + "\"\n" + after, true,
          true, false},
         {"noise only", noise, false, false, true},
         {"nothing", "", false, false, false},
@@ -626,7 +694,8 @@ TEST_F(RegistryTest, ReadsWhatItCanOfADamagedFile) {
         reload();
         EXPECT_EQ(query("SOFTWARE\\Before", "Good", 4).result == ERROR_SUCCESS, c.before);
         EXPECT_EQ(query("SOFTWARE\\After", "Good", 4).result == ERROR_SUCCESS, c.after);
-        for (const char* path : {"SOFTWARE\\Before", "SOFTWARE\\After", "SOFTWARE\\Open", "SOFTWARE\\Gap"})
+        for (const char* path :
+             {"SOFTWARE\\Before", "SOFTWARE\\After", "SOFTWARE\\Open", "SOFTWARE\\Gap"})
             EXPECT_NE(query(path, "Bad", 4).result, ERROR_SUCCESS) << path;
         if (std::string_view(c.what) == "a huge value") {
             EXPECT_EQ(query("SOFTWARE\\Before", "Huge", 4).size, (4u << 20) + 1);
@@ -645,16 +714,29 @@ TEST_F(RegistryTest, ReadsWhatItCanOfADamagedFile) {
 }
 
 TEST_F(RegistryTest, AKilledSaveLeavesAWholeHive) {
-    DWORD acknowledged = 0;
-    for (int saves_before_kill : {1, 2, 5, 20}) {
-        SCOPED_TRACE(saves_before_kill);
-        Helper saver = start_helper("saver", home);
-        DWORD n = 0;
-        for (int i = 0; i < saves_before_kill; ++i) ASSERT_TRUE(next_report(saver, &n)) << "the saver stopped";
+    struct Round {
+        int saves;          // reported before the kill
+        bool in_the_middle; // the next save stops half-way, and is killed there
+    };
+    for (Round round :
+         {Round{1, true}, Round{1, false}, Round{3, true}, Round{5, false}, Round{20, false}}) {
+        SCOPED_TRACE(std::to_string(round.saves) +
+                     (round.in_the_middle ? " stopped half-way" : " running"));
+        Helper saver = start_helper("saver", home,
+                                    {"DAWNRIG_REGISTRY_HELPER_STOP_AFTER=" +
+                                     std::to_string(round.in_the_middle ? round.saves : 0)});
+        DWORD acknowledged = 0;
+        for (int i = 0; i < round.saves; ++i)
+            ASSERT_TRUE(next_report(saver, &acknowledged)) << "the saver stopped";
+        int status = 0;
+        if (round.in_the_middle) {
+            ASSERT_EQ(::waitpid(saver.pid, &status, WUNTRACED), saver.pid);
+            ASSERT_TRUE(WIFSTOPPED(status)) << status;
+            EXPECT_FALSE(leftovers(home).empty()) << "no save was under way";
+        }
         ::kill(saver.pid, SIGKILL);
-        int status = finish_helper(saver);
+        status = finish_helper(saver);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended on its own: " << status;
-        acknowledged = n;
 
         std::string text = read_text(file());
         EXPECT_EQ(text.substr(0, 9), "REGEDIT4\n");
@@ -667,10 +749,12 @@ TEST_F(RegistryTest, AKilledSaveLeavesAWholeHive) {
         DWORD saved = 0;
         std::memcpy(&saved, r.buffer.data(), 4);
         EXPECT_EQ(r.buffer, blob(saved)) << "a blob mixed of two saves";
-        EXPECT_TRUE(saved == acknowledged || saved == acknowledged + 1) << saved << " after " << acknowledged;
+        EXPECT_TRUE(saved == acknowledged || (saved == acknowledged + 1 && !round.in_the_middle))
+            << saved << " after " << acknowledged;
         EXPECT_TRUE(leftovers(home).empty()) << "the dead saver's temporary file stayed";
         ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(0)), ERROR_SUCCESS);
-        EXPECT_FALSE(fs::exists(home / "registry.reg.damaged")) << "part of the file could not be read";
+        EXPECT_FALSE(fs::exists(home / "registry.reg.damaged"))
+            << "part of the file could not be read";
     }
 }
 
@@ -679,7 +763,7 @@ TEST_F(RegistryTest, AFailedSaveKeepsTheOldFileAndUndoesTheChange) {
     const std::string old_text = read_text(file());
     HKEY key = nullptr;
     ASSERT_EQ(create(alarm_key, &key), ERROR_SUCCESS);
-    dawnrig::test::set_registry_saves_fail(true);
+    dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::fail);
     const BYTE two[4] = {2, 0, 0, 0};
     struct Change {
         const char* what;
@@ -689,7 +773,8 @@ TEST_F(RegistryTest, AFailedSaveKeepsTheOldFileAndUndoesTheChange) {
         {"changing a value", [&] { return RegSetValueExA(key, "Kept", 0, REG_DWORD, two, 4); }},
         {"adding a value", [&] { return RegSetValueExA(key, "New", 0, REG_DWORD, two, 4); }},
         {"deleting a value", [&] { return RegDeleteValueA(key, "Kept"); }},
-        {"creating keys", [&] {
+        {"creating keys",
+         [&] {
              HKEY sub = nullptr;
              LONG r = create("SOFTWARE\\KTZ\\Dawnrig\\Clock Notification\\A", &sub);
              if (sub != nullptr) RegCloseKey(sub);
@@ -709,8 +794,9 @@ TEST_F(RegistryTest, AFailedSaveKeepsTheOldFileAndUndoesTheChange) {
         EXPECT_FALSE(key_exists("SOFTWARE\\KTZ\\Dawnrig\\Clock Notification"));
         EXPECT_TRUE(key_exists(alarm_key));
     }
-    dawnrig::test::set_registry_saves_fail(false);
-    for (const Change& c : changes) EXPECT_EQ(c.attempt(), ERROR_SUCCESS) << c.what << " once saves work";
+    dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::none);
+    for (const Change& c : changes)
+        EXPECT_EQ(c.attempt(), ERROR_SUCCESS) << c.what << " once saves work";
     RegCloseKey(key);
 }
 
@@ -725,9 +811,15 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenRefusesWriteAccessOnly) {
     const Way ways[] = {
         {"the test switch", false, [](bool on) { dawnrig::test::set_registry_read_only(on); }},
         {"a read-only folder", true,
-         [this](bool on) { fs::permissions(home, on ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all); }},
+         [this](bool on) {
+             fs::permissions(home, on ? fs::perms::owner_read | fs::perms::owner_exec
+                                      : fs::perms::owner_all);
+         }},
         {"a read-only file", true,
-         [this](bool on) { fs::permissions(file(), on ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write); }},
+         [this](bool on) {
+             fs::permissions(file(), on ? fs::perms::owner_read
+                                        : fs::perms::owner_read | fs::perms::owner_write);
+         }},
     };
     ASSERT_EQ(set_value(alarm_key, "Notification", REG_DWORD, dword(2)), ERROR_SUCCESS);
     for (const Way& way : ways) {
@@ -747,7 +839,8 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenRefusesWriteAccessOnly) {
             {KEY_CREATE_SUB_KEY, alarm_key, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
             {KEY_READ, alarm_key, ERROR_SUCCESS, ERROR_SUCCESS},
             {KEY_QUERY_VALUE, alarm_key, ERROR_SUCCESS, ERROR_SUCCESS},
-            {KEY_READ, "SOFTWARE\\KTZ\\Dawnrig\\Clock Notification", ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED},
+            {KEY_READ, "SOFTWARE\\KTZ\\Dawnrig\\Clock Notification", ERROR_FILE_NOT_FOUND,
+             ERROR_ACCESS_DENIED},
         };
         for (const Attempt& a : attempts) {
             SCOPED_TRACE(std::string(a.path) + " " + std::to_string(a.sam));
@@ -761,7 +854,8 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenRefusesWriteAccessOnly) {
         Read r = query(alarm_key, "Notification", 4, KEY_READ);
         EXPECT_EQ(r.result, ERROR_SUCCESS);
         EXPECT_EQ(data_of(r), dword(2));
-        EXPECT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "Direct", 0, REG_DWORD, nullptr, 0), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "Direct", 0, REG_DWORD, nullptr, 0),
+                  ERROR_ACCESS_DENIED);
         EXPECT_EQ(read_text(file()), old_text);
         way.lock(false);
         EXPECT_EQ(set_value(alarm_key, "Notification", REG_DWORD, dword(3)), ERROR_SUCCESS);
@@ -779,13 +873,15 @@ TEST_F(RegistryTest, ThreadsWriteAndReadAtOnce) {
             std::string path = std::string(base_key) + "\\Thread " + std::to_string(t);
             for (int i = 0; i < values; ++i) {
                 std::string name = "V" + std::to_string(i);
-                EXPECT_EQ(set_value(path.c_str(), name.c_str(), REG_DWORD, dword(i)), ERROR_SUCCESS);
+                EXPECT_EQ(set_value(path.c_str(), name.c_str(), REG_DWORD, dword(i)),
+                          ERROR_SUCCESS);
                 EXPECT_EQ(set_value(base_key, "Shared", REG_DWORD, dword(t)), ERROR_SUCCESS);
                 EXPECT_EQ(query(path.c_str(), name.c_str(), 4).result, ERROR_SUCCESS);
                 EXPECT_EQ(query(base_key, "Shared", 4).result, ERROR_SUCCESS);
             }
         });
-    for (std::thread& w : workers) w.join();
+    for (std::thread& w : workers)
+        w.join();
     reload();
     for (int t = 0; t < threads; ++t) {
         std::string path = std::string(base_key) + "\\Thread " + std::to_string(t);
