@@ -3,10 +3,11 @@
 // the caller's (the surface translated by the origin); rectangles exclude
 // their right and bottom edges. Shapes are rasterised here into whole-pixel
 // spans, so nothing is antialiased, and solid spans are written straight
-// into the image within the clip rectangles: cairo needs some microseconds
-// for a shape of a few boxes, this a tenth of one. Glyphs and blits go
-// through the cairo context, which keeps the same clip. Callers hold the
-// surface's mutex while drawing (see lock()).
+// into the image within the clip rectangles: cairo spends microseconds on a
+// shape of a few boxes, the direct write a tenth of that. Glyphs and blits
+// go through the cairo context, which keeps the same clip; a clip that is
+// not a union of rectangles (a clip path) will have to send spans that way
+// too. Callers hold the surface's mutex while drawing (see lock()).
 #pragma once
 
 #include "gdi/surface.h"

@@ -31,7 +31,7 @@ bool prepare(HDC hdc, int left, int top, int right, int bottom, ShapeDraw& d) {
     if (top > bottom) std::swap(top, bottom);
     int w = d.stroke.width;
     if (w == 0) {
-        d.outer = d.interior = RECT{left, top, right, bottom};
+        d.outer = d.interior = RECT{left, top, right - 1, bottom - 1};
         return true;
     }
     int grow = w > 1 && !d.stroke.inside_frame ? (w - 1) / 2 : 0;
