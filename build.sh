@@ -4,6 +4,7 @@
 #                      the normal build in build/, then the same suite built
 #                      with AddressSanitizer and UndefinedBehaviorSanitizer
 #                      in build-asan/. Fails when any test fails.
+#   ./build.sh run     install what is missing, build, and start Dawnrig.
 #   ./build.sh bench   build and run the benchmarks.
 set -eu
 
@@ -47,13 +48,18 @@ test)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests build-asan
     ;;
+run)
+    install_packages
+    build build
+    exec ./build/dawnrig
+    ;;
 bench)
     install_packages
     build build
     ./build/bench/dawnrig_bench
     ;;
 *)
-    echo "usage: $0 test | bench" >&2
+    echo "usage: $0 test | run | bench" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,6 @@
 // The settings in memory: the alarm and its action, the chime, and the
-// page the settings sheet opens on. They persist in the registry.
+// page the settings sheet opens on. They persist in the registry under
+// HKEY_LOCAL_MACHINE\SOFTWARE\KTZ\Dawnrig; registry failures are silent.
 #pragma once
 
 #include "win32.h"
@@ -34,3 +35,15 @@ struct ChimeSettingsRecord {
 extern AlarmSettingsRecord AlarmSettings;
 extern ChimeSettingsRecord ChimeSettings;
 extern int32_t LastPage;
+
+// One value each, with the key opened (or created) and closed around it.
+// A null subkey means the base key itself.
+DWORD ReadSettingDword(const char* subkey, const char* name, DWORD fallback);
+void ReadSettingString(const char* subkey, const char* name, char* buffer, DWORD size);
+void WriteSettingDword(const char* subkey, const char* name, DWORD value);
+void WriteSettingString(const char* subkey, const char* name, const char* text);
+
+// resetOnly zero reads every setting, then resets the watch; nonzero only
+// resets the watch to the time display.
+void LoadSettings(int resetOnly);
+void SaveSettings();

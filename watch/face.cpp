@@ -6,6 +6,7 @@
 
 #include "frame/program.h"
 #include "frame/settings.h"
+#include "resources/resource.h"
 #include "watch/main_window.h"
 #include "watch/watch_state.h"
 
@@ -89,9 +90,9 @@ LRESULT CALLBACK DisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int SubclassWatchDisplay(HWND control) {
     if (control == nullptr || SubclassedDisplay != nullptr) return 0;
-    LoadStringA(ProgramInstance, 12, OffWord, sizeof OffWord);
-    LoadStringA(ProgramInstance, 13, OnWord, sizeof OnWord);
-    for (int i = 0; i < 7; ++i) LoadStringA(ProgramInstance, 5 + i, DayLabels[i], sizeof DayLabels[i]);
+    LoadStringA(ProgramInstance, IDS_ALARM_OFF, OffWord, sizeof OffWord);
+    LoadStringA(ProgramInstance, IDS_ALARM_ON, OnWord, sizeof OnWord);
+    for (int i = 0; i < 7; ++i) LoadStringA(ProgramInstance, IDS_DAY_SUNDAY + i, DayLabels[i], sizeof DayLabels[i]);
     SubclassedDisplay = control;
     PreviousDisplayProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DisplayProc)));

@@ -7,6 +7,14 @@
 
 namespace layer {
 
+// An icon of the notification area, as the backend shows it.
+struct TrayIcon {
+    HWND hwnd;
+    UINT id;
+    HICON icon;
+    char tip[64]; // zero-terminated
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -21,6 +29,20 @@ public:
     virtual void window_destroyed(HWND) {}
     // Pixels of a top-level window's surface changed (window coordinates).
     virtual void present(HWND, const RECT&) {}
+
+    // The notification area. A backend with a tray host says so and where
+    // the taskbar's strip lies on the screen; the layer then makes the
+    // taskbar's windows there (hidden: a backend shows none of them, see
+    // shell::is_taskbar_window). Icons are keyed by window and id; mouse
+    // events on one go back through shell::icon_mouse.
+    virtual bool tray_host() { return false; }
+    virtual RECT tray_rect() { return RECT{}; }
+    virtual bool tray_add(const TrayIcon&) { return false; }
+    virtual bool tray_modify(const TrayIcon&) { return false; }
+    virtual void tray_delete(HWND, UINT) {}
+    // DrawAnimatedRects with IDANI_CAPTION: a caption strip flying between
+    // two screen rectangles. Nothing to show without a screen.
+    virtual void animate_caption(HWND, const RECT& /*from*/, const RECT& /*to*/) {}
 };
 
 // The backend of this process, chosen at first use from DAWNRIG_BACKEND.

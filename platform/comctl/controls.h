@@ -5,5 +5,6 @@
 namespace layer::controls {
 
 void register_static_class();
+void register_button_class();
 
 } // namespace layer::controls

@@ -1,7 +1,9 @@
-// The "static" class: text, filled rectangles, frames and etched lines.
+// The "static" class: text, filled rectangles, frames and etched lines;
+// icons and bitmaps in static_image.cpp.
 // Its background comes from the parent's WM_CTLCOLORSTATIC, in WM_PAINT;
 // WM_ERASEBKGND leaves it alone so that nothing flickers.
 #include "comctl/controls.h"
+#include "comctl/static_image.h"
 #include "user/window.h"
 
 #include <string>
@@ -127,7 +129,7 @@ void paint(HWND hwnd) {
         break;
     }
     case SS_ICON:
-    case SS_BITMAP:
+    case SS_BITMAP: paint_static_image(hwnd, dc, client, style); break;
     case SS_OWNERDRAW: break;
     default: paint_text(hwnd, dc, client, style); break;
     }
@@ -136,6 +138,11 @@ void paint(HWND hwnd) {
 
 LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_CREATE: create_static_image(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lp)); return 0;
+    case STM_SETICON:
+    case STM_GETICON:
+    case STM_SETIMAGE:
+    case STM_GETIMAGE: return static_image_message(hwnd, msg, wp, lp);
     case WM_PAINT: paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:

@@ -2,8 +2,11 @@
 // of objects, SaveDC and RestoreDC, and the device's capabilities. A new DC
 // has the platform's defaults: black pen, white brush, the system font,
 // black text on an opaque white background, text aligned left and top.
+// The painter keeps no state of the DC's own: RestoreDC puts the saved
+// attributes back and hands the painter what they imply.
 #include "gdi/dc.h"
 
+#include "gdi/bitmaps.h"
 #include "gdi/device_context.h"
 #include "win32.h"
 
@@ -16,21 +19,24 @@ void retain(const DcAttributes& a) {
     retain_object(a.pen);
     retain_object(a.brush);
     retain_object(a.font);
+    retain_object(a.bitmap);
 }
 
 void release(const DcAttributes& a) {
     release_object(a.pen);
     release_object(a.brush);
     release_object(a.font);
+    release_object(a.bitmap);
 }
 
 } // namespace
 
 DeviceContext::DeviceContext(DWORD type, SurfacePtr surface, POINT origin,
                              const std::vector<RECT>& clip, HWND window)
-    : Object(type), window(window), painter(std::make_unique<Painter>(std::move(surface))) {
-    painter->clip_to(clip);
+    : Object(type), window(window), origin(origin), visible(Region::from_rects(clip)),
+      painter(std::make_unique<Painter>(std::move(surface))) {
     painter->translate(origin.x, origin.y);
+    apply_clip();
     attributes.pen = static_cast<Pen*>(stock_object(BLACK_PEN));
     attributes.brush = static_cast<Brush*>(stock_object(WHITE_BRUSH));
     attributes.font = static_cast<Font*>(stock_object(SYSTEM_FONT));
@@ -38,9 +44,29 @@ DeviceContext::DeviceContext(DWORD type, SurfacePtr surface, POINT origin,
 }
 
 DeviceContext::~DeviceContext() {
+    bitmap_deselected(attributes.bitmap, this);
     release(attributes);
     for (const DcAttributes& a : saved)
         release(a);
+}
+
+Region DeviceContext::effective_clip() const {
+    if (!attributes.clip) return visible;
+    return Region::combine(visible, *attributes.clip, RGN_AND);
+}
+
+void DeviceContext::apply_clip() {
+    std::vector<RECT> rects = effective_clip().rects();
+    painter->set_clip(rects);
+}
+
+void DeviceContext::draw_into(SurfacePtr surface, bool monochrome) {
+    RECT whole{0, 0, surface->width, surface->height};
+    painter = std::make_unique<Painter>(std::move(surface));
+    painter->set_monochrome(monochrome);
+    painter->translate(origin.x, origin.y);
+    visible = Region(whole);
+    apply_clip();
 }
 
 DeviceContext* find_dc(HDC hdc) {
@@ -82,8 +108,13 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     case OBJ_PEN: previous = std::exchange(a.pen, static_cast<Pen*>(o)); break;
     case OBJ_BRUSH: previous = std::exchange(a.brush, static_cast<Brush*>(o)); break;
     case OBJ_FONT: previous = std::exchange(a.font, static_cast<Font*>(o)); break;
+    case OBJ_BITMAP:
+        // Bitmaps go only into memory DCs.
+        if (dc->type == OBJ_MEMDC) return select_bitmap(*dc, static_cast<Bitmap*>(o));
+        release_object(o);
+        return nullptr;
     default:
-        // Bitmaps go only into memory DCs; DCs select nothing.
+        // DCs, icons and the rest select nothing.
         release_object(o);
         return nullptr;
     }
@@ -98,6 +129,8 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     case OBJ_PEN: return dc->attributes.pen->handle;
     case OBJ_BRUSH: return dc->attributes.brush->handle;
     case OBJ_FONT: return dc->attributes.font->handle;
+    case OBJ_BITMAP:
+        return dc->attributes.bitmap != nullptr ? dc->attributes.bitmap->handle : nullptr;
     }
     return nullptr;
 }
@@ -124,7 +157,6 @@ int WINAPI SaveDC(HDC hdc) {
     if (dc == nullptr) return 0;
     dc->saved.push_back(dc->attributes);
     retain(dc->attributes);
-    dc->painter->save();
     return static_cast<int>(dc->saved.size());
 }
 
@@ -135,12 +167,13 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     // Positive: the state the nth SaveDC saved; negative: counted back.
     int keep = nSavedDC > 0 ? nSavedDC - 1 : depth + nSavedDC;
     if (keep < 0 || keep >= depth) return FALSE;
+    Bitmap* drawn_into = dc->attributes.bitmap;
     release(dc->attributes);
     dc->attributes = dc->saved[keep]; // its selections pass to the DC
     for (int i = keep + 1; i < depth; ++i)
         release(dc->saved[i]);
     dc->saved.resize(keep);
-    for (int i = keep; i < depth; ++i)
-        dc->painter->restore();
+    if (dc->attributes.bitmap != drawn_into) bitmap_reselected(*dc, drawn_into);
+    dc->apply_clip();
     return TRUE;
 }

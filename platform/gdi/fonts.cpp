@@ -2,7 +2,9 @@
 // metric-compatible free ones ("MS Sans Serif" and "Arial" to Liberation
 // Sans, "Times New Roman" to Liberation Serif, "Courier New" to Liberation
 // Mono), other names go to fontconfig as they are. Sizes follow LOGFONT:
-// a negative height is the em in pixels, a positive one the cell height.
+// a negative height is the em in pixels, a positive one the cell height,
+// kept exactly (tmHeight is lfHeight); a width other than 0 scales the
+// glyphs horizontally so that their average width (tmAveCharWidth) is it.
 //
 // Metrics: ascent and descent are the face's Windows ascent and descent
 // scaled and rounded up, which is also where hinted FreeType puts the
@@ -333,8 +335,11 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     double em_exact = height < 0 ? -double(height) : double(height) * upem / cell_units;
     int em = std::max(1, static_cast<int>(std::lround(em_exact * r.scale)));
     int natural_average = std::max(1, round_div(int64_t(face.average_width) * em, upem));
+    // A width stretches or narrows the glyphs until their average is that width.
     const LONG wanted_width = std::abs(request.lfWidth);
-    double x_scale = wanted_width > 0 ? double(wanted_width) / natural_average : 1.0;
+    double x_scale = wanted_width > 0
+                         ? double(wanted_width) * upem / (double(face.average_width) * em)
+                         : 1.0;
 
     auto instance = std::make_unique<FontInstance>();
     instance->family = face.family;
@@ -366,8 +371,15 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     }
 
     TEXTMETRICA& tm = instance->metrics;
-    tm.tmAscent = ceil_div(int64_t(face.win_ascent) * em, upem);
-    tm.tmDescent = ceil_div(int64_t(face.win_descent) * em, upem);
+    if (height > 0) {
+        // A cell height is kept exactly, split as the face splits its cell.
+        tm.tmAscent = round_div(int64_t(face.win_ascent) * height,
+                                std::max(1, face.win_ascent + face.win_descent));
+        tm.tmDescent = height - tm.tmAscent;
+    } else {
+        tm.tmAscent = ceil_div(int64_t(face.win_ascent) * em, upem);
+        tm.tmDescent = ceil_div(int64_t(face.win_descent) * em, upem);
+    }
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - em);
     int gap = face.hhea_gap -

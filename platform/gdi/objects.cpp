@@ -4,6 +4,7 @@
 // system-colour brushes are never freed and deleting them succeeds.
 #include "gdi/objects.h"
 
+#include "gdi/bitmaps.h"
 #include "gdi/dc.h"
 #include "gdi/fonts.h"
 #include "win32.h"
@@ -264,6 +265,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     Slot* slot = t.slot_of(ho);
     if (slot == nullptr) return FALSE;
     Object& o = *slot->object;
+    if (o.type == obj_icon) return FALSE;
     if (o.permanent) return TRUE;
     if (o.type == OBJ_DC || o.type == OBJ_MEMDC || o.uses > 0) return FALSE;
     doomed = std::move(slot->object);
@@ -273,7 +275,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 
 DWORD WINAPI GetObjectType(HGDIOBJ h) {
     Object* o = find_object(h);
-    return o != nullptr ? o->type : 0;
+    return o != nullptr && o->type != obj_icon ? o->type : 0;
 }
 
 int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
@@ -288,6 +290,7 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
         return copy_out(log, c, pv);
     }
     case OBJ_FONT: return copy_out(static_cast<Font*>(o)->log, c, pv);
+    case OBJ_BITMAP: return bitmap_object(*static_cast<Bitmap*>(o), c, pv);
     }
     return 0;
 }

@@ -15,6 +15,11 @@ namespace layer::gdi {
 
 struct FontInstance;
 
+// Icons and cursors are the window manager's objects on the platform, not
+// the GDI's; they share the table for its checked handles, under a type
+// of their own that GetObjectType, SelectObject and DeleteObject refuse.
+constexpr DWORD obj_icon = 0x10000;
+
 struct Object {
     explicit Object(DWORD type) : type(type) {}
     virtual ~Object() = default;

@@ -186,6 +186,43 @@ void Painter::clip_to(std::span<const RECT> rects) {
     state_.clip = std::move(narrowed);
 }
 
+void Painter::set_clip(std::span<const RECT> surface_rects) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    cairo_new_path(cr_);
+    RECT whole{0, 0, surface_->width, surface_->height};
+    state_.clip.clear();
+    for (const RECT& r : surface_rects) {
+        RECT i = intersect(r, whole);
+        if (i.left >= i.right || i.top >= i.bottom) continue;
+        cairo_rectangle(cr_, i.left, i.top, i.right - i.left, i.bottom - i.top);
+        state_.clip.push_back(i);
+    }
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &matrix);
+}
+
+COLORREF Painter::device_color(COLORREF color) const {
+    color &= 0xffffff;
+    if (!monochrome_) return color;
+    int luma = GetRValue(color) * 30 + GetGValue(color) * 59 + GetBValue(color) * 11;
+    return luma >= 128 * 100 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+Painter::Raw Painter::raw_begin() {
+    cairo_surface_flush(surface_->image);
+    return Raw{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_->image)),
+               cairo_image_surface_get_stride(surface_->image) / 4};
+}
+
+void Painter::raw_end(const RECT& dirty) {
+    if (dirty.left < dirty.right && dirty.top < dirty.bottom)
+        cairo_surface_mark_dirty_rectangle(surface_->image, dirty.left, dirty.top,
+                                           dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
 bool Painter::in_clip(int x, int y) const {
     int dx = x + state_.offset.x, dy = y + state_.offset.y;
     for (const RECT& c : state_.clip)
@@ -199,6 +236,7 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
+    color = device_color(color);
     const uint32_t pixel =
         0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
     RECT dirty{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -306,7 +344,7 @@ void Painter::draw_text(POINT origin, std::string_view text, const FontInstance&
         glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
         x += font.advances[c];
     }
-    set_source(cr_, color);
+    set_source(cr_, device_color(color));
     cairo_set_scaled_font(cr_, font.scaled);
     cairo_show_glyphs(cr_, glyphs, static_cast<int>(text.size()));
     if (font.metrics.tmUnderlined || font.metrics.tmStruckOut) {

@@ -5,14 +5,19 @@
 // spans, so nothing is antialiased, and solid spans are written straight
 // into the image within the clip rectangles: cairo spends microseconds on a
 // shape of a few boxes, the direct write a tenth of that. Glyphs and blits
-// go through the cairo context, which keeps the same clip; a clip that is
-// not a union of rectangles (a clip path) will have to send spans that way
-// too. Callers hold the surface's mutex while drawing (see lock()).
+// go through the cairo context, which keeps the same clip. A clip is always
+// a union of whole-pixel rectangles (a clip path arrives as the region of
+// its pixels), so direct writes and cairo agree on every pixel. A painter
+// over a monochrome bitmap turns every colour into black or white. Callers
+// hold the surface's mutex while drawing (see lock()).
 #pragma once
 
 #include "gdi/surface.h"
 #include "win32/types.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -41,7 +46,17 @@ class Painter {
     void translate(int dx, int dy);
     // Narrows the clip to the union of `rects`; none clips everything.
     void clip_to(std::span<const RECT> rects);
+    // Replaces the clip with disjoint rectangles in surface pixels,
+    // whatever the translation.
+    void set_clip(std::span<const RECT> surface_rects);
     bool in_clip(int x, int y) const;
+    POINT origin() const { return state_.offset; }
+
+    // Monochrome surfaces hold black and white only.
+    void set_monochrome(bool on) { monochrome_ = on; }
+    bool monochrome() const { return monochrome_; }
+    // What a colour becomes here: itself, or the nearer of black and white.
+    COLORREF device_color(COLORREF color) const;
 
     void fill_rect(const RECT& r, COLORREF color);
     // Corner ellipse `corner` (clamped to the box); zero is square.
@@ -68,17 +83,55 @@ class Painter {
     // Solid boxes in the caller's coordinates, clipped.
     void fill_boxes(std::span<const RECT> boxes, COLORREF color);
 
+    // Rewrites the pixels of `area` (caller's coordinates) within the clip:
+    // `op(x, y, pixel)` gets the caller's coordinates and the pixel as
+    // 0x00RRGGBB to change in place. For raster operations and icons.
+    template <class Op> void for_each_pixel(const RECT& area, Op&& op);
+
+
   private:
     struct State {
         POINT offset{0, 0};
         std::vector<RECT> clip; // surface pixels, union
     };
 
+    struct Raw {
+        uint32_t* data;
+        ptrdiff_t stride; // in pixels
+    };
+    Raw raw_begin();
+    void raw_end(const RECT& dirty); // surface pixels
+
     SurfacePtr surface_;
     cairo_t* cr_ = nullptr;
     State state_;
     std::vector<State> saved_;
     int depth_ = 0;
+    bool monochrome_ = false;
 };
+
+template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
+    const POINT o = state_.offset;
+    RECT d{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y};
+    if (d.left >= d.right || d.top >= d.bottom || state_.clip.empty()) return;
+    Raw raw = raw_begin();
+    RECT dirty{d.right, d.bottom, d.left, d.top};
+    for (const RECT& c : state_.clip) {
+        RECT r{std::max(d.left, c.left), std::max(d.top, c.top), std::min(d.right, c.right),
+               std::min(d.bottom, c.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = raw.data + y * raw.stride;
+            for (LONG x = r.left; x < r.right; ++x) {
+                uint32_t v = row[x] & 0xffffff;
+                op(int(x - o.x), int(y - o.y), v);
+                row[x] = v | 0xff000000u;
+            }
+        }
+        dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
+                     std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+    }
+    raw_end(dirty);
+}
 
 } // namespace layer::gdi

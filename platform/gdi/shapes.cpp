@@ -2,11 +2,13 @@
 // rules: a shape covers its box from left/top up to but excluding
 // right/bottom; a 1-pixel pen outlines it inside that box with the brush
 // within; with a null pen the brush fills one pixel less in width and
-// height. Wider pens straddle the box, unless PS_INSIDEFRAME.
+// height. Wider pens straddle the box, unless PS_INSIDEFRAME. Inside a
+// path bracket the shapes and lines become figures of the path instead.
 #include "gdi/device_context.h"
 #include "win32.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace layer::gdi {
@@ -40,12 +42,40 @@ bool prepare(HDC hdc, int left, int top, int right, int bottom, ShapeDraw& d) {
     return true;
 }
 
+// The DC when it is recording a path, else null.
+DeviceContext* recording(HDC hdc) {
+    DeviceContext* dc = find_dc(hdc);
+    return dc != nullptr && dc->recording_path() ? dc : nullptr;
+}
+
+RECT ordered(int left, int top, int right, int bottom) {
+    return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                std::max(top, bottom)};
+}
+
+std::vector<PointF> points_of(const POINT* apt, int cpt) {
+    std::vector<PointF> points;
+    for (int i = 0; i < cpt; ++i)
+        points.push_back(PointF{double(apt[i].x), double(apt[i].y)});
+    return points;
+}
+
+void draw_polyline(Painter& p, const POINT* apt, int cpt, bool closed, const Stroke& s) {
+    for (int i = 0; i + 1 < cpt; ++i)
+        p.draw_line(apt[i], apt[i + 1], s.width, s.color);
+    if (closed && cpt > 2) p.draw_line(apt[cpt - 1], apt[0], s.width, s.color);
+}
+
 } // namespace
 } // namespace layer::gdi
 
 using namespace layer::gdi;
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    if (DeviceContext* dc = recording(hdc)) {
+        dc->path.add_rectangle(ordered(left, top, right, bottom));
+        return TRUE;
+    }
     ShapeDraw d;
     if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
     Painter& p = *d.dc->painter;
@@ -56,6 +86,10 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    if (DeviceContext* dc = recording(hdc)) {
+        dc->path.add_round_rect(ordered(left, top, right, bottom), SIZE{width, height});
+        return TRUE;
+    }
     ShapeDraw d;
     if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
     SIZE corner{std::abs(width), std::abs(height)};
@@ -72,6 +106,10 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
 }
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    if (DeviceContext* dc = recording(hdc)) {
+        dc->path.add_ellipse(ordered(left, top, right, bottom));
+        return TRUE;
+    }
     ShapeDraw d;
     if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
     Painter& p = *d.dc->painter;
@@ -86,12 +124,18 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     if (dc == nullptr) return FALSE;
     if (lppt != nullptr) *lppt = dc->attributes.position;
     dc->attributes.position = POINT{x, y};
+    if (dc->recording_path()) dc->path.move_to(x, y);
     return TRUE;
 }
 
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr) return FALSE;
+    if (dc->recording_path()) {
+        dc->path.line_to(x, y);
+        dc->attributes.position = POINT{x, y};
+        return TRUE;
+    }
     Stroke s = pen_stroke(*dc->attributes.pen);
     POINT from = std::exchange(dc->attributes.position, POINT{x, y});
     if (s.width > 0) {
@@ -101,14 +145,56 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     return TRUE;
 }
 
+BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr || apt == nullptr || cpt < 2) return FALSE;
+    if (dc->recording_path()) {
+        dc->path.add_polygon(points_of(apt, cpt));
+        return TRUE;
+    }
+    Stroke s = pen_stroke(*dc->attributes.pen);
+    Paint fill = brush_paint(*dc->attributes.brush);
+    std::vector<RECT> inside;
+    if (!fill.hollow) {
+        RECT reach = dc->effective_clip().bounds();
+        OffsetRect(&reach, -dc->origin.x, -dc->origin.y);
+        inside = fill_region({Figure{points_of(apt, cpt), true}}, dc->attributes.poly_fill_mode,
+                             POINT{0, 0}, reach)
+                     .rects();
+    }
+    Painter& p = *dc->painter;
+    auto guard = p.lock();
+    if (!fill.hollow) p.fill_boxes(inside, fill.color);
+    if (s.width > 0) draw_polyline(p, apt, cpt, true, s);
+    return TRUE;
+}
+
+BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr || apt == nullptr || cpt < 2) return FALSE;
+    if (dc->recording_path()) {
+        dc->path.move_to(apt[0].x, apt[0].y);
+        for (int i = 1; i < cpt; ++i)
+            dc->path.line_to(apt[i].x, apt[i].y);
+        dc->path.set_pen(dc->attributes.position.x, dc->attributes.position.y);
+        return TRUE;
+    }
+    Stroke s = pen_stroke(*dc->attributes.pen);
+    if (s.width == 0) return TRUE;
+    auto guard = dc->painter->lock();
+    draw_polyline(*dc->painter, apt, cpt, false, s);
+    return TRUE;
+}
+
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr) return CLR_INVALID;
     Painter& p = *dc->painter;
     auto guard = p.lock();
     if (!p.in_clip(x, y)) return CLR_INVALID;
+    // The answer is the colour set, which a monochrome bitmap may change.
     p.set_pixel(x, y, color & 0xffffff);
-    return color & 0xffffff;
+    return p.device_color(color);
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {

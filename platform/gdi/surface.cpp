@@ -20,6 +20,10 @@ Surface::Surface(int w, int h, COLORREF fill) : width(std::max(0, w)), height(st
     cairo_destroy(cr);
 }
 
+Surface::Surface(cairo_surface_t* adopted)
+    : image(adopted), width(cairo_image_surface_get_width(adopted)),
+      height(cairo_image_surface_get_height(adopted)) {}
+
 Surface::~Surface() {
     cairo_surface_destroy(image);
 }

@@ -20,6 +20,8 @@ struct Surface {
     std::mutex mutex;
 
     Surface(int w, int h, COLORREF fill);
+    // Takes over an RGB24 image made elsewhere (over memory a DIB section shares).
+    explicit Surface(cairo_surface_t* adopted);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

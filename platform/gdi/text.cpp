@@ -2,6 +2,8 @@
 // single-byte Windows-1252. In opaque mode the text's cell (its extent by
 // the font's height) is filled with the background colour first, so a
 // shorter text drawn over a longer one leaves the longer one's tail.
+// Inside a path bracket the glyphs' outlines join the path, placed as they
+// would be drawn, and nothing is painted.
 #include "gdi/device_context.h"
 #include "gdi/fonts.h"
 #include "win32.h"
@@ -40,6 +42,11 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
             a.position.x = at.x - width;
     }
 
+    if (dc->recording_path()) {
+        dc->path.add_text(POINT{left, top + tm.tmAscent}, text, font);
+        dc->path.set_pen(a.position.x, a.position.y);
+        return TRUE;
+    }
     Painter& p = *dc->painter;
     auto guard = p.lock();
     if (a.bk_mode == OPAQUE)

@@ -106,14 +106,17 @@ bool writable(const std::string& folder, const std::string& path) {
 
 int save(const std::string& folder, const std::string& path, std::string_view text, Break at_half) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return ec.value();
+    if (!fs::exists(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec) return ec.value();
+        ::chmod(folder.c_str(), 0700);
+    }
     std::string temporary = temporary_path(folder);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The hive is the user's own business: only its owner may read it.
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     int error = 0;
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    ::fchmod(fd, 0600);
     size_t half = at_half == Break::none ? 0 : text.size() / 2;
     if (!write_all(fd, text.data(), half)) {
         error = errno;
@@ -134,6 +137,12 @@ int save(const std::string& folder, const std::string& path, std::string_view te
     }
     sync_folder(folder);
     return 0;
+}
+
+bool set_aside(const std::string& path) {
+    std::string target = path + ".damaged";
+    for (int n = 1; ::access(target.c_str(), F_OK) == 0; ++n) target = path + ".damaged." + std::to_string(n);
+    return ::rename(path.c_str(), target.c_str()) == 0;
 }
 
 void remove_stale_temporaries(const std::string& folder) {

@@ -41,4 +41,8 @@ int save(const std::string& folder, const std::string& path, std::string_view te
 // Removes the temporary files of processes that died while saving.
 void remove_stale_temporaries(const std::string& folder);
 
+// Renames the file at `path` to the first free name of the form
+// path.damaged, path.damaged.1, ...; false when it cannot be moved.
+bool set_aside(const std::string& path);
+
 } // namespace layer::registry::hive_file

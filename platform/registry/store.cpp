@@ -57,6 +57,18 @@ void load(Store& s) {
     }
     Hive& hive = machine_hive(s);
     if (parse_hive(text, hive.name, *hive.root) > 0) s.damaged = true;
+    if (!s.damaged) return;
+    // A file that cannot be read whole is kept aside under a new name for
+    // someone to look at, and the hive starts empty: half a hive would
+    // give settings that nobody chose.
+    if (!hive_file::set_aside(s.path)) {
+        s.unreadable = true; // we may not overwrite what we could not move
+        return;
+    }
+    hive.root->deleted = true;
+    hive.root = std::make_shared<Key>();
+    hive.root->name = hive.name;
+    s.damaged = false;
 }
 
 bool writable(Store& s, const Hive& hive) {
@@ -68,13 +80,6 @@ bool writable(Store& s, const Hive& hive) {
 LONG save(Store& s) {
     Hive& hive = machine_hive(s);
     std::string text = format_hive(*hive.root, hive.name);
-    if (s.damaged) {
-        // Keep what could not be read for someone to look at.
-        std::error_code ec;
-        std::filesystem::copy_file(s.path, s.path + ".damaged",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        s.damaged = false;
-    }
     int error = hive_file::save(s.folder, s.path, text, s.save_break);
     switch (error) {
     case 0: return ERROR_SUCCESS;

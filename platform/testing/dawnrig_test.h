@@ -5,7 +5,10 @@
 
 #include "win32.h"
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace dawnrig::test {
 
@@ -54,8 +57,10 @@ bool save_window_png(HWND hwnd, const std::string& path);
 // DAWNRIG_ARTIFACTS, else "test-output" in the current folder. Created.
 std::string artifact_dir();
 
-// Destroys the calling thread's windows and timers, empties its queue and
-// restores the standard colour scheme. For the start of each test.
+// Destroys the calling thread's windows and timers, empties its queue,
+// restores the standard colour scheme, and forgets the message boxes
+// shown, the answers and the modal steps not used. For the start of each
+// test.
 void reset();
 
 // The registry. Points HKEY_LOCAL_MACHINE at `folder`/registry.reg, to be
@@ -72,5 +77,55 @@ void set_registry_read_only(bool read_only);
 // (SIGSTOP), for a test to kill it in the middle of the save.
 enum class SaveBreak { none, fail, stop };
 void break_registry_saves(SaveBreak how);
+
+// Dialogs and message boxes. pump() and the helpers that pump hand the
+// messages of a dialog to IsDialogMessageA first, as the program's loops
+// do. While a modal dialog or message box is open its own loop runs, so a
+// test reaches it through steps: each runs on the dialog's thread when the
+// loop next has nothing to do. when_modal_idle runs its step once;
+// while_modal_idle again at each idle moment for as long as it returns
+// true. Steps are shared by all threads, first come first served.
+void when_modal_idle(std::function<void(HWND dialog)> step);
+void while_modal_idle(std::function<bool(HWND dialog)> step);
+// Moves the virtual clock on without pumping, for a step: the modal loop
+// then dispatches the timers that fall due.
+void advance_clock(DWORD ms);
+// Menus, moving a window and pressing a caption button run modal loops of
+// their own, which take these steps too. Their loop, not pump(), takes the
+// input a step makes there: the helpers above only queue it. Steps left
+// over (one that guards against a loop that never ends, say) are dropped
+// here, as by reset().
+void drop_modal_steps();
+
+// Answers for the next message boxes, of any thread, in order. A box with
+// an answer is shown as on a screen and its button pressed once its loop
+// is idle (after any steps); without one the headless backend answers at
+// once with the default button.
+void answer_message_boxes(std::initializer_list<int> answers);
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    UINT style = 0;
+    int answer = 0;
+};
+// The boxes shown since the last reset(), in order, from every thread.
+std::vector<MessageBoxRecord> message_boxes();
+
+// The notification area, as the headless tray shows it: the icons in the
+// order they were added. reset() drops the icons of the windows it
+// destroyed that the program did not delete itself.
+struct TrayIconRecord {
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    std::string tip;
+    HICON icon = nullptr;
+};
+std::vector<TrayIconRecord> tray_icons();
+// A mouse event on a tray icon, delivered as the tray does: the cursor
+// moves onto the icon, and the icon's callback message is posted to `hwnd`
+// with wParam `uid` and lParam `message` (WM_RBUTTONUP, WM_LBUTTONDBLCLK,
+// WM_MOUSEMOVE...); then the calling thread's queue is pumped. False when
+// there is no such icon.
+bool tray_mouse(HWND hwnd, UINT uid, UINT message);
 
 } // namespace dawnrig::test

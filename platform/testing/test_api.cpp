@@ -4,8 +4,12 @@
 
 #include "kernel/calendar.h"
 #include "kernel/clock.h"
+#include "shell/notify_icon.h"
 #include "user/colours.h"
+#include "user/dialogs.h"
 #include "user/input.h"
+#include "user/modal_loop.h"
+#include "user/message_box_recorder.h"
 #include "user/queue.h"
 #include "user/window.h"
 
@@ -69,6 +73,8 @@ SYSTEMTIME make_time(int year, int month, int day, int hour, int minute, int sec
 }
 
 void pump() {
+    // A step inside a menu or a move leaves its input to that loop.
+    if (layer::modal::in_loop_step()) return;
     MSG msg;
     for (int guard = 0; guard < 1000000; ++guard) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
@@ -77,6 +83,10 @@ void pump() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        // A dialog's messages meet its keyboard handling, as in the
+        // program's loops.
+        HWND dialog = layer::dialogs::top_dialog_of(msg.hwnd);
+        if (dialog != nullptr && IsDialogMessageA(dialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -212,6 +222,7 @@ std::string artifact_dir() {
 
 void reset() {
     layer::destroy_thread_windows(layer::current_thread_id());
+    layer::shell::drop_ghost_icons();
     layer::QueuePtr q = layer::current_queue();
     {
         std::lock_guard lock(q->mutex);
@@ -222,6 +233,8 @@ void reset() {
     }
     pressed_buttons = 0;
     layer::restore_standard_colours();
+    layer::message_boxes::forget();
+    layer::dialogs::clear_idle_steps();
 }
 
 } // namespace dawnrig::test

@@ -1,4 +1,6 @@
 // DefWindowProcA: the default answer to every message.
+#include "user/menus.h"
+#include "user/nonclient.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -63,27 +65,107 @@ LRESULT on_ctl_color(HDC dc, UINT msg) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(window_colours ? COLOR_WINDOW : COLOR_3DFACE));
 }
 
-LRESULT on_hit_test(const WindowPtr& w, LPARAM lp) {
-    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    RECT r;
-    GetWindowRect(w->handle, &r);
-    if (!PtInRect(&r, p)) return HTNOWHERE;
-    POINT c = p;
-    ScreenToClient(w->handle, &c);
-    RECT client = w->client_rect();
-    if (PtInRect(&client, c)) return HTCLIENT;
-    if ((w->style & WS_CAPTION) == WS_CAPTION && c.y < 0 && c.y >= -GetSystemMetrics(SM_CYCAPTION))
-        return HTCAPTION;
-    return HTBORDER;
+// The non-client area. Presses on the frame start the platform's modal
+// loops through WM_SYSCOMMAND, as the system does, so a program that
+// handles WM_SYSCOMMAND sees every command first.
+
+POINT point_of(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+
+HWND top_level_window(const WindowPtr& w) {
+    WindowPtr top = top_level_of(w);
+    return top ? top->handle : w->handle;
 }
 
-LRESULT on_nc_activate(const WindowPtr& w) {
-    std::lock_guard lock(window_lock());
-    if ((w->style & WS_CAPTION) == WS_CAPTION) {
-        w->needs_ncpaint = true;
-        w->needs_paint = true;
+LRESULT on_nc_left_button_down(HWND hwnd, WPARAM hit, LPARAM lp) {
+    switch (hit) {
+    case HTCAPTION: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp); break;
+    case HTSYSMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lp); break;
+    case HTCLOSE:
+    case HTMINBUTTON:
+    case HTMAXBUTTON: {
+        if (!nonclient::track_button(hwnd, static_cast<LRESULT>(hit))) break;
+        WPARAM command = hit == HTCLOSE ? SC_CLOSE : hit == HTMINBUTTON ? SC_MINIMIZE : SC_MAXIMIZE;
+        if (hit == HTMAXBUTTON && (GetWindowLongA(hwnd, GWL_STYLE) & WS_MAXIMIZE)) command = SC_RESTORE;
+        SendMessageA(hwnd, WM_SYSCOMMAND, command, lp);
+        break;
     }
-    return TRUE;
+    }
+    return 0;
+}
+
+LRESULT on_nc_left_button_double_click(HWND hwnd, WPARAM hit, LPARAM lp) {
+    // Quick presses on a caption button each count as a press.
+    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) return on_nc_left_button_down(hwnd, hit, lp);
+    DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    if (hit == HTSYSMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+    else if (hit == HTCAPTION && (style & WS_MAXIMIZEBOX))
+        SendMessageA(hwnd, WM_SYSCOMMAND, (style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
+    return 0;
+}
+
+LRESULT on_context_menu(const WindowPtr& w, LPARAM lp) {
+    if (w->is_child()) return SendMessageA(w->parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), lp);
+    POINT at = point_of(lp);
+    LRESULT hit = nonclient::hit_test(w->handle, at);
+    if (hit == HTCAPTION || hit == HTSYSMENU) menus::open_system_menu(w->handle, at, false, false);
+    return 0;
+}
+
+// The commands of the system menu and the frame; other ids (a program's
+// own items) are left alone.
+LRESULT on_system_command(HWND hwnd, WPARAM wp, LPARAM lp) {
+    if (wp < SC_SIZE) return 0;
+    switch (wp & 0xFFF0) {
+    case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE: {
+        bool by_mouse = (wp & 0x000F) == HTCAPTION;
+        POINT start = point_of(lp);
+        if (!by_mouse) GetCursorPos(&start);
+        nonclient::move_loop(hwnd, start, by_mouse);
+        break;
+    }
+    case SC_MOUSEMENU:
+        menus::open_system_menu(hwnd, nonclient::system_menu_point(hwnd), false, (wp & 0x000F) == HTSYSMENU);
+        break;
+    case SC_KEYMENU:
+        // Without a menu bar, only Alt+Space has something to open.
+        if (lp == ' ') menus::open_system_menu(hwnd, nonclient::system_menu_point(hwnd), true, false);
+        break;
+    }
+    return 0;
+}
+
+LRESULT on_system_character(const WindowPtr& w, WPARAM ch) {
+    if (ch == ' ') SendMessageA(top_level_window(w), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    return 0;
+}
+
+LRESULT on_system_key_down(const WindowPtr& w, WPARAM vk, LPARAM lp) {
+    bool alt = (lp & (1L << 29)) != 0;
+    if (vk == VK_F4 && alt) PostMessageA(top_level_window(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+LRESULT on_set_icon(HWND hwnd, WPARAM kind, LPARAM icon) {
+    if (kind != ICON_SMALL && kind != ICON_BIG) return 0;
+    HICON old = nullptr;
+    nonclient::set_icon(hwnd, kind == ICON_BIG, reinterpret_cast<HICON>(icon), &old);
+    return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT on_get_icon(const WindowPtr& w, WPARAM kind) {
+    HICON small = nonclient::icon(w->handle, false);
+    HICON big = nonclient::icon(w->handle, true);
+    switch (kind) {
+    case ICON_SMALL: return reinterpret_cast<LRESULT>(small);
+    case ICON_BIG: return reinterpret_cast<LRESULT>(big);
+    case ICON_SMALL2:
+        return reinterpret_cast<LRESULT>(small != nullptr ? small : w->cls->icon_small != nullptr ? w->cls->icon_small : big);
+    }
+    return 0;
 }
 
 // Parents choose first; then the class cursor in the client area.
@@ -116,7 +198,22 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return on_erase_background(w, reinterpret_cast<HDC>(wParam));
     case WM_WINDOWPOSCHANGED: return on_window_pos_changed(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
-    case WM_NCHITTEST: return on_hit_test(w, lParam);
+    case WM_NCHITTEST: return nonclient::hit_test(hWnd, point_of(lParam));
+    case WM_NCLBUTTONDOWN: return on_nc_left_button_down(hWnd, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return on_nc_left_button_double_click(hWnd, wParam, lParam);
+    case WM_NCRBUTTONUP:
+        SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), lParam);
+        return 0;
+    case WM_CONTEXTMENU: return on_context_menu(w, lParam);
+    case WM_SYSCOMMAND: return on_system_command(hWnd, wParam, lParam);
+    case WM_SYSCHAR: return on_system_character(w, wParam);
+    case WM_SYSKEYDOWN: return on_system_key_down(w, wParam, lParam);
+    case WM_SETICON: return on_set_icon(hWnd, wParam, lParam);
+    case WM_GETICON: return on_get_icon(w, wParam);
+    case WM_NCDESTROY:
+        menus::forget_system_menu(hWnd);
+        nonclient::forget(hWnd);
+        return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -125,7 +222,9 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: return on_ctl_color(reinterpret_cast<HDC>(wParam), Msg);
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_NCACTIVATE: return on_nc_activate(w);
+    case WM_NCACTIVATE:
+        nonclient::set_active(hWnd, wParam != FALSE);
+        return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hWnd)) SetFocus(hWnd);
         return 0;

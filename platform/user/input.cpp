@@ -201,11 +201,14 @@ QueuePtr queue_of_window(HWND hwnd) {
     return w ? w->queue : nullptr;
 }
 
-void send_activation(HWND old_active, HWND new_active) {
+void send_deactivation(HWND old_active, HWND new_active) {
     if (old_active != nullptr && IsWindow(old_active)) {
         SendMessageA(old_active, WM_NCACTIVATE, FALSE, 0);
         SendMessageA(old_active, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(new_active));
     }
+}
+
+void send_activation(HWND old_active, HWND new_active) {
     if (new_active != nullptr && IsWindow(new_active)) {
         SendMessageA(new_active, WM_NCACTIVATE, TRUE, 0);
         SendMessageA(new_active, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old_active));
@@ -416,6 +419,9 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
         std::lock_guard lock(g.mutex);
         if (hWnd != nullptr) g.foreground = hWnd;
     }
+    // The window losing activation hears it while its focus is still in
+    // place, as on the platform: a dialog remembers its focused control.
+    send_deactivation(old, hWnd);
     if (old != nullptr && q->focus != nullptr && IsChild(old, q->focus)) {
         HWND f = q->focus;
         q->focus = nullptr;

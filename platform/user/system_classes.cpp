@@ -1,12 +1,17 @@
 // Registers the layer's window classes, once per process.
 #include "comctl/controls.h"
+#include "user/dialogs.h"
 #include "user/window.h"
 
 namespace layer {
 
 void register_system_classes() {
     static std::once_flag once;
-    std::call_once(once, [] { controls::register_static_class(); });
+    std::call_once(once, [] {
+        controls::register_static_class();
+        controls::register_button_class();
+        dialogs::register_dialog_class();
+    });
 }
 
 } // namespace layer

@@ -646,7 +646,7 @@ TEST_F(RegistryTest, ReadsAHandWrittenFile) {
         << "the file holds HKEY_LOCAL_MACHINE only";
 }
 
-TEST_F(RegistryTest, ReadsWhatItCanOfADamagedFile) {
+TEST_F(RegistryTest, SetsADamagedFileAsideAndStartsEmpty) {
     const std::string before = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Before]\n\"Good\"=dword:00000001\n";
     const std::string after = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\After]\n\"Good\"=dword:00000002\n";
     std::string noise;
@@ -692,25 +692,44 @@ TEST_F(RegistryTest, ReadsWhatItCanOfADamagedFile) {
         fs::remove_all(home);
         write_text(file(), c.text);
         reload();
-        EXPECT_EQ(query("SOFTWARE\\Before", "Good", 4).result == ERROR_SUCCESS, c.before);
-        EXPECT_EQ(query("SOFTWARE\\After", "Good", 4).result == ERROR_SUCCESS, c.after);
+        // Nothing of a damaged file is taken; it is moved aside at once.
+        bool kept = !c.damaged;
+        EXPECT_EQ(query("SOFTWARE\\Before", "Good", 4).result == ERROR_SUCCESS, c.before && kept);
+        EXPECT_EQ(query("SOFTWARE\\After", "Good", 4).result == ERROR_SUCCESS, c.after && kept);
         for (const char* path :
              {"SOFTWARE\\Before", "SOFTWARE\\After", "SOFTWARE\\Open", "SOFTWARE\\Gap"})
             EXPECT_NE(query(path, "Bad", 4).result, ERROR_SUCCESS) << path;
         if (std::string_view(c.what) == "a huge value") {
             EXPECT_EQ(query("SOFTWARE\\Before", "Huge", 4).size, (4u << 20) + 1);
         }
-
-        // The hive goes on working, and the first save keeps the damaged file aside.
-        ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(1)), ERROR_SUCCESS);
         EXPECT_EQ(fs::exists(home / "registry.reg.damaged"), c.damaged);
         if (c.damaged) {
             EXPECT_EQ(read_text(home / "registry.reg.damaged"), c.text);
         }
+
+        // The hive goes on working and saves a whole new file.
+        ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(1)), ERROR_SUCCESS);
         reload();
         EXPECT_EQ(query(base_key, "LastPage", 4).result, ERROR_SUCCESS);
-        EXPECT_EQ(query("SOFTWARE\\Before", "Good", 4).result == ERROR_SUCCESS, c.before);
+        EXPECT_EQ(query("SOFTWARE\\Before", "Good", 4).result == ERROR_SUCCESS, c.before && kept);
+        EXPECT_FALSE(fs::exists(home / "registry.reg.damaged.1")) << "a whole file is not set aside";
     }
+
+    // A second damaged file does not take the first one's place.
+    for (const char* text : {"first garbage", "second garbage"}) {
+        write_text(file(), text);
+        reload();
+        EXPECT_NE(query(base_key, "LastPage", 4).result, ERROR_SUCCESS);
+    }
+    EXPECT_EQ(read_text(home / "registry.reg.damaged"), "first garbage");
+    EXPECT_EQ(read_text(home / "registry.reg.damaged.1"), "second garbage");
+}
+
+TEST_F(RegistryTest, OnlyItsOwnerMayReadTheFile) {
+    ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(1)), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(RegistryTest, AKilledSaveLeavesAWholeHive) {

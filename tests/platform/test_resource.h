@@ -16,3 +16,19 @@
 #define IDC_HAND 122
 #define IDR_SOUND 113
 #define IDR_BLOCK 130
+
+// Dialogs of the dialog manager's tests.
+#define IDD_FORM 140
+#define IDD_SIMPLE 141
+#define IDD_MODAL 142
+#define IDD_WATCHLIKE 143
+#define IDC_CHOICE 200
+#define IDC_FIRST 201
+#define IDC_SECOND 202
+#define IDC_THIRD 203
+#define IDC_LOUD 204
+#define IDC_PLAIN 205
+#define IDC_APPLY 206
+#define IDC_SETTINGS 40012
+#define IDC_FACE 1000
+#define IDC_BAR 1022

@@ -1,6 +1,7 @@
 // The headless backend: surfaces stay in memory, where tests read them; the
 // screen is a fixed 1024 x 768.
 #include "backend/backend.h"
+#include "backend/headless/tray_recorder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,12 @@ class Headless final : public Backend {
 public:
     const char* name() const override { return "headless"; }
     SIZE screen_size() override { return SIZE{1024, 768}; }
+
+    bool tray_host() override { return true; }
+    RECT tray_rect() override { return headless::tray_strip(screen_size()); }
+    bool tray_add(const TrayIcon& icon) override { return headless::tray_add(icon); }
+    bool tray_modify(const TrayIcon& icon) override { return headless::tray_modify(icon); }
+    void tray_delete(HWND hwnd, UINT id) override { headless::tray_delete(hwnd, id); }
 };
 
 std::unique_ptr<Backend> choose() {

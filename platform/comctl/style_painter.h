@@ -1,0 +1,56 @@
+// The classic look of the controls, in one place: raised and sunken
+// bevels, the default button's black frame, the dotted focus rectangle,
+// check boxes and radio buttons, etched group frames, labels with their
+// mnemonic underlined and grey embossed text when disabled, and the
+// message box's icons. Everything is drawn in the system colours of the
+// moment, through the GDI, into the DC the caller gives.
+#pragma once
+
+#include "win32.h"
+
+#include <string_view>
+
+namespace layer::style_painter {
+
+constexpr int check_box_size = 13;
+constexpr int radio_button_size = 12;
+constexpr int message_icon_size = 32;
+
+struct PushButtonLook {
+    bool pressed = false;
+    bool is_default = false;
+    bool focused = false;
+    bool enabled = true;
+};
+
+// The face, its bevel (sunken when pressed), the default frame, the label
+// (one pixel down and right when pressed) and the focus rectangle.
+void paint_push_button(HDC dc, const RECT& r, const PushButtonLook& look, std::string_view text);
+
+// A 13 x 13 box at `box`'s top left: check 0, 1 (ticked) or 2 (greyed tick).
+void paint_check_box(HDC dc, const RECT& box, int check, bool pushed, bool enabled);
+// A 12 x 12 round button at `box`'s top left.
+void paint_radio_button(HDC dc, const RECT& box, bool checked, bool pushed, bool enabled);
+
+// The etched frame around `r` with the label cut into its top edge.
+void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled, HBRUSH background);
+
+enum class Align { left, center };
+
+// A label in the DC's font, vertically centred in `area`: "&x" underlines
+// x (unless `prefix` is false), "&&" is one "&". Grey and embossed when
+// disabled. Returns the rectangle the text covers.
+RECT paint_label(HDC dc, const RECT& area, std::string_view text, Align align, bool enabled,
+                 bool prefix = true);
+// The size of that text.
+SIZE label_extent(HDC dc, std::string_view text, bool prefix = true);
+
+// The dotted rectangle of the focus, on the outline of `r`.
+void paint_focus_rect(HDC dc, const RECT& r);
+
+// The system's icon of a message box (MB_ICONHAND, MB_ICONQUESTION,
+// MB_ICONEXCLAMATION or MB_ICONASTERISK), 32 x 32 with its top left at
+// (x, y).
+void paint_message_icon(HDC dc, int x, int y, UINT icon);
+
+} // namespace layer::style_painter

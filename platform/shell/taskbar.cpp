@@ -1,0 +1,100 @@
+// The taskbar's thread and windows. The thread sleeps on its queue until a
+// message arrives, so it neither polls nor touches the window table while
+// the process exits.
+#include "shell/taskbar.h"
+
+#include "backend/backend.h"
+#include "user/queue.h"
+#include "user/window.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace layer::shell {
+namespace {
+
+constexpr int notify_width = 140;
+constexpr int notify_margin = 2;
+constexpr int icon_pitch = 20;
+constexpr int first_icon_left = 4;
+
+std::atomic<HWND> strip{nullptr};
+std::atomic<HWND> area{nullptr};
+
+LRESULT CALLBACK taskbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void register_class(const char* name) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &taskbar_proc;
+    wc.lpszClassName = name;
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    register_system_class(wc);
+}
+
+void make_windows(RECT bar) {
+    register_class("Shell_TrayWnd");
+    register_class("TrayNotifyWnd");
+    int width = bar.right - bar.left, height = bar.bottom - bar.top;
+    HWND s = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Shell_TrayWnd", "",
+                             WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, bar.left, bar.top, width,
+                             height, nullptr, nullptr, nullptr, nullptr);
+    int w = std::min(notify_width, width - 2 * notify_margin);
+    HWND a = s == nullptr ? nullptr
+                          : CreateWindowExA(0, "TrayNotifyWnd", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                            width - notify_margin - w, notify_margin, w,
+                                            height - 2 * notify_margin, s, nullptr, nullptr, nullptr);
+    strip = s;
+    area = a;
+}
+
+void serve(const QueuePtr& q) {
+    for (;;) {
+        {
+            std::unique_lock lock(q->mutex);
+            q->wake.wait(lock, [&] { return !q->sent.empty() || !q->posted.empty() || !q->input.empty(); });
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+    }
+}
+
+} // namespace
+
+void ensure_taskbar() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Backend& b = backend();
+        if (!b.tray_host()) return;
+        RECT bar = b.tray_rect();
+        std::promise<void> made;
+        std::future<void> ready = made.get_future();
+        std::thread([bar, made = std::move(made)]() mutable {
+            pthread_setname_np(pthread_self(), "dawnrig-shell");
+            QueuePtr q = current_queue();
+            make_windows(bar);
+            made.set_value();
+            serve(q);
+        }).detach();
+        ready.wait();
+    });
+}
+
+bool is_taskbar_window(HWND hwnd) { return hwnd != nullptr && (hwnd == strip.load() || hwnd == area.load()); }
+
+POINT icon_point(int index) {
+    ensure_taskbar();
+    RECT r;
+    if (area.load() == nullptr || !GetWindowRect(area.load(), &r)) return POINT{0, 0};
+    return POINT{r.left + first_icon_left + icon_pitch * index + icon_pitch / 2, (r.top + r.bottom) / 2};
+}
+
+} // namespace layer::shell
