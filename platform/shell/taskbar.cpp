@@ -55,15 +55,20 @@ void make_windows(RECT bar) {
     area = a;
 }
 
+// The windows are never painted, so the retrieval leaves WM_PAINT out of
+// its range: looking for windows to paint would walk the window table, and
+// a sender released at the end of a program may already be destroying it.
 void serve(const QueuePtr& q) {
+    const UINT ranges[][2] = {{0, WM_PAINT - 1}, {WM_PAINT + 1, 0xFFFFFFFF}};
     for (;;) {
         {
             std::unique_lock lock(q->mutex);
             q->wake.wait(lock, [&] { return !q->sent.empty() || !q->posted.empty() || !q->input.empty(); });
         }
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+        for (const auto& range : ranges)
+            while (PeekMessageA(&msg, nullptr, range[0], range[1], PM_REMOVE))
+                if (msg.message != WM_QUIT) DispatchMessageA(&msg);
     }
 }
 

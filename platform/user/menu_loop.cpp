@@ -124,9 +124,9 @@ SIZE lay_out(Level& level) {
     return SIZE{width, y + layout.frame};
 }
 
-// One axis of a placement: the start for `size` at `want` that keeps it
-// on [0, limit), moving to the other side of `anchor` first when it would
-// run over the far edge.
+// One axis of a placement: where `size` starting at `want` stays inside
+// [0, limit). Running over the far edge first tries `other_side` (the
+// other side of the point or the parent; negative for none).
 int fit(int want, int size, int limit, int other_side) {
     if (want + size > limit && other_side >= 0) want = other_side;
     return std::clamp(want, 0, std::max(0, limit - size));
@@ -424,9 +424,14 @@ void on_key(Tracker& t, const MSG& msg) {
 void run(Tracker& t) {
     HWND first = t.levels.front().window;
     SetCapture(first);
-    while (!t.done) {
+    // Losing the owner, the windows or the capture ends the menu.
+    auto running = [&] {
+        if (!IsWindow(t.request.owner) || !IsWindow(first) || GetCapture() != first) t.done = true;
+        return !t.done;
+    };
+    while (running()) {
         MSG msg;
-        if (!modal::next_message(msg, first, t.request.owner, 2 /* MSGF_MENU */)) break;
+        if (!modal::next_message(msg, first, t.request.owner, MSGF_MENU, running)) break;
         if (modal::is_mouse_message(msg.message)) {
             on_mouse(t, msg);
         } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
@@ -436,7 +441,6 @@ void run(Tracker& t) {
         } else if (!modal::is_key_message(msg.message)) {
             DispatchMessageA(&msg);
         }
-        if (!IsWindow(t.request.owner) || !IsWindow(first) || GetCapture() != first) t.done = true;
     }
     if (GetCapture() == first) ReleaseCapture();
 }

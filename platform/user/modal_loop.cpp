@@ -22,7 +22,8 @@ bool in_loop_step() {
     return steps_running > 0;
 }
 
-bool next_message(MSG& msg, HWND loop_window, HWND idle_owner, WPARAM idle_reason) {
+bool next_message(MSG& msg, HWND loop_window, HWND idle_owner, WPARAM idle_reason,
+                  const std::function<bool()>& running) {
     bool told_owner = false;
     for (;;) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -34,9 +35,13 @@ bool next_message(MSG& msg, HWND loop_window, HWND idle_owner, WPARAM idle_reaso
             told_owner = true;
             SendMessageA(idle_owner, WM_ENTERIDLE, idle_reason,
                          reinterpret_cast<LPARAM>(loop_window));
+            if (!running()) return false;
             continue;
         }
-        if (run_step(loop_window)) continue;
+        if (run_step(loop_window)) {
+            if (!running()) return false;
+            continue;
+        }
         WaitMessage();
     }
 }

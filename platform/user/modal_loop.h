@@ -5,13 +5,18 @@
 
 #include "win32.h"
 
+#include <functional>
+
 namespace layer::modal {
 
 // The next message of the calling thread. When there is none, the loop is
 // idle: WM_ENTERIDLE goes to `idle_owner` (with `idle_reason`, unless the
 // owner is null), a waiting test step runs, and then the call waits.
-// False at WM_QUIT, which is posted again for the thread's main loop.
-bool next_message(MSG& msg, HWND loop_window, HWND idle_owner, WPARAM idle_reason);
+// False when the loop is to end: at WM_QUIT, which is posted again for the
+// thread's main loop, or when `running` says no after the idle work (what
+// was sent meanwhile may have ended it without a message).
+bool next_message(MSG& msg, HWND loop_window, HWND idle_owner, WPARAM idle_reason,
+                  const std::function<bool()>& running);
 
 // True while a test step runs from one of these loops: the loop, not the
 // test's pump, is to take the input the step makes.

@@ -314,10 +314,12 @@ void move_loop(HWND hwnd, POINT start, bool by_mouse) {
     };
     SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
-    bool cancelled = false;
-    for (bool done = false; !done;) {
+    bool cancelled = false, done = false;
+    // Losing the window or the capture ends the move where it is.
+    auto running = [&] { return !done && IsWindow(hwnd) && GetCapture() == hwnd; };
+    while (running()) {
         MSG msg;
-        if (!modal::next_message(msg, hwnd, nullptr, 0)) break;
+        if (!modal::next_message(msg, hwnd, nullptr, 0, running)) break;
         if (modal::is_mouse_message(msg.message)) {
             // The window follows the mouse by the distance from the press.
             move_to(POINT{origin.left + msg.pt.x - start.x, origin.top + msg.pt.y - start.y});
@@ -339,7 +341,6 @@ void move_loop(HWND hwnd, POINT start, bool by_mouse) {
         } else if (!modal::is_key_message(msg.message)) {
             DispatchMessageA(&msg);
         }
-        if (!IsWindow(hwnd) || GetCapture() != hwnd) done = true;
     }
     if (!IsWindow(hwnd)) return;
     if (cancelled) move_to(POINT{origin.left, origin.top});
@@ -366,22 +367,21 @@ bool track_button(HWND hwnd, LRESULT hit) {
     RECT on_screen = to_screen(hwnd, *box);
     show_pressed(true);
     SetCapture(hwnd);
-    bool over = true;
-    for (bool done = false; !done;) {
+    bool over = true, released = false;
+    auto running = [&] { return !released && IsWindow(hwnd) && GetCapture() == hwnd; };
+    while (running()) {
         MSG msg;
-        if (!modal::next_message(msg, hwnd, nullptr, 0)) break;
+        if (!modal::next_message(msg, hwnd, nullptr, 0, running)) break;
         if (modal::is_mouse_message(msg.message)) {
             over = PtInRect(&on_screen, msg.pt) != FALSE;
             show_pressed(over);
-            if (msg.message == WM_LBUTTONUP) done = true;
+            if (msg.message == WM_LBUTTONUP) released = true;
         } else if (!modal::is_key_message(msg.message)) {
             DispatchMessageA(&msg);
         }
-        if (!IsWindow(hwnd) || GetCapture() != hwnd) {
-            over = false;
-            done = true;
-        }
     }
+    // Without the release (capture taken away, WM_QUIT) nothing happens.
+    if (!released) over = false;
     if (!IsWindow(hwnd)) return false;
     show_pressed(false);
     if (GetCapture() == hwnd) ReleaseCapture();

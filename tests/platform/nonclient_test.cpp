@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -546,7 +547,7 @@ TEST(CaptionAnimation, IsTracedWithItsTwoRectangles) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(dawnrig::test::artifact_dir()) / "animate-trace";
     fs::create_directories(dir);
-    fs::path trace = dir / "trace.txt";
+    fs::path trace = dir / ("trace-" + std::to_string(getpid()) + ".txt");
     fs::remove(trace);
     std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::vector<std::string> env_text = {"DAWNRIG_FRAME_HELPER=animate",
@@ -576,6 +577,7 @@ TEST(CaptionAnimation, IsTracedWithItsTwoRectangles) {
     std::ifstream in(trace);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("\tanimate\t10,20,60,39\t100,100,400,119\n"), std::string::npos) << text;
+    fs::remove(trace);
 }
 
 } // namespace
