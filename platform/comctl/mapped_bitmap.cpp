@@ -15,8 +15,8 @@ using namespace layer;
 HBITMAP WINAPI CreateMappedBitmap(HINSTANCE hInstance, INT_PTR idBitmap, UINT wFlags,
                                   LPCOLORMAP lpColorMap, int iNumMaps) {
     (void)wFlags; // CMB_MASKED asks for a mask that nothing here draws with
-    std::span<const BYTE> data = resources::load(
-        reinterpret_cast<HMODULE>(hInstance), MAKEINTRESOURCEA(idBitmap), RT_BITMAP);
+    std::span<const BYTE> data = resources::load(reinterpret_cast<HMODULE>(hInstance),
+                                                 MAKEINTRESOURCEA(idBitmap), RT_BITMAP);
     if (data.empty()) return nullptr;
     std::vector<COLORMAP> maps;
     if (lpColorMap != nullptr && iNumMaps > 0) {

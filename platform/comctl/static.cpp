@@ -138,7 +138,9 @@ void paint(HWND hwnd) {
 
 LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE: create_static_image(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lp)); return 0;
+    case WM_CREATE:
+        create_static_image(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lp));
+        return 0;
     case STM_SETICON:
     case STM_GETICON:
     case STM_SETIMAGE:

@@ -61,8 +61,7 @@ Bitmap* stock_bitmap() {
 HBITMAP make_bitmap(int width, int height, int bits_per_pixel, const uint32_t* pixels) {
     if (!valid_size(width, height)) return nullptr;
     auto surface = std::make_shared<Surface>(width, height, RGB(0, 0, 0));
-    if (surface->image == nullptr ||
-        cairo_surface_status(surface->image) != CAIRO_STATUS_SUCCESS)
+    if (surface->image == nullptr || cairo_surface_status(surface->image) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     if (pixels != nullptr) write_pixels(*surface, pixels, bits_per_pixel == 1);
     return static_cast<HBITMAP>(
@@ -89,8 +88,9 @@ int bitmap_object(const Bitmap& bitmap, int size, LPVOID out) {
     bm.bmHeight = bitmap.height();
     bm.bmPlanes = 1;
     bm.bmBitsPixel = static_cast<WORD>(bitmap.bits_per_pixel);
-    bm.bmWidthBytes = bitmap.dib_bits != nullptr ? bitmap.width() * 4
-                                                 : width_bytes(bitmap.width(), bitmap.bits_per_pixel);
+    bm.bmWidthBytes = bitmap.dib_bits != nullptr
+                          ? bitmap.width() * 4
+                          : width_bytes(bitmap.width(), bitmap.bits_per_pixel);
     bm.bmBits = bitmap.dib_bits;
     if (bitmap.dib_bits != nullptr && (out == nullptr || size >= int(sizeof(DIBSECTION)))) {
         if (out == nullptr) return sizeof(DIBSECTION);

@@ -41,8 +41,7 @@ uint32_t rop3(uint8_t table, uint32_t p, uint32_t s, uint32_t d) {
     }
     uint32_t r = 0;
     for (int i = 0; i < 8; ++i)
-        if (table >> i & 1)
-            r |= (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
+        if (table >> i & 1) r |= (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
     return r & white;
 }
 
@@ -117,8 +116,8 @@ struct Axis {
     }
 };
 
-BOOL transfer(HDC hdc_dest, int x, int y, int w, int h, HDC hdc_src, int xs, int ys, int ws,
-              int hs, DWORD rop) {
+BOOL transfer(HDC hdc_dest, int x, int y, int w, int h, HDC hdc_src, int xs, int ys, int ws, int hs,
+              DWORD rop) {
     DeviceContext* dst = find_dc(hdc_dest);
     if (dst == nullptr) return FALSE;
     const auto table = static_cast<uint8_t>(rop >> 16);

@@ -23,8 +23,8 @@ RegionObject* find_region(HRGN h) {
 Region device_rect(const DeviceContext& dc, int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    return Region(RECT{left + dc.origin.x, top + dc.origin.y, right + dc.origin.x,
-                       bottom + dc.origin.y});
+    return Region(
+        RECT{left + dc.origin.x, top + dc.origin.y, right + dc.origin.x, bottom + dc.origin.y});
 }
 
 } // namespace
@@ -32,8 +32,7 @@ Region device_rect(const DeviceContext& dc, int left, int top, int right, int bo
 int combine_clip(DeviceContext& dc, const Region& region, int mode) {
     if (mode < RGN_AND || mode > RGN_COPY) return ERROR;
     const Region& current = dc.attributes.clip ? *dc.attributes.clip : everything();
-    Region combined =
-        mode == RGN_COPY ? region : Region::combine(current, region, mode);
+    Region combined = mode == RGN_COPY ? region : Region::combine(current, region, mode);
     dc.attributes.clip = std::make_shared<const Region>(std::move(combined));
     dc.apply_clip();
     return dc.effective_clip().complexity();
@@ -101,7 +100,8 @@ BOOL WINAPI PtVisible(HDC hdc, int x, int y) {
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    return static_cast<HRGN>(add_object(std::make_unique<RegionObject>(Region(RECT{x1, y1, x2, y2}))));
+    return static_cast<HRGN>(
+        add_object(std::make_unique<RegionObject>(Region(RECT{x1, y1, x2, y2}))));
 }
 
 HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect) {

@@ -130,13 +130,15 @@ std::optional<DibImage> decode_dib(std::span<const BYTE> data, const ColourMap* 
             }
             case 16: {
                 uint32_t p = u16({row, 2 * size_t(width)}, 2 * size_t(x));
-                v = mapped(map, rgb(channel(p, masks[0]), channel(p, masks[1]), channel(p, masks[2])));
+                v = mapped(map,
+                           rgb(channel(p, masks[0]), channel(p, masks[1]), channel(p, masks[2])));
                 break;
             }
             case 24: v = mapped(map, rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x])); break;
             case 32: {
                 uint32_t p = u32({row, 4 * size_t(width)}, 4 * size_t(x));
-                v = mapped(map, rgb(channel(p, masks[0]), channel(p, masks[1]), channel(p, masks[2])));
+                v = mapped(map,
+                           rgb(channel(p, masks[0]), channel(p, masks[1]), channel(p, masks[2])));
                 if (compression == BI_RGB) {
                     alpha[size_t(y) * width + x] = static_cast<uint8_t>(p >> 24);
                     any_alpha |= (p >> 24) != 0;
@@ -205,7 +207,9 @@ std::optional<DibImage> decode_png(std::span<const BYTE> data) {
         for (int x = 0; x < image.width; ++x) {
             uint32_t v = row[x];
             uint32_t a = has_alpha ? v >> 24 : 255;
-            auto un = [a](uint32_t c) { return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            auto un = [a](uint32_t c) {
+                return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+            };
             size_t i = size_t(y) * image.width + x;
             image.pixels[i] = un(v >> 16 & 0xff) << 16 | un(v >> 8 & 0xff) << 8 | un(v & 0xff);
             image.alpha[i] = static_cast<uint8_t>(a);

@@ -56,7 +56,9 @@ std::vector<Entry> directory(std::span<const BYTE> group, bool cursor) {
 
 const Entry* choose(const std::vector<Entry>& entries, int cx, int cy) {
     const Entry* best = nullptr;
-    auto distance = [&](const Entry& e) { return std::abs(e.width - cx) + std::abs(e.height - cy); };
+    auto distance = [&](const Entry& e) {
+        return std::abs(e.width - cx) + std::abs(e.height - cy);
+    };
     auto depth = [](const Entry& e) { return e.bits <= display_bits ? e.bits : -e.bits; };
     for (const Entry& e : entries) {
         if (best == nullptr) {
@@ -193,7 +195,8 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name, int cx, int cy, UINT flags,
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    std::span<const BYTE> data = resources::load(reinterpret_cast<HMODULE>(instance), name, RT_BITMAP);
+    std::span<const BYTE> data =
+        resources::load(reinterpret_cast<HMODULE>(instance), name, RT_BITMAP);
     if (data.empty()) return nullptr;
     std::optional<DibImage> image = decode_dib(data);
     if (!image) {
@@ -204,7 +207,8 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name, int cx, int cy, UINT flags,
         std::optional<COLORREF> transparent;
         if (flags & LR_LOADTRANSPARENT) {
             // The first pixel stored: the bottom-left one unless rows run from the top.
-            uint32_t p = image->pixels[image->bottom_up ? size_t(image->height - 1) * image->width : 0];
+            uint32_t p =
+                image->pixels[image->bottom_up ? size_t(image->height - 1) * image->width : 0];
             transparent = RGB(p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff);
         }
         ColourMap map = [&](COLORREF c) -> COLORREF {
@@ -221,8 +225,11 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name, int cx, int cy, UINT flags,
     int w = cx != 0 ? cx : image->width, h = cy != 0 ? cy : image->height;
     std::vector<uint32_t> pixels = std::move(image->pixels);
     if (w != image->width || h != image->height) {
-        IconImage as_icon{image->width, image->height, std::move(pixels),
-                          std::vector<uint8_t>(size_t(image->width) * image->height), {}};
+        IconImage as_icon{image->width,
+                          image->height,
+                          std::move(pixels),
+                          std::vector<uint8_t>(size_t(image->width) * image->height),
+                          {}};
         pixels = scaled(as_icon, w, h).colour;
     }
     if (flags & LR_CREATEDIBSECTION) {

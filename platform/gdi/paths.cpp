@@ -103,8 +103,8 @@ BOOL WINAPI SelectClipPath(HDC hdc, int mode) {
     DeviceContext* dc = closed_path(hdc);
     if (dc == nullptr || mode < RGN_AND || mode > RGN_COPY) return FALSE;
     RECT reach = dc->visible.bounds();
-    Region inside = fill_region(dc->path.figures(), dc->attributes.poly_fill_mode, dc->origin,
-                                reach);
+    Region inside =
+        fill_region(dc->path.figures(), dc->attributes.poly_fill_mode, dc->origin, reach);
     discard(*dc);
     return combine_clip(*dc, inside, mode) != ERROR;
 }

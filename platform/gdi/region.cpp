@@ -71,7 +71,8 @@ Spans combine_spans(const Spans& a, const Spans& b, int mode) {
 } // namespace
 
 Region::Region(const RECT& r) {
-    if (r.left < r.right && r.top < r.bottom) bands_.push_back(Band{r.top, r.bottom, {{r.left, r.right}}});
+    if (r.left < r.right && r.top < r.bottom)
+        bands_.push_back(Band{r.top, r.bottom, {{r.left, r.right}}});
 }
 
 void Region::append(Band band) {

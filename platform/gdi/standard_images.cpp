@@ -118,13 +118,14 @@ std::vector<PointF> transformed(std::vector<PointF> points, double angle, double
 }
 
 const std::vector<PointF> arrow = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
-const std::vector<PointF> double_arrow = {{0, 16},  {7, 9},  {7, 13},  {25, 13}, {25, 9},
+const std::vector<PointF> double_arrow = {{0, 16},  {7, 9},   {7, 13},  {25, 13}, {25, 9},
                                           {32, 16}, {25, 23}, {25, 19}, {7, 19},  {7, 23}};
-const std::vector<PointF> hourglass = {{7, 2},   {25, 2},  {25, 4},  {17, 15}, {17, 17}, {25, 28},
-                                       {25, 30}, {7, 30},  {7, 28},  {15, 17}, {15, 15}, {7, 4}};
+const std::vector<PointF> hourglass = {{7, 2},   {25, 2}, {25, 4}, {17, 15}, {17, 17}, {25, 28},
+                                       {25, 30}, {7, 30}, {7, 28}, {15, 17}, {15, 15}, {7, 4}};
 
 void balloon(Sketch& s, const char* mark, double mark_height) {
-    s.paint_outlined(s.ellipse(2, 1, 30, 25) | s.polygon({{8, 19}, {15, 23}, {5, 30}}), white, black);
+    s.paint_outlined(s.ellipse(2, 1, 30, 25) | s.polygon({{8, 19}, {15, 23}, {5, 30}}), white,
+                     black);
     s.paint(s.text(mark, "Times New Roman", mark_height, 16, 13), blue);
 }
 
@@ -155,8 +156,8 @@ std::optional<StandardImage> standard_icon(WORD id, int size) {
                     s.polygon({{20.5, 9}, {23, 11.5}, {11.5, 23}, {9, 20.5}}),
                 white);
         break;
-    case 32514: balloon(s, "?", 22); break;     // IDI_QUESTION
-    case 32515:                                 // IDI_EXCLAMATION
+    case 32514: balloon(s, "?", 22); break; // IDI_QUESTION
+    case 32515:                             // IDI_EXCLAMATION
         s.paint_outlined(s.polygon({{16, 1}, {31, 29}, {1, 29}}), yellow, black);
         s.paint(s.text("!", "Arial", 20, 16, 18), black);
         break;
@@ -190,8 +191,9 @@ std::optional<StandardImage> standard_cursor(WORD id) {
         hot = {15, 15};
         break;
     case 32516: // IDC_UPARROW
-        s.paint_outlined(s.polygon({{15.5, 0}, {24, 9}, {19, 9}, {19, 31}, {12, 31}, {12, 9}, {7, 9}}),
-                         white, black);
+        s.paint_outlined(
+            s.polygon({{15.5, 0}, {24, 9}, {19, 9}, {19, 31}, {12, 31}, {12, 9}, {7, 9}}), white,
+            black);
         hot = {15, 0};
         break;
     case 32640: // IDC_SIZE

@@ -14,8 +14,8 @@
 
 namespace {
 
-using dawnrig::test::black;
 using dawnrig::test::BitmapPixels;
+using dawnrig::test::black;
 using dawnrig::test::white;
 using Rows = std::vector<std::vector<COLORREF>>;
 
@@ -54,13 +54,19 @@ TEST_F(BitmapTest, LoadBitmapGivesEveryFormatItsExactPixels) {
     } cases[] = {
         {"24 bits", IDB_PICTURE, 32, {{red, white}, {blue, green}}},
         {"4 bits, odd width", IDB_BARS, 32, Bars(bars_table)},
-        {"1 bit, black and white stays monochrome", IDB_MONO, 1,
+        {"1 bit, black and white stays monochrome",
+         IDB_MONO,
+         1,
          {{white, black, white, black, black, white, white, white, black, black},
           {black, white, black, white, white, black, black, black, white, white}}},
-        {"8 bits from the top, four colours", IDB_TOP_DOWN, 32,
+        {"8 bits from the top, four colours",
+         IDB_TOP_DOWN,
+         32,
          {{RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90)},
           {RGB(100, 110, 120), RGB(70, 80, 90), RGB(40, 50, 60)}}},
-        {"32 bits", IDB_DIRECT, 32,
+        {"32 bits",
+         IDB_DIRECT,
+         32,
          {{RGB(1, 2, 3), RGB(4, 5, 6)}, {RGB(7, 8, 9), RGB(250, 251, 252)}}},
         {"16 bits 5-5-5", IDB_RGB555, 32, {{RGB(255, 0, 0), RGB(0, 255, 8)}}},
     };
@@ -98,9 +104,13 @@ TEST_F(BitmapTest, CreateMappedBitmapReplacesExactlyTheMappedColours) {
         int count;
         std::vector<COLORREF> table;
     } cases[] = {
-        {"the button bar's map", bar_map, 4,
+        {"the button bar's map",
+         bar_map,
+         4,
          {black, now[0], now[1], now[2], now[3], near_silver, red}},
-        {"no map: the button colours", nullptr, 0,
+        {"no map: the button colours",
+         nullptr,
+         0,
          {now[4], now[0], now[1], now[2], navy, near_silver, red}},
         {"one entry", bar_map + 3, 1, {black, silver, white, grey, now[3], near_silver, red}},
     };
@@ -200,9 +210,8 @@ TEST_F(BitmapTest, CreateBitmapReadsWordAlignedRowsFromTheTop) {
     EXPECT_EQ(bm.bmWidthBytes, 2);
     EXPECT_EQ(bm.bmBitsPixel, 1);
     Rows pixels = BitmapPixels(mono);
-    EXPECT_EQ(pixels[0],
-              (std::vector<COLORREF>{white, white, black, black, black, black, black, black, black,
-                                     white}));
+    EXPECT_EQ(pixels[0], (std::vector<COLORREF>{white, white, black, black, black, black, black,
+                                                black, black, white}));
     EXPECT_EQ(pixels[1][0], black);
     EXPECT_EQ(pixels[1][9], black);
 
@@ -310,8 +319,8 @@ TEST_F(BitmapTest, StretchBltTakesTheNearestPixelAndMirrorsOnNegativeSizes) {
     SetPixel(memory, 1, 0, green);
     SetPixel(memory, 0, 1, blue);
     SetPixel(memory, 1, 1, black);
-    const std::map<COLORREF, char> key{{red, 'r'}, {green, 'g'}, {blue, 'b'}, {black, '#'},
-                                       {white, '.'}};
+    const std::map<COLORREF, char> key{
+        {red, 'r'}, {green, 'g'}, {blue, 'b'}, {black, '#'}, {white, '.'}};
     const struct {
         const char* name;
         int w, h;
@@ -425,9 +434,9 @@ TEST_F(WindowBlitTest, ASliceOfAMemoryDcLandsAtItsPlaceOnTheWindow) {
     const struct {
         int x, y;
         COLORREF colour;
-    } points[] = {{0, 0, face},   {72, 10, face},  {73, 0, slice},   {144, 25, slice},
-                  {145, 0, face}, {100, 26, face}, {290, 26, face},  {291, 5, white},
-                  {10, 27, white}};
+    } points[] = {{0, 0, face},     {72, 10, face},  {73, 0, slice},
+                  {144, 25, slice}, {145, 0, face},  {100, 26, face},
+                  {290, 26, face},  {291, 5, white}, {10, 27, white}};
     for (const auto& p : points)
         EXPECT_EQ(dawnrig::test::pixel(window, p.x, p.y), p.colour) << p.x << ", " << p.y;
 }

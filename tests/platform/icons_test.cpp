@@ -55,15 +55,51 @@ TEST_F(IconTest, AGroupGivesTheImageNearestTheSizeAskedAtTheDisplayDepth) {
         uint32_t centre;
         POINT clear{0, 0}; // a transparent pixel
     } cases[] = {
-        {"LoadIconA: 32 x 32 at 32 bits over 4 bits", [] { return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS)); }, 32, Argb(red)},
-        {"16 x 16", [] { return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 16, 16, 0); }, 16, Argb(blue)},
-        {"48 x 48", [] { return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 48, 48, 0); }, 48, Argb(yellow)},
-        {"own size near the metric", [] { return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 0, 0, 0); }, 32, Argb(red)},
-        {"64 x 64 from the largest", [] { return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 64, 64, 0); }, 64, Argb(yellow)},
-        {"18 x 18 from the 16", [] { return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 18, 18, 0); }, 18, Argb(blue)},
+        {"LoadIconA: 32 x 32 at 32 bits over 4 bits",
+         [] { return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS)); }, 32, Argb(red)},
+        {"16 x 16",
+         [] {
+             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 16, 16,
+                                      0);
+         },
+         16, Argb(blue)},
+        {"48 x 48",
+         [] {
+             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 48, 48,
+                                      0);
+         },
+         48, Argb(yellow)},
+        {"own size near the metric",
+         [] {
+             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 0, 0,
+                                      0);
+         },
+         32, Argb(red)},
+        {"64 x 64 from the largest",
+         [] {
+             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 64, 64,
+                                      0);
+         },
+         64, Argb(yellow)},
+        {"18 x 18 from the 16",
+         [] {
+             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 18, 18,
+                                      0);
+         },
+         18, Argb(blue)},
         {"by name as \"#610\"", [] { return LoadIconA(Instance(), "#610"); }, 32, Argb(red)},
-        {"a PNG image at its own size", [] { return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_WIDE), IMAGE_ICON, 0, 0, 0); }, 24, Argb(RGB(255, 0, 255)), {23, 0}},
-        {"LoadIconA scales it to the metric", [] { return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_WIDE)); }, 32, Argb(RGB(255, 0, 255)), {31, 31}},
+        {"a PNG image at its own size",
+         [] {
+             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_WIDE), IMAGE_ICON, 0, 0, 0);
+         },
+         24,
+         Argb(RGB(255, 0, 255)),
+         {23, 0}},
+        {"LoadIconA scales it to the metric",
+         [] { return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_WIDE)); },
+         32,
+         Argb(RGB(255, 0, 255)),
+         {31, 31}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +154,9 @@ TEST_F(IconTest, CursorsBringTheirHotSpotAndPixels) {
         POINT hot_spot;
         std::vector<std::pair<POINT, uint32_t>> pixels;
     } cases[] = {
-        {"pointer.cur", IDC_POINTER, {3, 5},
+        {"pointer.cur",
+         IDC_POINTER,
+         {3, 5},
          {{{0, 10}, opaque | 0x000000},
           {{7, 31}, opaque | 0x000000},
           {{8, 0}, opaque | 0xFFFFFF},
@@ -126,7 +164,9 @@ TEST_F(IconTest, CursorsBringTheirHotSpotAndPixels) {
           {{16, 10}, 0x00000000},
           {{31, 31}, 0x00000000},
           {{24, 0}, opaque | 0x000000}}}, // inverting, shown black
-        {"test.cur", IDC_HAND, {6, 0},
+        {"test.cur",
+         IDC_HAND,
+         {6, 0},
          {{{0, 0}, opaque | 0x000000},
           {{3, 9}, opaque | 0x000000},
           {{4, 0}, opaque | 0x132555},
@@ -378,12 +418,31 @@ TEST_F(IconStaticTest, TheTextNamesTheIconAndTheControlTakesItsSize) {
         EXPECT_EQ(Size(control).cx, 32);
         EXPECT_EQ(Size(control).cy, 32);
         EXPECT_EQ(dawnrig::test::pixel(control, 12, 12), green);
-        EXPECT_EQ(dawnrig::test::pixel(control, 0, 0), GetSysColor(COLOR_BTNFACE)) << "through the mask";
+        EXPECT_EQ(dawnrig::test::pixel(control, 0, 0), GetSysColor(COLOR_BTNFACE))
+            << "through the mask";
         DestroyWindow(control);
     }
     HWND standard = Make(MAKEINTRESOURCEA(32516), 0);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(standard, STM_GETICON, 0, 0)),
               LoadIconA(nullptr, IDI_ASTERISK));
+}
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+TEST_F(IconStaticTest, ADialogTemplatesIconControlShowsTheIconItNames) {
+    HWND dialog =
+        CreateDialogParamA(Instance(), MAKEINTRESOURCEA(IDD_ICON), nullptr, QuietDialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND icon = GetDlgItem(dialog, IDC_ICON_CONTROL);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(GetWindowLongA(icon, GWL_STYLE) & SS_TYPEMASK, SS_ICON);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)),
+              LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_MASKED)));
+    EXPECT_EQ(Size(icon).cx, 32) << "20 dialog units across, made the icon's size";
+    EXPECT_EQ(Size(icon).cy, 32);
+    DestroyWindow(dialog);
 }
 
 TEST_F(IconStaticTest, CentredImagesKeepTheControlsSizeAndSetIconSwapsTheIcon) {
@@ -396,11 +455,14 @@ TEST_F(IconStaticTest, CentredImagesKeepTheControlsSizeAndSetIconSwapsTheIcon) {
 
     HICON previous = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
     HICON layers = LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS));
-    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(layers), 0)), previous);
+    EXPECT_EQ(reinterpret_cast<HICON>(
+                  SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(layers), 0)),
+              previous);
     dawnrig::test::pump();
     EXPECT_EQ(dawnrig::test::pixel(control, 26, 21), red);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(control, STM_GETIMAGE, IMAGE_ICON, 0)), layers);
-    EXPECT_EQ(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "an icon static holds icons";
+    EXPECT_EQ(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0), 0)
+        << "an icon static holds icons";
     EXPECT_EQ(SendMessageA(control, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(previous)),
               reinterpret_cast<LRESULT>(layers));
 

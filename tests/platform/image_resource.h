@@ -11,3 +11,5 @@
 #define IDI_MASKED 611
 #define IDI_WIDE 612
 #define IDC_POINTER 620
+#define IDD_ICON 630
+#define IDC_ICON_CONTROL 631

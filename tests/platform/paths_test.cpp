@@ -211,21 +211,25 @@ TEST_F(PathTest, TheClipHoldsForEveryDrawingCallUntilRestoreDc) {
         {"Rectangle", [](HDC d) { Rectangle(d, 0, 0, 100, 100); }},
         {"Ellipse", [](HDC d) { Ellipse(d, 0, 0, 100, 100); }},
         {"RoundRect", [](HDC d) { RoundRect(d, 0, 0, 100, 100, 20, 20); }},
-        {"Polygon", [](HDC d) {
+        {"Polygon",
+         [](HDC d) {
              POINT p[] = {{0, 0}, {100, 0}, {0, 100}};
              Polygon(d, p, 3);
          }},
-        {"LineTo", [&](HDC d) {
+        {"LineTo",
+         [&](HDC d) {
              SelectObject(d, Keep(CreatePen(PS_SOLID, 9, red)));
              MoveToEx(d, 0, 25, nullptr);
              LineTo(d, 100, 35);
          }},
-        {"TextOutA", [&](HDC d) {
+        {"TextOutA",
+         [&](HDC d) {
              SelectObject(d, big);
              SetBkColor(d, red);
              TextOutA(d, 0, 0, "MMMM", 4);
          }},
-        {"SetPixel", [](HDC d) {
+        {"SetPixel",
+         [](HDC d) {
              for (int i = 0; i < 60; ++i)
                  SetPixel(d, i, i, red);
          }},
@@ -301,7 +305,8 @@ TEST_F(PathTest, ATextClipPathLetsPaintInsideTheLettersOnly) {
     DrawLogo(dc, x, y, "KTZ", 5, 255);
     // The same text drawn plainly, as the reference for where the letters are.
     auto plain = std::make_shared<layer::Surface>(360, 130, white);
-    HDC reference = layer::gdi::create_window_dc(plain, POINT{0, 0}, {RECT{0, 0, 360, 130}}, nullptr);
+    HDC reference =
+        layer::gdi::create_window_dc(plain, POINT{0, 0}, {RECT{0, 0, 360, 130}}, nullptr);
     HFONT font = MakeFont("Times New Roman", 100, 50);
     SelectObject(reference, font);
     SetBkMode(reference, TRANSPARENT);
@@ -388,8 +393,12 @@ TEST(LogoTest, PositiveHeightsAreCellHeightsAndWidthsScaleTheGlyphs) {
         const char* face;
         LONG height, width;
     } cases[] = {
-        {"Times New Roman", 100, 50}, {"Times New Roman", 100, 25}, {"Times New Roman", 100, 0},
-        {"Times New Roman", 13, 0},   {"Arial", 20, 10},            {"Arial", 37, 40},
+        {"Times New Roman", 100, 50},
+        {"Times New Roman", 100, 25},
+        {"Times New Roman", 100, 0},
+        {"Times New Roman", 13, 0},
+        {"Arial", 20, 10},
+        {"Arial", 37, 40},
     };
     HDC dc = GetDC(nullptr);
     for (const auto& c : cases) {
@@ -413,7 +422,8 @@ TEST(LogoTest, PositiveHeightsAreCellHeightsAndWidthsScaleTheGlyphs) {
         DeleteObject(font);
     }
     // Twice the width, twice as wide.
-    HFONT wide = MakeFont("Times New Roman", 100, 50), narrow = MakeFont("Times New Roman", 100, 25);
+    HFONT wide = MakeFont("Times New Roman", 100, 50),
+          narrow = MakeFont("Times New Roman", 100, 25);
     int wide_extent = layer::gdi::font_instance(wide).extent("KTZ");
     int narrow_extent = layer::gdi::font_instance(narrow).extent("KTZ");
     EXPECT_NEAR(double(wide_extent) / narrow_extent, 2.0, 0.1);
@@ -454,13 +464,13 @@ TEST(RegionTest, RegionsCombineLikeSetsOfPixels) {
                 Region::Row row{y, {}};
                 for (int x = 0; x < 45; ++x) {
                     bool ia = in(a, x, y), ib = in(b, x, y);
-                    bool want = mode == RGN_AND ? ia && ib
-                              : mode == RGN_OR ? ia || ib
-                              : mode == RGN_XOR ? ia != ib
-                              : mode == RGN_DIFF ? ia && !ib
-                                                 : ia;
-                    ASSERT_EQ(r.contains(x, y), want) << round << " mode " << mode << " " << x
-                                                      << ", " << y;
+                    bool want = mode == RGN_AND    ? ia && ib
+                                : mode == RGN_OR   ? ia || ib
+                                : mode == RGN_XOR  ? ia != ib
+                                : mode == RGN_DIFF ? ia && !ib
+                                                   : ia;
+                    ASSERT_EQ(r.contains(x, y), want)
+                        << round << " mode " << mode << " " << x << ", " << y;
                     if (want) row.spans.emplace_back(x, x + 1);
                 }
                 rows.push_back(row);
