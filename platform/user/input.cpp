@@ -61,6 +61,38 @@ WindowPtr deepest_at(WindowPtr w, POINT screen) {
     }
 }
 
+// The window that takes the mouse at a point: the deepest visible,
+// enabled child under it whose hit test is not HTTRANSPARENT; a
+// transparent one (a frame, a plain static) lets the siblings beneath it
+// and then its parent have the point.
+WindowPtr hit_window(const WindowPtr& w, POINT screen, LRESULT* hit) {
+    std::vector<WindowPtr> under;
+    {
+        std::lock_guard lock(window_lock());
+        RECT client = w->client_rect();
+        POINT origin{0, 0};
+        ClientToScreen(w->handle, &origin);
+        OffsetRect(&client, origin.x, origin.y);
+        if (PtInRect(&client, screen)) {
+            for (HWND c : w->children) {
+                WindowPtr child = find_window(c);
+                // Disabled children are not there for the mouse: their
+                // parent gets the click.
+                if (!child || (child->style & WS_VISIBLE) == 0 || (child->style & WS_DISABLED) != 0) continue;
+                RECT r;
+                GetWindowRect(c, &r);
+                if (PtInRect(&r, screen)) under.push_back(child);
+            }
+        }
+    }
+    for (const WindowPtr& child : under) {
+        if (WindowPtr found = hit_window(child, screen, hit)) return found;
+    }
+    *hit = SendMessageA(w->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (*hit == HTTRANSPARENT && w->is_child()) return nullptr;
+    return w;
+}
+
 WindowPtr top_level_at(POINT screen) {
     for (HWND h : top_level_windows()) {
         WindowPtr w = find_window(h);
@@ -115,22 +147,9 @@ bool cook_mouse(MSG& msg) {
     if (!target) {
         WindowPtr top = find_window(msg.hwnd);
         if (!top) return false;
-        target = deepest_at(top, screen);
-        // Transparent windows (group boxes, plain statics) pass the mouse on
-        // to their parent.
-        for (;;) {
-            hit = SendMessageA(target->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-            if (hit != HTTRANSPARENT || !target->is_child()) break;
-            WindowPtr parent = find_window(target->parent);
-            if (!parent) break;
-            target = parent;
-        }
-        if (!enabled_chain(target)) return false;
-        if (hit != HTCLIENT && hit != HTTRANSPARENT) {
-            // stays a non-client hit
-        } else {
-            hit = HTCLIENT;
-        }
+        target = hit_window(top, screen, &hit);
+        if (!target || !enabled_chain(target)) return false;
+        if (hit == HTTRANSPARENT) hit = HTCLIENT;
     }
     HWND h = target->handle;
     if (capture == nullptr)
