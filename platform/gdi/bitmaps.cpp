@@ -69,7 +69,8 @@ HBITMAP make_bitmap(int width, int height, int bits_per_pixel, const uint32_t* p
 }
 
 std::vector<uint32_t> bitmap_pixels(const Bitmap& bitmap) {
-    const Surface& s = *bitmap.surface;
+    Surface& s = *bitmap.surface;
+    std::lock_guard lock(s.mutex); // a DC on another thread may be drawing into it
     std::vector<uint32_t> out(size_t(s.width) * s.height);
     cairo_surface_flush(s.image);
     const unsigned char* data = cairo_image_surface_get_data(s.image);

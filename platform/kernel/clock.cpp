@@ -7,6 +7,7 @@
 #include "kernel/trace.h"
 #include "win32.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -180,7 +181,14 @@ void wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
         std::lock_guard clock_lock(s.mutex);
         speed = s.speed;
     }
-    uint64_t real_us = (deadline - now) * 1000 / speed;
+    if (deadline == UINT64_MAX) {
+        // Nothing is due: sleep until someone wakes us.
+        cv.wait(lock);
+        return;
+    }
+    // A wait of more than a day is cut short; the caller simply looks again.
+    uint64_t ms = std::min<uint64_t>(deadline - now, 86400000);
+    uint64_t real_us = ms * 1000 / speed;
     cv.wait_for(lock, std::chrono::microseconds(real_us > 0 ? real_us : 1));
 }
 
@@ -257,7 +265,7 @@ BOOL WINAPI SetLocalTime(const SYSTEMTIME* lpSystemTime) {
         return FALSE;
     }
     bool ok = layer::clock::set_local_time(*lpSystemTime);
-    char when[40];
+    char when[64];
     std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u:%02u", lpSystemTime->wYear,
                   lpSystemTime->wMonth, lpSystemTime->wDay, lpSystemTime->wHour,
                   lpSystemTime->wMinute, lpSystemTime->wSecond);

@@ -47,7 +47,7 @@ void emit(std::string_view kind, std::initializer_list<std::string_view> fields)
     Sink& s = sink();
     if (s.file == nullptr) return;
     SYSTEMTIME t = clock::local_time();
-    char when[40];
+    char when[64];
     std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth,
                   t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
     std::string line = when;

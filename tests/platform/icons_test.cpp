@@ -48,62 +48,32 @@ uint32_t PixelAt(const layer::gdi::IconPixels& p, int x, int y) {
 class IconTest : public dawnrig::test::SurfaceTest {};
 
 TEST_F(IconTest, AGroupGivesTheImageNearestTheSizeAskedAtTheDisplayDepth) {
+    const LPCSTR layers = MAKEINTRESOURCEA(IDI_LAYERS), wide = MAKEINTRESOURCEA(IDI_WIDE);
+    constexpr int load_icon = -1; // LoadIconA rather than LoadImageA at a size
     const struct {
         const char* name;
-        std::function<HICON()> load;
+        LPCSTR icon;
+        int asked;
         int size;
         uint32_t centre;
         POINT clear{0, 0}; // a transparent pixel
     } cases[] = {
-        {"LoadIconA: 32 x 32 at 32 bits over 4 bits",
-         [] { return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS)); }, 32, Argb(red)},
-        {"16 x 16",
-         [] {
-             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 16, 16,
-                                      0);
-         },
-         16, Argb(blue)},
-        {"48 x 48",
-         [] {
-             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 48, 48,
-                                      0);
-         },
-         48, Argb(yellow)},
-        {"own size near the metric",
-         [] {
-             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 0, 0,
-                                      0);
-         },
-         32, Argb(red)},
-        {"64 x 64 from the largest",
-         [] {
-             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 64, 64,
-                                      0);
-         },
-         64, Argb(yellow)},
-        {"18 x 18 from the 16",
-         [] {
-             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_LAYERS), IMAGE_ICON, 18, 18,
-                                      0);
-         },
-         18, Argb(blue)},
-        {"by name as \"#610\"", [] { return LoadIconA(Instance(), "#610"); }, 32, Argb(red)},
-        {"a PNG image at its own size",
-         [] {
-             return (HICON)LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_WIDE), IMAGE_ICON, 0, 0, 0);
-         },
-         24,
-         Argb(RGB(255, 0, 255)),
-         {23, 0}},
-        {"LoadIconA scales it to the metric",
-         [] { return LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_WIDE)); },
-         32,
-         Argb(RGB(255, 0, 255)),
-         {31, 31}},
+        {"LoadIconA: 32 x 32 at 32 bits over 4 bits", layers, load_icon, 32, Argb(red)},
+        {"16 x 16", layers, 16, 16, Argb(blue)},
+        {"48 x 48", layers, 48, 48, Argb(yellow)},
+        {"its own size, near the metric", layers, 0, 32, Argb(red)},
+        {"64 x 64 from the largest", layers, 64, 64, Argb(yellow)},
+        {"18 x 18 from the 16", layers, 18, 18, Argb(blue)},
+        {"by name as \"#610\"", "#610", load_icon, 32, Argb(red)},
+        {"a PNG image at its own size", wide, 0, 24, Argb(RGB(255, 0, 255)), {23, 0}},
+        {"LoadIconA scales it", wide, load_icon, 32, Argb(RGB(255, 0, 255)), {31, 31}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HICON icon = c.load();
+        HICON icon = c.asked == load_icon
+                         ? LoadIconA(Instance(), c.icon)
+                         : static_cast<HICON>(
+                               LoadImageA(Instance(), c.icon, IMAGE_ICON, c.asked, c.asked, 0));
         ASSERT_NE(icon, nullptr);
         layer::gdi::IconPixels p = Pixels(icon);
         EXPECT_EQ(p.width, c.size);

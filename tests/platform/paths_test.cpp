@@ -145,6 +145,34 @@ TEST_F(PathTest, FillPathCoversThePixelsWhoseCentresAreInside) {
     }
 }
 
+TEST_F(PathTest, StrokePathAndPolylineDrawWithThePen) {
+    const std::map<COLORREF, char> key{{white, '.'}, {red, 'o'}, {green, '#'}};
+    SelectObject(dc, Keep(CreatePen(PS_SOLID, 1, red)));
+    SelectObject(dc, Keep(CreateSolidBrush(green)));
+    BeginPath(dc);
+    Rectangle(dc, 1, 1, 6, 5);
+    EndPath(dc);
+    ASSERT_TRUE(StrokePath(dc));
+    const POINT line[] = {{8, 1}, {11, 1}, {11, 4}};
+    ASSERT_TRUE(Polyline(dc, line, 3));
+    BeginPath(dc);
+    Rectangle(dc, 1, 6, 5, 9);
+    EndPath(dc);
+    ASSERT_TRUE(StrokeAndFillPath(dc));
+    EXPECT_EQ(Picture({0, 0, 13, 10}, key), (std::vector<std::string>{
+                                                ".............",
+                                                ".oooooo.oooo.",
+                                                ".o....o....o.",
+                                                ".o....o....o.",
+                                                ".o....o......",
+                                                ".oooooo......",
+                                                ".ooooo.......",
+                                                ".o###o.......",
+                                                ".o###o.......",
+                                                ".ooooo.......",
+                                            }));
+}
+
 TEST_F(PathTest, PathCallsNeedTheirBracket) {
     EXPECT_FALSE(EndPath(dc)) << "no path open";
     EXPECT_FALSE(SelectClipPath(dc, RGN_COPY)) << "no path";
@@ -297,6 +325,30 @@ TEST_F(PathTest, ClipRectanglesNarrowAndWidenWhatIsVisible) {
     EXPECT_EQ(GetClipRgn(dc, other), 1);
     EXPECT_EQ(GetRgnBox(other, &box), COMPLEXREGION);
     EXPECT_EQ(box.right, 8);
+}
+
+TEST_F(PathTest, PathsBecomeRegionsThatMoveAndFill) {
+    BeginPath(dc);
+    Ellipse(dc, 10, 10, 30, 20);
+    EndPath(dc);
+    HRGN rgn = Keep(PathToRegion(dc));
+    ASSERT_NE(rgn, nullptr);
+    EXPECT_EQ(PathToRegion(dc), nullptr) << "the path is used up";
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(rgn, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.top, 10);
+    EXPECT_EQ(box.right, 30);
+    EXPECT_EQ(box.bottom, 20);
+    EXPECT_FALSE(PtInRegion(rgn, 10, 10)) << "a corner outside the ellipse";
+    EXPECT_EQ(OffsetRgn(rgn, 50, 5), COMPLEXREGION);
+    ASSERT_TRUE(FillRgn(dc, rgn, Keep(CreateSolidBrush(red))));
+    EXPECT_EQ(At(70, 20), red);
+    EXPECT_EQ(At(60, 20), red) << "the left end";
+    EXPECT_EQ(At(70, 15), red) << "the top";
+    EXPECT_EQ(At(70, 25), white) << "the bottom edge is outside";
+    EXPECT_EQ(At(60, 15), white) << "a corner";
+    EXPECT_EQ(At(20, 15), white) << "moved away";
 }
 
 TEST_F(PathTest, ATextClipPathLetsPaintInsideTheLettersOnly) {

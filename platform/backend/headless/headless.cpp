@@ -24,9 +24,11 @@ public:
 };
 
 std::unique_ptr<Backend> choose() {
+    // Only the headless backend is built so far: anything but an explicit
+    // choice of it is told, in one line, that there are no windows.
     const char* setting = std::getenv("DAWNRIG_BACKEND");
-    if (setting != nullptr && *setting != 0 && std::strcmp(setting, "headless") != 0)
-        std::fprintf(stderr, "dawnrig: backend \"%s\" is not available; running headless\n", setting);
+    if (setting == nullptr || std::strcmp(setting, "headless") != 0)
+        std::fprintf(stderr, "dawnrig: no display backend; running headless (alarm, chime and scheduler work)\n");
     return std::make_unique<Headless>();
 }
 

@@ -176,6 +176,9 @@ int wait_for_quit(bool linger) {
     RegisterClassA(&wc);
     HWND main = CreateWindowExA(0, "HelperMain", "Helper", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                                 nullptr, nullptr);
+    // A timer, as the program's watch has: the loop waits for it, or for
+    // the quit request, without a busy wait.
+    SetTimer(main, 1, 60000, nullptr);
     say("ready");
     MSG msg;
     while (GetMessageA(&msg, main, 0, 0)) DispatchMessageA(&msg);
