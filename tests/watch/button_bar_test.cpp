@@ -32,6 +32,18 @@ TEST_F(ButtonBarTest, IsSizedAndCentredInTheWindow) {
     EXPECT_EQ(bar.left, client.right / 2 - 291 / 2);
 }
 
+TEST_F(ButtonBarTest, ShowsThePointingHandOverTheWholeBar) {
+    ButtonBarCursor = LoadCursorA(ProgramInstance, MAKEINTRESOURCEA(IDC_HAND));
+    ASSERT_NE(ButtonBarCursor, nullptr);
+    for (POINT p : {Set, POINT{72, 12}, POINT{30, 0}}) {
+        SetCursor(nullptr);
+        Move(p);
+        EXPECT_EQ(GetCursor(), ButtonBarCursor) << p.x << "," << p.y;
+    }
+    DestroyCursor(ButtonBarCursor);
+    ButtonBarCursor = nullptr;
+}
+
 TEST_F(ButtonBarTest, DeadPointsPressNothing) {
     const POINT dead[] = {{0, 12}, {72, 12}, {73, 12}, {145, 12}, {218, 12}, {219, 12}, {30, 0}, {30, 26}};
     for (POINT p : dead) {
