@@ -155,9 +155,23 @@ void mark_destroying(const WindowPtr& w) {
         if (auto child = find_window(c)) mark_destroying(child);
 }
 
-LONG_PTR* extra_slot(Window& w, int index, size_t size) {
-    if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) return nullptr;
-    return reinterpret_cast<LONG_PTR*>(w.extra.data() + index);
+constexpr DWORD error_invalid_index = 1413;
+
+// The window's extra bytes, read or swapped as a value of type T; false
+// (with ERROR_INVALID_INDEX) when the value would not fit.
+template <class T> bool read_extra(Window& w, int index, T* value) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w.extra.size()) {
+        SetLastError(error_invalid_index);
+        return false;
+    }
+    std::memcpy(value, w.extra.data() + index, sizeof(T));
+    return true;
+}
+
+template <class T> bool swap_extra(Window& w, int index, T value, T* old) {
+    if (!read_extra(w, index, old)) return false;
+    std::memcpy(w.extra.data() + index, &value, sizeof(T));
+    return true;
 }
 
 } // namespace
@@ -451,13 +465,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
     case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->ex_style));
     }
-    if (LONG_PTR* slot = extra_slot(*w, nIndex, sizeof(LONG_PTR))) {
-        LONG_PTR v;
-        std::memcpy(&v, slot, sizeof v);
-        return v;
-    }
-    SetLastError(1413L); // ERROR_INVALID_INDEX
-    return 0;
+    LONG_PTR value = 0;
+    read_extra(*w, nIndex, &value);
+    return value;
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
@@ -494,13 +504,8 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         w->ex_style = static_cast<DWORD>(dwNewLong);
         return old;
     }
-    if (LONG_PTR* slot = extra_slot(*w, nIndex, sizeof(LONG_PTR))) {
-        std::memcpy(&old, slot, sizeof old);
-        std::memcpy(slot, &dwNewLong, sizeof dwNewLong);
-        return old;
-    }
-    SetLastError(1413L); // ERROR_INVALID_INDEX
-    return 0;
+    swap_extra(*w, nIndex, dwNewLong, &old);
+    return old;
 }
 
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
@@ -508,13 +513,9 @@ LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
         WindowPtr w = checked_window(hWnd);
         if (!w) return 0;
         std::lock_guard lock(window_lock());
-        if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-            SetLastError(1413L);
-            return 0;
-        }
-        LONG v;
-        std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
-        return v;
+        LONG value = 0;
+        read_extra(*w, nIndex, &value);
+        return value;
     }
     return static_cast<LONG>(GetWindowLongPtrA(hWnd, nIndex));
 }
@@ -524,13 +525,8 @@ LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
         WindowPtr w = checked_window(hWnd);
         if (!w) return 0;
         std::lock_guard lock(window_lock());
-        if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-            SetLastError(1413L);
-            return 0;
-        }
-        LONG old;
-        std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-        std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
+        LONG old = 0;
+        swap_extra(*w, nIndex, dwNewLong, &old);
         return old;
     }
     return static_cast<LONG>(SetWindowLongPtrA(hWnd, nIndex, dwNewLong));
