@@ -24,9 +24,12 @@ struct Table {
     int cascade = 0;
 };
 
+// Never destroyed: a program may end with exit() from any thread while
+// its windows live (the emergency exit does), and its other threads must
+// not find the table gone under them.
 Table& table() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 // A pseudo window for the screen, never in the table.
