@@ -111,6 +111,14 @@ LONG copy_data(const Value& v, LPDWORD type, LPBYTE data, LPDWORD size) {
     return ERROR_SUCCESS;
 }
 
+// The start of opening or creating a key: the hive loaded, the handle
+// resolved and the subkey's path split into names.
+LONG resolve_path(Store& s, HKEY hKey, LPCSTR lpSubKey, Target& t, std::vector<std::string_view>& names) {
+    load(s);
+    if (LONG r = resolve(s, hKey, t); r != ERROR_SUCCESS) return r;
+    return split_path(lpSubKey != nullptr ? lpSubKey : "", names);
+}
+
 } // namespace
 } // namespace layer::registry
 
@@ -121,12 +129,9 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, 
     *phkResult = nullptr;
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    load(s);
     Target t;
-    if (LONG r = resolve(s, hKey, t); r != ERROR_SUCCESS) return r;
     std::vector<std::string_view> names;
-    if (LONG r = split_path(lpSubKey != nullptr ? lpSubKey : "", names); r != ERROR_SUCCESS)
-        return r;
+    if (LONG r = resolve_path(s, hKey, lpSubKey, t, names); r != ERROR_SUCCESS) return r;
     Key* key = t.key.get();
     for (std::string_view name : names)
         if ((key = key->child(name)) == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -142,12 +147,9 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOp
     *phkResult = nullptr;
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    load(s);
     Target t;
-    if (LONG r = resolve(s, hKey, t); r != ERROR_SUCCESS) return r;
     std::vector<std::string_view> names;
-    if (LONG r = split_path(lpSubKey != nullptr ? lpSubKey : "", names); r != ERROR_SUCCESS)
-        return r;
+    if (LONG r = resolve_path(s, hKey, lpSubKey, t, names); r != ERROR_SUCCESS) return r;
     Key* key = t.key.get();
     size_t found = 0;
     for (; found < names.size(); ++found) {

@@ -666,29 +666,27 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     return TRUE;
 }
 
-BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+namespace {
+
+// Moves a point by the screen position of a window's client origin, one
+// way or the other.
+BOOL shift_by_client_origin(HWND hWnd, LPPOINT lpPoint, int sign) {
     if (lpPoint == nullptr) return FALSE;
     if (hWnd == desktop_handle) return TRUE;
     WindowPtr w = checked_window(hWnd);
     if (!w) return FALSE;
     std::lock_guard lock(window_lock());
     RECT r = screen_rect_locked(w);
-    lpPoint->x += r.left + w->insets.left;
-    lpPoint->y += r.top + w->insets.top;
+    lpPoint->x += sign * (r.left + w->insets.left);
+    lpPoint->y += sign * (r.top + w->insets.top);
     return TRUE;
 }
 
-BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-    if (lpPoint == nullptr) return FALSE;
-    if (hWnd == desktop_handle) return TRUE;
-    WindowPtr w = checked_window(hWnd);
-    if (!w) return FALSE;
-    std::lock_guard lock(window_lock());
-    RECT r = screen_rect_locked(w);
-    lpPoint->x -= r.left + w->insets.left;
-    lpPoint->y -= r.top + w->insets.top;
-    return TRUE;
-}
+} // namespace
+
+BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) { return shift_by_client_origin(hWnd, lpPoint, +1); }
+
+BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) { return shift_by_client_origin(hWnd, lpPoint, -1); }
 
 int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
     POINT origin{0, 0};
