@@ -14,3 +14,4 @@
 #include "win32/runtime.h"
 #include "win32/shell.h"
 #include "win32/find_window.h"
+#include "win32/process.h"

@@ -58,7 +58,7 @@ constexpr Entry entries[] = {
     {ERROR_BAD_PATHNAME, "The specified path is invalid.\r\n"},
     {170 /* ERROR_BUSY */, "The requested resource is in use.\r\n"},
     {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists.\r\n"},
-    {193 /* ERROR_BAD_EXE_FORMAT */, "The specified program is not a valid Win32 application.\r\n"},
+    {ERROR_BAD_EXE_FORMAT, "The specified program is not a valid Win32 application.\r\n"},
     {206 /* ERROR_FILENAME_EXCED_RANGE */, "The filename or extension is too long.\r\n"},
     {ERROR_MORE_DATA, "More data is available.\r\n"},
     {ERROR_NO_MORE_ITEMS, "No more data is available.\r\n"},

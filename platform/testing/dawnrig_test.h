@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "processes.h"
+
 namespace dawnrig::test {
 
 // Switches the process to the virtual clock (for good) and sets its local

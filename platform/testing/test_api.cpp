@@ -9,6 +9,7 @@
 #include "user/dialogs.h"
 #include "user/input.h"
 #include "user/modal_loop.h"
+#include "kernel/processes.h"
 #include "user/message_box_recorder.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -234,6 +235,7 @@ void reset() {
     pressed_buttons = 0;
     layer::restore_standard_colours();
     layer::message_boxes::forget();
+    layer::processes::forget();
     layer::dialogs::clear_idle_steps();
 }
 
