@@ -43,6 +43,14 @@ public:
     // DrawAnimatedRects with IDANI_CAPTION: a caption strip flying between
     // two screen rectangles. Nothing to show without a screen.
     virtual void animate_caption(HWND, const RECT& /*from*/, const RECT& /*to*/) {}
+
+    // Global hot keys (RegisterHotKey): `modifiers` are MOD_ALT, MOD_CONTROL,
+    // MOD_SHIFT and MOD_WIN, `vk` a virtual-key code. A backend that can
+    // grab keys for the whole desktop does so and reports a press with
+    // hotkeys::pressed(); false when another client holds the combination.
+    // The layer keeps the table of ids and refuses duplicates itself.
+    virtual bool hotkey_grab(UINT /*modifiers*/, UINT /*vk*/) { return true; }
+    virtual void hotkey_release(UINT /*modifiers*/, UINT /*vk*/) {}
 };
 
 // The backend of this process, chosen at first use from DAWNRIG_BACKEND.
