@@ -15,3 +15,6 @@
 #include "win32/shell.h"
 #include "win32/find_window.h"
 #include "win32/process.h"
+#include "win32/files.h"
+#include "win32/keyboard.h"
+#include "win32/locale.h"

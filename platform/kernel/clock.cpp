@@ -29,9 +29,11 @@ struct State {
     uint64_t base_tick = 0;
     steady::time_point base_steady;
     unsigned speed = 1;
-    // Virtual clock: local = virtual_tick + virtual_offset.
+    // Virtual clock: local = virtual_tick + virtual_offset; or, zoned, that
+    // sum is universal time and local time follows TZ.
     uint64_t virtual_tick = 0;
     int64_t virtual_offset = 0;
+    bool virtual_zoned = false;
     void (*advance_hook)() = nullptr;
 };
 
@@ -61,6 +63,49 @@ int64_t system_local_ms() {
     st.wSecond = static_cast<WORD>(parts.tm_sec > 59 ? 59 : parts.tm_sec);
     st.wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
     return calendar::to_ms(st);
+}
+
+// Seconds from the platform's epoch (1601) to the C library's (1970).
+constexpr int64_t epoch_gap_s = 11644473600;
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+int64_t universal_to_local(int64_t utc) {
+    time_t secs = static_cast<time_t>(floor_div(utc, 1000) - epoch_gap_s);
+    tm parts{};
+    localtime_r(&secs, &parts);
+    return utc + static_cast<int64_t>(parts.tm_gmtoff) * 1000;
+}
+
+// A local time that the fall-back repeats is taken in its first pass; one
+// that the spring-forward skips, as mktime moves it.
+int64_t local_to_universal(int64_t local) {
+    SYSTEMTIME st = calendar::from_ms(local);
+    auto universal_of = [&](int isdst) {
+        tm parts{};
+        parts.tm_year = st.wYear - 1900;
+        parts.tm_mon = st.wMonth - 1;
+        parts.tm_mday = st.wDay;
+        parts.tm_hour = st.wHour;
+        parts.tm_min = st.wMinute;
+        parts.tm_sec = st.wSecond;
+        parts.tm_isdst = isdst;
+        return (static_cast<int64_t>(mktime(&parts)) + epoch_gap_s) * 1000 + st.wMilliseconds;
+    };
+    int64_t best = universal_of(-1);
+    bool found = false;
+    for (int isdst : {1, 0}) {
+        int64_t candidate = universal_of(isdst);
+        if (universal_to_local(candidate) != local) continue;
+        if (!found || candidate < best) best = candidate;
+        found = true;
+    }
+    return best;
+}
+
+int64_t virtual_local(const State& s) {
+    int64_t v = static_cast<int64_t>(s.virtual_tick) + s.virtual_offset;
+    return s.virtual_zoned ? universal_to_local(v) : v;
 }
 
 // Runs once, before the first reading of the clock.
@@ -121,7 +166,7 @@ int64_t local_ms() {
     switch (s.source) {
     case Source::system: return system_local_ms();
     case Source::process: return s.base_local + scaled_elapsed_ms(s);
-    case Source::virtual_time: return static_cast<int64_t>(s.virtual_tick) + s.virtual_offset;
+    case Source::virtual_time: return virtual_local(s);
     }
     return 0;
 }
@@ -152,6 +197,7 @@ bool set_local_time(const SYSTEMTIME& st) {
         s.base_local = target - scaled_elapsed_ms(s);
         return true;
     case Source::virtual_time:
+        if (s.virtual_zoned) target = local_to_universal(target);
         s.virtual_offset = target - static_cast<int64_t>(s.virtual_tick);
         return true;
     case Source::system: break;
@@ -209,9 +255,9 @@ void sleep_ms(DWORD ms) {
         s.changed.wait(lock);
 }
 
-void use_virtual(const SYSTEMTIME& local) {
-    State& s = init();
-    std::lock_guard lock(s.mutex);
+namespace {
+
+void switch_to_virtual(State& s) {
     if (s.source != Source::virtual_time) {
         // Keep the tick count where it is, so nothing sees it run backwards.
         uint64_t tick = s.source == Source::process ? s.base_tick + static_cast<uint64_t>(scaled_elapsed_ms(s))
@@ -219,10 +265,34 @@ void use_virtual(const SYSTEMTIME& local) {
         s.virtual_tick = tick;
         s.source = Source::virtual_time;
     }
+}
+
+} // namespace
+
+void use_virtual(const SYSTEMTIME& local) {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    switch_to_virtual(s);
+    s.virtual_zoned = false;
     s.virtual_offset = calendar::to_ms(local) - static_cast<int64_t>(s.virtual_tick);
 }
 
-void set_virtual_local(const SYSTEMTIME& local) { use_virtual(local); }
+void use_virtual_zoned(const SYSTEMTIME& universal) {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    switch_to_virtual(s);
+    s.virtual_zoned = true;
+    s.virtual_offset = calendar::to_ms(universal) - static_cast<int64_t>(s.virtual_tick);
+}
+
+void set_virtual_local(const SYSTEMTIME& local) {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    switch_to_virtual(s);
+    int64_t target = calendar::to_ms(local);
+    if (s.virtual_zoned) target = local_to_universal(target);
+    s.virtual_offset = target - static_cast<int64_t>(s.virtual_tick);
+}
 
 void advance_virtual(uint64_t ms) {
     State& s = init();
@@ -235,6 +305,14 @@ void advance_virtual(uint64_t ms) {
     }
     s.changed.notify_all();
     if (hook != nullptr) hook();
+}
+
+bool virtual_universal_ms(int64_t* universal) {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    if (s.source != Source::virtual_time || !s.virtual_zoned) return false;
+    *universal = static_cast<int64_t>(s.virtual_tick) + s.virtual_offset;
+    return true;
 }
 
 void set_advance_hook(void (*hook)()) {
@@ -251,6 +329,11 @@ void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
     if (lpSystemTime == nullptr) return;
+    int64_t universal = 0;
+    if (layer::clock::virtual_universal_ms(&universal)) {
+        *lpSystemTime = layer::calendar::from_ms(universal);
+        return;
+    }
     int64_t local = layer::clock::local_ms();
     time_t now = time(nullptr);
     tm parts{};

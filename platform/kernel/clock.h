@@ -41,6 +41,12 @@ bool parse_setting(const char* text, int64_t* local, unsigned* speed);
 // The virtual clock. use_virtual switches the process to it for good.
 void use_virtual(const SYSTEMTIME& local);
 void set_virtual_local(const SYSTEMTIME& local);
+// The virtual clock keeping universal time, local time following TZ with
+// its daylight-saving changes; set_virtual_local keeps that mode, a local
+// time that a fall-back repeats being taken in its first pass.
+void use_virtual_zoned(const SYSTEMTIME& universal);
+// Universal time of the zoned virtual clock; false in any other mode.
+bool virtual_universal_ms(int64_t* universal);
 void advance_virtual(uint64_t ms);
 // Called, without the clock's lock, after the virtual clock moved, so that
 // threads waiting for a virtual deadline look again.

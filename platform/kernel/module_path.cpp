@@ -1,15 +1,22 @@
 // GetModuleFileNameA: the real path of the running executable, which is the
 // program's only module. A path that does not fit is cut to the buffer with
 // its terminating zero, and the call reports ERROR_INSUFFICIENT_BUFFER.
+#include "kernel/module_path.h"
+
+#include "kernel/faults.h"
 #include "kernel/resources.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
+
+std::mutex override_mutex;
+std::string override_path;
 
 std::string executable_path() {
     std::string path(256, '\0');
@@ -32,12 +39,27 @@ std::string executable_path() {
 
 } // namespace
 
+namespace layer::module_path {
+
+void set_override(const std::string& path) {
+    std::lock_guard lock(override_mutex);
+    override_path = path;
+}
+
+} // namespace layer::module_path
+
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     if (hModule != nullptr && hModule != layer::resources::program_module()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
-    std::string path = executable_path();
+    if (layer::faults::fails("GetModuleFileNameA")) return 0;
+    std::string path;
+    {
+        std::lock_guard lock(override_mutex);
+        path = override_path;
+    }
+    if (path.empty()) path = executable_path();
     if (path.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;

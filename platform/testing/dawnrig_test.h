@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "processes.h"
+#include "faults.h"
+#include "hotkeys.h"
+#include "zoned_clock.h"
 
 namespace dawnrig::test {
 

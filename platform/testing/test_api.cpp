@@ -10,6 +10,9 @@
 #include "user/input.h"
 #include "user/modal_loop.h"
 #include "kernel/processes.h"
+#include "kernel/faults.h"
+#include "kernel/module_path.h"
+#include "user/hotkeys.h"
 #include "user/message_box_recorder.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -237,6 +240,9 @@ void reset() {
     layer::message_boxes::forget();
     layer::processes::forget();
     layer::dialogs::clear_idle_steps();
+    layer::faults::clear();
+    layer::module_path::set_override("");
+    layer::hotkeys::clear_foreign();
 }
 
 } // namespace dawnrig::test
