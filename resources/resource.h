@@ -23,6 +23,30 @@
 #define IDS_UNHANDLED_EXCEPTION 54
 #define IDS_SHUTDOWN_FAILED 66
 
+// The scheduler: a command that cannot start, the names of frequencies
+// and weekdays, the schedule texts.
+#define IDS_CANNOT_EXECUTE 22
+#define IDS_FREQ_ONE_TIME 33
+#define IDS_FREQ_HOURLY 34
+#define IDS_FREQ_DAILY 35
+#define IDS_FREQ_WEEKLY 36
+#define IDS_FREQ_MONTHLY 37
+#define IDS_FREQ_PERIODICALLY 62
+#define IDS_WEEKDAY_MONDAY 43
+#define IDS_WEEKDAY_TUESDAY 44
+#define IDS_WEEKDAY_WEDNESDAY 45
+#define IDS_WEEKDAY_THURSDAY 46
+#define IDS_WEEKDAY_FRIDAY 47
+#define IDS_WEEKDAY_SATURDAY 48
+#define IDS_WEEKDAY_SUNDAY 49
+#define IDS_SCHEDULE_ONE_TIME 55
+#define IDS_SCHEDULE_HOURLY 56
+#define IDS_SCHEDULE_DAILY 57
+#define IDS_SCHEDULE_WEEKLY 58
+#define IDS_SCHEDULE_MONTHLY 59
+#define IDS_NO_HOT_KEY 61
+#define IDS_SCHEDULE_PERIODICALLY 64
+
 // Dialogs and their controls.
 #define IDD_MAIN 104
 #define IDD_ABOUT 105

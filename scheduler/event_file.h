@@ -1,7 +1,93 @@
-// The event file beside the executable, which holds the scheduler's
-// events; opening it also starts the scheduler.
+// The event file beside the executable: a 16-byte header and one 664-byte
+// record per scheduler event. The file stays open while the program runs;
+// its record count is read and written through a mapped view of the
+// header, the records with positioned reads and writes.
 #pragma once
 
-// Nonzero on success; a failure has already shown its message box.
+#include "win32.h"
+
+#include <cstddef>
+#include <cstdint>
+
+enum {
+    OneTime = 0,
+    Hourly = 1,
+    Daily = 2,
+    Weekly = 3,
+    Monthly = 4,
+    Periodically = 5,
+};
+
+// Stored exactly as held in memory. In the time blocks only the hour and
+// minute (and for OnceDate the year, month and day) are significant.
+struct EventRecord {
+    int32_t EditorCommand; // the page command that last opened the editor; -1 fresh
+    int32_t Frequency;
+    int32_t Enabled;
+    int32_t HotKey; // virtual key in bits 0-7, HOTKEYF_ flags in bits 8-15; 0 none
+    char CommandLine[261];
+    char Description[261];
+    SYSTEMTIME OnceDate; // two-digit year, compared modulo 100
+    SYSTEMTIME OnceTime;
+    char Reserved[2];
+    int32_t HourlyMinute;
+    SYSTEMTIME DailyTime;
+    int32_t WeekDay; // 0 Sunday, as wDayOfWeek
+    SYSTEMTIME WeeklyTime;
+    int32_t MonthDay;
+    SYSTEMTIME MonthlyTime;
+    SYSTEMTIME Period;
+    SYSTEMTIME PeriodLeft;
+};
+
+static_assert(sizeof(EventRecord) == 664);
+static_assert(offsetof(EventRecord, EditorCommand) == 0);
+static_assert(offsetof(EventRecord, Frequency) == 4);
+static_assert(offsetof(EventRecord, Enabled) == 8);
+static_assert(offsetof(EventRecord, HotKey) == 12);
+static_assert(offsetof(EventRecord, CommandLine) == 16);
+static_assert(offsetof(EventRecord, Description) == 277);
+static_assert(offsetof(EventRecord, OnceDate) == 538);
+static_assert(offsetof(EventRecord, OnceTime) == 554);
+static_assert(offsetof(EventRecord, Reserved) == 570);
+static_assert(offsetof(EventRecord, HourlyMinute) == 572);
+static_assert(offsetof(EventRecord, DailyTime) == 576);
+static_assert(offsetof(EventRecord, WeekDay) == 592);
+static_assert(offsetof(EventRecord, WeeklyTime) == 596);
+static_assert(offsetof(EventRecord, MonthDay) == 612);
+static_assert(offsetof(EventRecord, MonthlyTime) == 616);
+static_assert(offsetof(EventRecord, Period) == 632);
+static_assert(offsetof(EventRecord, PeriodLeft) == 648);
+
+struct EventFileHeader {
+    unsigned char Magic[10]; // "QD", three zero bytes, "KTZ", two zero bytes
+    unsigned char Reserved[2];
+    int32_t RecordCount;
+};
+
+static_assert(sizeof(EventFileHeader) == 16);
+static_assert(offsetof(EventFileHeader, Reserved) == 10);
+static_assert(offsetof(EventFileHeader, RecordCount) == 12);
+
+extern const unsigned char EventFileMagic[10];
+
+// INVALID_HANDLE_VALUE while closed; the header view null while unmapped.
+extern HANDLE EventFileHandle;
+extern EventFileHeader* EventFileHeaderView;
+
+// The executable's path with its extension replaced by ".dbs" (appended
+// when the file name has none), into a buffer of MAX_PATH; 0 when the path
+// is not available or the name does not fit.
+int GetEventFilePath(char* path);
+
+// Each returns 1 on success and 0 on failure; failures of system calls
+// have shown their message box. OpenEventFile also loads the scheduler.
 int OpenEventFile();
-void CloseEventFile();
+int CloseEventFile();
+int CheckEventFileHeader();
+int MapEventFileHeader();
+// 0 without a message when `index` is not below RecordCount.
+int ReadEventRecord(int index, EventRecord* record);
+// At RecordCount appends; 0 without a message above it.
+int WriteEventRecord(int index, const EventRecord* record);
+int TruncateEventFile();

@@ -45,6 +45,11 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(home);
         fs::create_directories(home);
+        // A copy of its own: the event file lives beside the executable and
+        // is held by one running copy at a time.
+        fs::create_directories(home / "bin");
+        program = home / "bin" / "dawnrig";
+        fs::copy_file(DAWNRIG_PROGRAM, program);
     }
     void TearDown() override {
         for (pid_t pid : running) {
@@ -63,14 +68,14 @@ protected:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string program = DAWNRIG_PROGRAM;
-        char* argv[] = {program.data(), nullptr};
+        std::string path = program.string();
+        char* argv[] = {path.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         std::string err = (home / (tag + ".stderr")).string();
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         running.push_back(pid);
         return pid;
@@ -100,6 +105,7 @@ protected:
     }
 
     fs::path home;
+    fs::path program;
     std::vector<pid_t> running;
 };
 
