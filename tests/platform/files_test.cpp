@@ -1,0 +1,252 @@
+// Files and file mapping: the creation dispositions, reads, writes and the
+// file pointer, share modes within the process and against another one,
+// views of a file, and the faults that tests inject.
+#include "dawnrig_test.h"
+
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dawnrig::test::reset();
+        dir = fs::path(dawnrig::test::artifact_dir()) / "files" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "data.bin").string();
+    }
+    void TearDown() override {
+        for (HANDLE h : open) CloseHandle(h);
+        dawnrig::test::reset();
+    }
+
+    HANDLE Open(DWORD access, DWORD share, DWORD disposition = OPEN_ALWAYS) {
+        HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) open.push_back(h);
+        return h;
+    }
+    void Close(HANDLE h) {
+        CloseHandle(h);
+        open.erase(std::remove(open.begin(), open.end(), h), open.end());
+    }
+    void Put(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    std::string Content() const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+    std::string path;
+    std::vector<HANDLE> open;
+};
+
+TEST_F(FilesTest, EachDispositionCreatesOpensOrTruncatesAsItSays) {
+    struct Case {
+        DWORD disposition;
+        bool exists;
+        bool opens;
+        DWORD error;
+        const char* content; // afterwards; null: no file
+    };
+    const Case cases[] = {
+        {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
+        {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "abc"},
+        {CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
+        {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+        {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        {OPEN_EXISTING, true, true, ERROR_SUCCESS, "abc"},
+        {OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
+        {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "abc"},
+        {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << (c.exists ? ", file exists" : ""));
+        fs::remove(path);
+        if (c.exists) Put("abc");
+        SetLastError(0xDEAD);
+        HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
+        EXPECT_EQ(GetLastError(), c.error);
+        if (h != INVALID_HANDLE_VALUE) Close(h);
+        EXPECT_EQ(fs::exists(path), c.content != nullptr);
+        if (c.content != nullptr) {
+            EXPECT_EQ(Content(), c.content);
+        }
+    }
+    path = (dir / "missing" / "data.bin").string();
+    EXPECT_EQ(Open(GENERIC_READ, 0, OPEN_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(FilesTest, ReadsWritesAndMovesThePointerLikeThePlatform) {
+    HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(GetFileSize(h, nullptr), 10u);
+    EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 7u);
+    char buf[16] = {};
+    ASSERT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "789");
+    ASSERT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr)) << "a read at the end succeeds";
+    EXPECT_EQ(n, 0u);
+
+    EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(SetFilePointer(h, 4, nullptr, FILE_BEGIN), 4u);
+    ASSERT_TRUE(SetEndOfFile(h));
+    EXPECT_EQ(Content(), "0123");
+    // Writing past the end fills the gap with zeros.
+    EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+    ASSERT_TRUE(WriteFile(h, "x", 1, &n, nullptr));
+    EXPECT_EQ(Content(), std::string("0123\0\0x", 7));
+
+    HANDLE reader = Open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_EQ(reader, INVALID_HANDLE_VALUE) << "the first handle shares nothing";
+    Close(h);
+    reader = Open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteFile(reader, "y", 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(SetEndOfFile(reader));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    Close(reader);
+    EXPECT_FALSE(ReadFile(reader, buf, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(FilesTest, ShareModesDecideWhetherASecondOpenSucceeds) {
+    const DWORD rw = GENERIC_READ | GENERIC_WRITE;
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    struct Case {
+        DWORD access1, share1, access2, share2;
+        bool second_opens;
+    };
+    const Case cases[] = {
+        {rw, FILE_SHARE_READ, GENERIC_READ, all, true},
+        {rw, FILE_SHARE_READ, GENERIC_WRITE, all, false},
+        {rw, FILE_SHARE_READ, rw, all, false},
+        {rw, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, false}, // it would deny the first one's writing
+        {GENERIC_READ, all, rw, all, true},
+        {GENERIC_READ, 0, GENERIC_READ, all, false},
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true},
+        {GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_WRITE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.access1 << "/" << c.share1 << " then " << c.access2 << "/"
+                                        << c.share2);
+        HANDLE first = Open(c.access1, c.share1);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        HANDLE second = Open(c.access2, c.share2);
+        EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.second_opens);
+        if (second == INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            Close(first);
+            EXPECT_NE(second = Open(c.access2, c.share2), INVALID_HANDLE_VALUE) << "once the first is closed";
+        } else {
+            Close(first);
+        }
+        if (second != INVALID_HANDLE_VALUE) Close(second);
+    }
+}
+
+// The other process of the next test: opens the file it is given for
+// writing and for reading, and tells the errors.
+TEST(FilesChild, DISABLED_OpensTheGivenFile) {
+    const char* path = std::getenv("DAWNRIG_FILES_CHILD_PATH");
+    ASSERT_NE(path, nullptr);
+    for (DWORD access : {DWORD{GENERIC_WRITE}, DWORD{GENERIC_READ}}) {
+        HANDLE h = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        std::printf("%lu\n", h == INVALID_HANDLE_VALUE ? static_cast<unsigned long>(GetLastError()) : 0ul);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    std::fflush(stdout);
+}
+
+TEST_F(FilesTest, AnotherProcessMayReadTheFileButNotOpenItForWriting) {
+    HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    dawnrig::test::ChildProcess child(
+        fs::read_symlink("/proc/self/exe").string(),
+        {"--gtest_filter=FilesChild.DISABLED_OpensTheGivenFile", "--gtest_also_run_disabled_tests"},
+        {"DAWNRIG_FILES_CHILD_PATH=" + path});
+    ASSERT_TRUE(child.started());
+    std::string out = child.rest();
+    child.wait();
+    EXPECT_NE(out.find("32\n0\n"), std::string::npos) << out;
+}
+
+TEST_F(FilesTest, AMappedViewSharesTheFileAndKeepsItFromBeingCut) {
+    HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileMappingA(h, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr) << "an empty file";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+    HANDLE mapping = CreateFileMappingA(h, nullptr, PAGE_READWRITE, 0, 16, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(GetFileSize(h, nullptr), 16u) << "the mapping makes the file as long as itself";
+    char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 16));
+    ASSERT_NE(view, nullptr);
+    CloseHandle(mapping);
+    std::memcpy(view, "mapped", 6);
+    char buf[6];
+    DWORD n = 0;
+    ASSERT_TRUE(ReadFile(h, buf, 6, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "mapped");
+    ASSERT_TRUE(WriteFile(h, "!", 1, &n, nullptr));
+    EXPECT_EQ(view[6], '!');
+
+    SetFilePointer(h, 8, nullptr, FILE_BEGIN);
+    EXPECT_FALSE(SetEndOfFile(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_USER_MAPPED_FILE));
+    SetFilePointer(h, 20, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(SetEndOfFile(h)) << "growing is allowed";
+    ASSERT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    SetFilePointer(h, 8, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(SetEndOfFile(h));
+    EXPECT_EQ(GetFileSize(h, nullptr), 8u);
+}
+
+TEST_F(FilesTest, AnInjectedFaultFailsTheChosenCallOnceAndAShortOneCutsATransfer) {
+    HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    dawnrig::test::fail_next_call("WriteFile", ERROR_DISK_FULL, 1);
+    EXPECT_TRUE(WriteFile(h, "ab", 2, &n, nullptr)) << "the first call is skipped";
+    EXPECT_FALSE(WriteFile(h, "cd", 2, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_TRUE(WriteFile(h, "ef", 2, &n, nullptr)) << "once";
+    dawnrig::test::shorten_next_call("WriteFile", 1);
+    EXPECT_TRUE(WriteFile(h, "gh", 2, &n, nullptr));
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(Content(), "abefg");
+
+    dawnrig::test::fail_next_call("GetModuleFileNameA", ERROR_ACCESS_DENIED);
+    char module[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, module, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ASSERT_GT(GetModuleFileNameA(nullptr, module, MAX_PATH), 0u);
+    EXPECT_EQ(std::string(module), fs::canonical("/proc/self/exe").string()) << "the running executable's real path";
+    dawnrig::test::set_module_file_name("/opt/tools/my.watch");
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    EXPECT_STREQ(module, "/opt/tools/my.watch");
+}
+
+} // namespace
