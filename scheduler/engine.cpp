@@ -133,8 +133,10 @@ int ReloadEventTable() {
         }
         RegisterEventHotKey(&EventTable[i]);
     }
+    // The minute of loading has passed; the first tick handles the next.
     SYSTEMTIME now;
     GetLocalTime(&now);
+    LastTickMinute = MinuteNumber(now);
     ArmSchedulerTimer(now);
     return 1;
 }

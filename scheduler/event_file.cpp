@@ -75,7 +75,12 @@ int OpenEventFile() {
         MarkEventFileClosed();
         return 0;
     }
-    return ReloadEventTable();
+    // The program ends when the first load fails; the file goes with it.
+    if (!ReloadEventTable()) {
+        CloseEventFile();
+        return 0;
+    }
+    return 1;
 }
 
 int CloseEventFile() {

@@ -1,0 +1,244 @@
+// The event file: a fresh header for a missing, short or foreign file, the
+// path beside the executable, appending and its bounds, truncation, and
+// every I/O failure reported with its text and the system's.
+#include "scheduler_fixture.h"
+
+namespace scheduler_test {
+namespace {
+
+const std::string OpenFailed = "Cannot create or open Dawnrig.dbs file.\nOS error: ";
+const std::string IoFailed =
+    "An error has occurred in system services in I/O processing Dawnrig.dbs file, please try again.\nOS error: ";
+
+TEST_F(SchedulerTest, AMissingShortOrForeignFileBecomesAnEmptyEventFile) {
+    std::string foreign = "QD\0\0\0KTZ\0X" + std::string(20, 'z'); // the tenth byte differs
+    struct Case {
+        const char* what;
+        bool exists;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"no file", false, ""},
+        {"empty", true, ""},
+        {"1 byte", true, "Q"},
+        {"15 bytes", true, Header(0).substr(0, 15)},
+        {"a wrong magic", true, foreign},
+        {"records after a wrong magic", true, "XD" + Header(1).substr(2) + Bytes({Event(Daily, "/x")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(EventFile());
+        if (c.exists) PutFile(c.content);
+        ASSERT_EQ(OpenEventFile(), 1);
+        EXPECT_EQ(FileBytes(), Header(0));
+        EXPECT_EQ(EventTable, nullptr);
+        EXPECT_FALSE(dawnrig::test::timer_armed(MainWindow, SchedulerTimer)) << "no events, no timer";
+        CloseEventFile();
+    }
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+}
+
+TEST_F(SchedulerTest, AnExistingHeaderIsAcceptedWhateverItsReservedBytesHold) {
+    std::string content = Header(1, 0xAB, 0xCD) + Bytes({Event(Daily, "/x")}) + "trailing bytes are ignored";
+    PutFile(content);
+    ASSERT_EQ(OpenEventFile(), 1);
+    EXPECT_EQ(EventCount, 1);
+    EXPECT_STREQ(EventTable[0].CommandLine, "/x");
+    EXPECT_EQ(FileBytes(), content);
+    EXPECT_EQ(OpenEventFile(), 1) << "opening again only reloads";
+    EXPECT_EQ(EventCount, 1);
+}
+
+TEST_F(SchedulerTest, TheFileIsNamedAfterTheExecutableWithoutItsExtension) {
+    struct Case {
+        const char* executable;
+        const char* event_file;
+    };
+    const Case cases[] = {
+        {"my.watch.exe", "my.watch.dbs"},
+        {"watch", "watch.dbs"},
+        {"Apps.old/watch", "Apps.old/watch.dbs"}, // a dot in a folder's name is no extension
+        {".dawnrig", ".dawnrig.dbs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable);
+        fs::create_directories((dir / c.executable).parent_path());
+        dawnrig::test::set_module_file_name((dir / c.executable).string());
+        ASSERT_EQ(OpenEventFile(), 1);
+        EXPECT_EQ(fs::file_size(dir / c.event_file), 16u);
+        CloseEventFile();
+    }
+    // No path, or one too long for its ".dbs": no file, no message.
+    dawnrig::test::fail_next_call("GetModuleFileNameA", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenEventFile(), 0);
+    dawnrig::test::set_module_file_name("/" + std::string(MAX_PATH - 3, 'w'));
+    EXPECT_EQ(OpenEventFile(), 0);
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+    EXPECT_EQ(EventFileHandle, INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SchedulerTest, RecordsAppendAtTheCountAndNowhereBeyond) {
+    ASSERT_EQ(OpenEventFile(), 1);
+    EventRecord a = Event(Hourly, "/a"), b = Event(Weekly, "/b"), read;
+    EXPECT_EQ(ReadEventRecord(0, &read), 0);
+    ASSERT_EQ(WriteEventRecord(0, &a), 1);
+    ASSERT_EQ(WriteEventRecord(1, &b), 1);
+    EXPECT_EQ(EventFileHeaderView->RecordCount, 2);
+    std::string before = FileBytes();
+    EXPECT_EQ(before, Header(2) + Bytes({a, b}));
+    EXPECT_EQ(WriteEventRecord(3, &a), 0);
+    EXPECT_EQ(ReadEventRecord(2, &read), 0);
+    EXPECT_EQ(FileBytes(), before);
+    ASSERT_EQ(WriteEventRecord(0, &b), 1) << "overwriting";
+    EXPECT_EQ(EventFileHeaderView->RecordCount, 2);
+    ASSERT_EQ(ReadEventRecord(1, &read), 1);
+    EXPECT_EQ(std::memcmp(&read, &b, sizeof b), 0);
+
+    ASSERT_EQ(ReloadEventTable(), 1);
+    ASSERT_EQ(EventCount, 2);
+    ASSERT_EQ(TruncateEventFile(), 1);
+    EXPECT_EQ(FileBytes(), Header(0));
+    EXPECT_EQ(EventFileHeaderView->RecordCount, 0);
+    EXPECT_EQ(EventTable, nullptr);
+    EXPECT_FALSE(dawnrig::test::timer_armed(MainWindow, SchedulerTimer));
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+}
+
+TEST_F(SchedulerTest, WhileTheProgramHoldsTheFileOthersMayReadButNotWrite) {
+    ASSERT_EQ(OpenEventFile(), 1);
+    HANDLE reader = CreateFileA(EventFile().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    HANDLE writer = CreateFileA(EventFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+    // A second copy of the program cannot open it.
+    HANDLE held = EventFileHandle;
+    EventFileHeader* view = EventFileHeaderView;
+    EventFileHandle = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(OpenEventFile(), 0);
+    auto boxes = dawnrig::test::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              OpenFailed + "The process cannot access the file because it is being used by another process.\r\n");
+    EventFileHandle = held;
+    EventFileHeaderView = view;
+}
+
+TEST_F(SchedulerTest, EachFailureOfTheOpenIsReportedAndLeavesTheFileClosed) {
+    std::string stored = Header(2) + Bytes({Event(Daily, "/a"), Event(Daily, "/b")});
+    struct Case {
+        const char* call;
+        DWORD error;
+        int skip;
+        bool shorten; // a short transfer instead of a failure
+        bool file_exists;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CreateFileA", ERROR_ACCESS_DENIED, 0, false, true, OpenFailed + "Access is denied.\r\n"},
+        {"GetFileSize", ERROR_GEN_FAILURE, 0, false, true,
+         IoFailed + "A device attached to the system is not functioning.\r\n"},
+        {"ReadFile", ERROR_READ_FAULT, 0, false, true,
+         IoFailed + "The system cannot read from the specified device.\r\n"},
+        {"WriteFile", ERROR_DISK_FULL, 0, false, false, IoFailed + "There is not enough space on the disk.\r\n"},
+        {"WriteFile", 10, 0, true, false, IoFailed + "The system cannot write to the specified device.\r\n"},
+        {"SetEndOfFile", ERROR_ACCESS_DENIED, 0, false, false, IoFailed + "Access is denied.\r\n"},
+        {"CreateFileMappingA", ERROR_NOT_ENOUGH_MEMORY, 0, false, true,
+         IoFailed + "Not enough storage is available to process this command.\r\n"},
+        {"MapViewOfFile", ERROR_NOT_ENOUGH_MEMORY, 0, false, true,
+         IoFailed + "Not enough storage is available to process this command.\r\n"},
+        // The second record, after the header and the first.
+        {"ReadFile", ERROR_READ_FAULT, 2, false, true,
+         IoFailed + "The system cannot read from the specified device.\r\n"},
+        {"ReadFile", 100, 2, true, true, IoFailed + "Reached the end of the file.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.call << " skip " << c.skip << (c.shorten ? " short" : ""));
+        fs::remove(EventFile());
+        if (c.file_exists) PutFile(stored);
+        dawnrig::test::reset();
+        if (c.shorten)
+            dawnrig::test::shorten_next_call(c.call, c.error, c.skip);
+        else
+            dawnrig::test::fail_next_call(c.call, c.error, c.skip);
+        dawnrig::test::set_module_file_name((dir / "Dawnrig").string());
+        MainWindow = CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+        EXPECT_EQ(OpenEventFile(), 0);
+        auto boxes = dawnrig::test::message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, "Dawnrig");
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(EventFileHandle, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(EventTable, nullptr);
+        EXPECT_TRUE(dawnrig::test::hotkeys().empty());
+        EXPECT_FALSE(dawnrig::test::timer_armed(MainWindow, SchedulerTimer));
+        if (c.file_exists) {
+            EXPECT_EQ(FileBytes(), stored) << "nothing is reset for a failure";
+        }
+        CloseEventFile();
+        // The handle is gone with the failure: the file opens for writing again.
+        HANDLE h = CreateFileA(EventFile().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+}
+
+TEST_F(SchedulerTest, ACountBeyondTheRecordsPresentFailsTheOpen) {
+    PutFile(Header(3) + Bytes({Event(Daily, "/a"), Event(Daily, "/b")}));
+    EXPECT_EQ(OpenEventFile(), 0);
+    auto boxes = dawnrig::test::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, IoFailed + "Reached the end of the file.\r\n");
+    EXPECT_EQ(EventTable, nullptr);
+}
+
+TEST_F(SchedulerTest, RecordAndTruncateFailuresAreReportedAndChangeNothing) {
+    PutEvents({Event(Daily, "/a")});
+    ASSERT_EQ(OpenEventFile(), 1);
+    EventRecord e = Event(Hourly, "/h"), read;
+    struct Case {
+        const char* call;
+        int (*operation)(EventRecord*);
+        bool shorten;
+    };
+    const Case cases[] = {
+        {"SetFilePointer", [](EventRecord* r) { return ReadEventRecord(0, r); }, false},
+        {"ReadFile", [](EventRecord* r) { return ReadEventRecord(0, r); }, false},
+        {"ReadFile", [](EventRecord* r) { return ReadEventRecord(0, r); }, true},
+        {"SetFilePointer", [](EventRecord* r) { return WriteEventRecord(1, r); }, false},
+        {"WriteFile", [](EventRecord* r) { return WriteEventRecord(1, r); }, false},
+        {"WriteFile", [](EventRecord* r) { return WriteEventRecord(1, r); }, true},
+        {"SetFilePointer", [](EventRecord*) { return TruncateEventFile(); }, false},
+        {"SetEndOfFile", [](EventRecord*) { return TruncateEventFile(); }, false},
+    };
+    std::string before = FileBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.call << (c.shorten ? " short" : ""));
+        if (c.shorten)
+            dawnrig::test::shorten_next_call(c.call, 0);
+        else
+            dawnrig::test::fail_next_call(c.call, ERROR_WRITE_FAULT);
+        size_t boxes = dawnrig::test::message_boxes().size();
+        EventRecord r = e;
+        EXPECT_EQ(c.operation(&r), 0);
+        ASSERT_EQ(dawnrig::test::message_boxes().size(), boxes + 1);
+        EXPECT_EQ(dawnrig::test::message_boxes().back().text.substr(0, IoFailed.size()), IoFailed);
+        ASSERT_NE(EventFileHeaderView, nullptr) << "the count stays readable";
+        EXPECT_EQ(EventFileHeaderView->RecordCount, 1);
+    }
+    EXPECT_EQ(FileBytes().substr(0, before.size()), before);
+    EXPECT_EQ(ReadEventRecord(0, &read), 1);
+    EXPECT_STREQ(read.CommandLine, "/a");
+
+    dawnrig::test::fail_next_call("CreateFileMappingA", ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(TruncateEventFile(), 0) << "the header cannot be mapped again";
+    EXPECT_EQ(ReadEventRecord(0, &read), 0);
+}
+
+} // namespace
+} // namespace scheduler_test

@@ -1,0 +1,125 @@
+// The scheduler as start-up leaves it: the main window made from its
+// template, on the virtual clock, with the event file in a folder of the
+// test's own (GetModuleFileNameA names an executable there). Events are
+// written to the file as raw bytes; their commands name programs that do
+// not exist, so every start is recorded by the layer and shown in a box.
+#pragma once
+
+#include "dawnrig_test.h"
+
+#include "frame/program.h"
+#include "resources/resource.h"
+#include "scheduler/engine.h"
+#include "scheduler/event_file.h"
+#include "settings/settings_sheet.h"
+#include "watch/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scheduler_test {
+
+namespace fs = std::filesystem;
+
+inline SYSTEMTIME At(int hour, int minute) {
+    SYSTEMTIME t{};
+    t.wHour = static_cast<WORD>(hour);
+    t.wMinute = static_cast<WORD>(minute);
+    return t;
+}
+
+// An enabled event of `frequency` that starts `command`.
+inline EventRecord Event(int frequency, const std::string& command) {
+    EventRecord e;
+    std::memset(&e, 0, sizeof e);
+    e.EditorCommand = -1;
+    e.Frequency = frequency;
+    e.Enabled = 1;
+    std::strncpy(e.CommandLine, command.c_str(), sizeof e.CommandLine - 1);
+    return e;
+}
+
+inline std::string Header(int32_t count, unsigned char reserved10 = 0, unsigned char reserved11 = 0) {
+    std::string h(reinterpret_cast<const char*>(EventFileMagic), 10);
+    h += static_cast<char>(reserved10);
+    h += static_cast<char>(reserved11);
+    h.append(reinterpret_cast<const char*>(&count), 4);
+    return h;
+}
+
+inline std::string Bytes(const std::vector<EventRecord>& events) {
+    std::string out;
+    for (const EventRecord& e : events) out.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return out;
+}
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dawnrig::test::reset();
+        dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2026, 12, 22, 9, 5, 7));
+        dir = fs::path(dawnrig::test::artifact_dir()) / "scheduler" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        dawnrig::test::use_registry_home((dir / "home").string());
+        dawnrig::test::set_module_file_name((dir / "Dawnrig").string());
+        ProgramInstance = GetModuleHandleA(nullptr);
+        LoadStringA(ProgramInstance, IDS_PROGRAM_CAPTION, ProgramCaption, sizeof ProgramCaption);
+        SettingsSheetOpen = 0;
+        MainWindowReady = 0;
+        MainWindow = CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+        ASSERT_NE(MainWindow, nullptr);
+        ASSERT_TRUE(MainWindowReady);
+        dawnrig::test::pump();
+    }
+    void TearDown() override {
+        CloseEventFile();
+        SettingsSheetOpen = 0;
+        if (IsWindow(MainWindow)) DestroyWindow(MainWindow);
+        MainWindow = nullptr;
+        dawnrig::test::reset();
+    }
+
+    std::string EventFile() const { return (dir / "Dawnrig.dbs").string(); }
+    void PutFile(const std::string& bytes) const { std::ofstream(EventFile(), std::ios::binary) << bytes; }
+    void PutEvents(const std::vector<EventRecord>& events) const {
+        PutFile(Header(static_cast<int32_t>(events.size())) + Bytes(events));
+    }
+    std::string FileBytes() const {
+        std::ifstream in(EventFile(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    EventRecord StoredEvent(int index) const {
+        EventRecord e;
+        std::memset(&e, 0, sizeof e);
+        std::string bytes = FileBytes();
+        size_t at = 16 + sizeof e * static_cast<size_t>(index);
+        if (bytes.size() >= at + sizeof e) std::memcpy(&e, bytes.data() + at, sizeof e);
+        return e;
+    }
+
+    // The commands tried since the last call, in order.
+    std::vector<std::string> Started() {
+        std::vector<std::string> out;
+        auto all = dawnrig::test::processes();
+        for (size_t i = seen; i < all.size(); ++i) out.push_back(all[i].argv.empty() ? "" : all[i].argv[0]);
+        seen = all.size();
+        return out;
+    }
+    // Moves on by whole minutes, tick by tick.
+    void Minutes(int n) { dawnrig::test::advance(static_cast<DWORD>(n) * 60000); }
+
+    fs::path dir;
+    size_t seen = 0;
+};
+
+} // namespace scheduler_test
