@@ -1,0 +1,122 @@
+// The scheduler over 10,000 events (an event file of 6.6 MB): loading the
+// table from the file, one tick over it with no event due, and the three
+// texts of every row of the scheduler page. No program is started: every
+// event's moment lies elsewhere.
+#include "dawnrig_test.h"
+
+#include "frame/program.h"
+#include "resources/resource.h"
+#include "scheduler/descriptions.h"
+#include "scheduler/engine.h"
+#include "scheduler/event_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const int Events = 10000;
+
+EventRecord BenchEvent(int i) {
+    EventRecord e;
+    std::memset(&e, 0, sizeof e);
+    e.EditorCommand = 1024;
+    e.Frequency = i % 6;
+    e.Enabled = 1;
+    e.HotKey = (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ('A' + i % 26);
+    std::snprintf(e.CommandLine, sizeof e.CommandLine, "/opt/tools/job-%d --quiet", i);
+    std::snprintf(e.Description, sizeof e.Description, "Job number %d", i);
+    // Due at 03:xx or on another day; the clock stands at 09:05.
+    e.OnceDate.wYear = 27;
+    e.OnceDate.wMonth = 1 + i % 12;
+    e.OnceDate.wDay = 1 + i % 28;
+    e.OnceTime.wHour = e.DailyTime.wHour = e.WeeklyTime.wHour = e.MonthlyTime.wHour = 3;
+    e.OnceTime.wMinute = e.DailyTime.wMinute = e.WeeklyTime.wMinute = e.MonthlyTime.wMinute = i % 60;
+    e.HourlyMinute = 30;
+    e.WeekDay = i % 7;
+    e.MonthDay = 1 + i % 31;
+    // A period far longer than any run of ticks here.
+    e.Period.wHour = e.PeriodLeft.wHour = 60000;
+    return e;
+}
+
+// The main window's stand-in, the event file written and opened once.
+struct Scheduler {
+    Scheduler() {
+        setenv("LC_ALL", "C", 1);
+        dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2026, 12, 22, 9, 5, 7));
+        ProgramInstance = GetModuleHandleA(nullptr);
+        LoadStringA(ProgramInstance, IDS_PROGRAM_CAPTION, ProgramCaption, sizeof ProgramCaption);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "SchedulerBenchHost";
+        RegisterClassA(&wc);
+        MainWindow = CreateWindowExA(0, "SchedulerBenchHost", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+        dir = std::filesystem::temp_directory_path() / ("dawnrig-scheduler-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        {
+            std::ofstream file(dir / "Dawnrig.dbs", std::ios::binary);
+            EventFileHeader header{};
+            std::memcpy(header.Magic, EventFileMagic, sizeof header.Magic);
+            header.RecordCount = Events;
+            file.write(reinterpret_cast<const char*>(&header), sizeof header);
+            for (int i = 0; i < Events; ++i) {
+                EventRecord e = BenchEvent(i);
+                file.write(reinterpret_cast<const char*>(&e), sizeof e);
+            }
+        }
+        dawnrig::test::set_module_file_name((dir / "Dawnrig").string());
+        opened = OpenEventFile() == 1 && EventCount == Events;
+    }
+    ~Scheduler() {
+        CloseEventFile();
+        DestroyWindow(MainWindow);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    bool opened = false;
+};
+
+Scheduler& TheScheduler() {
+    static Scheduler s;
+    return s;
+}
+
+void BM_ReloadEventTable(benchmark::State& state) {
+    if (!TheScheduler().opened) return state.SkipWithError("the event file did not open");
+    for (auto _ : state) benchmark::DoNotOptimize(ReloadEventTable());
+    state.counters["events"] = EventCount;
+}
+BENCHMARK(BM_ReloadEventTable)->Unit(benchmark::kMillisecond);
+
+void BM_SchedulerTick(benchmark::State& state) {
+    if (!TheScheduler().opened) return state.SkipWithError("the event file did not open");
+    size_t before = dawnrig::test::processes().size();
+    for (auto _ : state) SchedulerTick(MainWindow, WM_TIMER, SchedulerTimer, 0);
+    if (dawnrig::test::processes().size() != before) state.SkipWithError("an event started");
+}
+BENCHMARK(BM_SchedulerTick)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatAllRows(benchmark::State& state) {
+    if (!TheScheduler().opened) return state.SkipWithError("the event file did not open");
+    char text[256];
+    for (auto _ : state) {
+        for (int i = 0; i < EventCount; ++i) {
+            LoadStringA(ProgramInstance, FrequencyNames[EventTable[i].Frequency], text, 255);
+            FormatScheduleText(&EventTable[i], text);
+            FormatHotKeyText(&EventTable[i], text);
+        }
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_FormatAllRows)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,114 @@
+// The real program started as a user starts it, from a copy of its own in
+// a home folder of the test's own, with its trace and standard error kept
+// in files there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace program_test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
+        home = fs::path(artifacts ? artifacts : "test-output") / "program" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(home);
+        fs::create_directories(home);
+        // A copy of its own: the event file lives beside the executable and
+        // is held by one running copy at a time.
+        fs::create_directories(home / "bin");
+        program = home / "bin" / "dawnrig";
+        fs::copy_file(DAWNRIG_PROGRAM, program);
+    }
+    void TearDown() override {
+        for (pid_t pid : running) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Starts the program on a clock of its own; its trace and its standard
+    // error go to files of their own, named by `tag`.
+    pid_t Start(const std::string& tag, const std::string& clock = "2000-01-03 09:05:07") {
+        std::vector<std::string> env = {"DAWNRIG_BACKEND=headless", "DAWNRIG_HOME=" + (home / "home").string(),
+                                        "DAWNRIG_TRACE=" + Trace(tag).string(), "DAWNRIG_SOUND=none",
+                                        "DAWNRIG_SHUTDOWN=record", "DAWNRIG_CLOCK=" + clock,
+                                        "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + RuntimeDir().string()};
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string path = program.string();
+        char* argv[] = {path.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        std::string err = (home / (tag + ".stderr")).string();
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        running.push_back(pid);
+        return pid;
+    }
+
+    fs::path Trace(const std::string& tag) const { return home / (tag + ".trace"); }
+    fs::path RuntimeDir() const {
+        fs::path dir = home / "runtime";
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+        return dir;
+    }
+
+    // Waits, without a deadline of its own (CTest's timeout bounds it), for
+    // `what` to show in a trace.
+    void WaitForTrace(const std::string& tag, const std::string& what) {
+        while (ReadFile(Trace(tag)).find(what) == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // The exit status of a process that ends by itself.
+    int WaitForExit(pid_t pid) {
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    fs::path home;
+    fs::path program;
+    std::vector<pid_t> running;
+};
+
+} // namespace program_test

@@ -1,0 +1,72 @@
+// The scheduler in the real program: an event file written beside the
+// executable's copy, a daily and a periodic event, a clock sixty times
+// fast; the trace and the started program's own output show each start
+// at its minute, once.
+#include "program_fixture.h"
+
+#include "dawnrig_test.h"
+#include "scheduler/event_file.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace program_test;
+
+// The trace's process lines that started `file`, as "HH:MM" of each.
+std::vector<std::string> StartMinutes(const std::string& trace, const std::string& file) {
+    std::vector<std::string> minutes;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\tprocess\tstarted\t") != std::string::npos && line.find(file) != std::string::npos)
+            minutes.push_back(line.substr(11, 5));
+    return minutes;
+}
+
+EventRecord Event(int frequency, const std::string& command) {
+    EventRecord e;
+    std::memset(&e, 0, sizeof e);
+    e.EditorCommand = -1;
+    e.Frequency = frequency;
+    e.Enabled = 1;
+    std::strncpy(e.CommandLine, command.c_str(), sizeof e.CommandLine - 1);
+    return e;
+}
+
+TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
+    std::string daily_out = (home / "daily.out").string();
+    std::string periodic_out = (home / "periodic.out").string();
+    EventRecord daily = Event(Daily, std::string(DAWNRIG_RECORD_ARGS) + " " + daily_out + " daily");
+    daily.DailyTime.wHour = 9;
+    daily.DailyTime.wMinute = 7;
+    EventRecord periodic = Event(Periodically, std::string(DAWNRIG_RECORD_ARGS) + " " + periodic_out + " periodic");
+    periodic.Period.wMinute = periodic.PeriodLeft.wMinute = 2;
+    {
+        std::ofstream file(home / "bin" / "dawnrig.dbs", std::ios::binary);
+        EventFileHeader header{};
+        std::memcpy(header.Magic, "QD\0\0\0KTZ\0\0", sizeof header.Magic);
+        header.RecordCount = 2;
+        file.write(reinterpret_cast<const char*>(&header), sizeof header);
+        file.write(reinterpret_cast<const char*>(&daily), sizeof daily);
+        file.write(reinterpret_cast<const char*>(&periodic), sizeof periodic);
+    }
+    pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
+    // Ticks at 09:06, 09:07, 09:08, 09:09: the period of two ticks ends at
+    // 09:07 and 09:09; the daily event is due at 09:07 alone.
+    while (StartMinutes(ReadFile(Trace("run")), periodic_out).size() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+
+    std::string trace = ReadFile(Trace("run"));
+    EXPECT_EQ(StartMinutes(trace, daily_out), std::vector<std::string>{"09:07"}) << trace;
+    std::vector<std::string> periodic_starts = StartMinutes(trace, periodic_out);
+    ASSERT_GE(periodic_starts.size(), 2u);
+    EXPECT_EQ(periodic_starts[0], "09:07");
+    EXPECT_EQ(periodic_starts[1], "09:09");
+    EXPECT_EQ(dawnrig::test::read_recorded_args(daily_out), std::vector<std::string>{"daily"});
+    EXPECT_EQ(dawnrig::test::read_recorded_args(periodic_out), std::vector<std::string>{"periodic"});
+    EXPECT_EQ(trace.find("\tmsgbox\t"), std::string::npos) << "no failure box";
+}
+
+} // namespace
