@@ -1,13 +1,11 @@
 // Files and file mapping: the creation dispositions, reads, writes and the
-// file pointer, share modes within the process and against another one,
-// views of a file, and the faults that tests inject.
+// file pointer, share modes, views of a file, and the faults that tests
+// inject. (The share modes against another process: the program's own
+// tests.)
 #include "dawnrig_test.h"
-
-#include "child_process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,32 +163,6 @@ TEST_F(FilesTest, ShareModesDecideWhetherASecondOpenSucceeds) {
         }
         if (second != INVALID_HANDLE_VALUE) Close(second);
     }
-}
-
-// The other process of the next test: opens the file it is given for
-// writing and for reading, and tells the errors.
-TEST(FilesChild, DISABLED_OpensTheGivenFile) {
-    const char* path = std::getenv("DAWNRIG_FILES_CHILD_PATH");
-    ASSERT_NE(path, nullptr);
-    for (DWORD access : {DWORD{GENERIC_WRITE}, DWORD{GENERIC_READ}}) {
-        HANDLE h = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::printf("%lu\n", h == INVALID_HANDLE_VALUE ? static_cast<unsigned long>(GetLastError()) : 0ul);
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-    std::fflush(stdout);
-}
-
-TEST_F(FilesTest, AnotherProcessMayReadTheFileButNotOpenItForWriting) {
-    HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    dawnrig::test::ChildProcess child(
-        fs::read_symlink("/proc/self/exe").string(),
-        {"--gtest_filter=FilesChild.DISABLED_OpensTheGivenFile", "--gtest_also_run_disabled_tests"},
-        {"DAWNRIG_FILES_CHILD_PATH=" + path});
-    ASSERT_TRUE(child.started());
-    std::string out = child.rest();
-    child.wait();
-    EXPECT_NE(out.find("32\n0\n"), std::string::npos) << out;
 }
 
 TEST_F(FilesTest, AMappedViewSharesTheFileAndKeepsItFromBeingCut) {

@@ -1,7 +1,7 @@
 // The scheduler in the real program: an event file written beside the
 // executable's copy, a daily and a periodic event, a clock sixty times
 // fast; the trace and the started program's own output show each start
-// at its minute, once.
+// at its minute, once, and the file is kept from other writers meanwhile.
 #include "program_fixture.h"
 
 #include "dawnrig_test.h"
@@ -51,6 +51,16 @@ TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
         file.write(reinterpret_cast<const char*>(&periodic), sizeof periodic);
     }
     pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
+    WaitForTrace("run", "\ttray\tadd");
+    // While it runs, another process may read the file but not write it.
+    std::string event_file = (home / "bin" / "dawnrig.dbs").string();
+    for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
+        HANDLE h = CreateFileA(event_file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        EXPECT_EQ(error, access == GENERIC_READ ? 0u : static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
     // Ticks at 09:06, 09:07, 09:08, 09:09: the period of two ticks ends at
     // 09:07 and 09:09; the daily event is due at 09:07 alone.
     while (StartMinutes(ReadFile(Trace("run")), periodic_out).size() < 2)
