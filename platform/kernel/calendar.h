@@ -5,6 +5,7 @@
 #include "win32/types.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace layer::calendar {
 
@@ -17,6 +18,10 @@ bool is_valid(const SYSTEMTIME& st);
 
 int64_t to_ms(const SYSTEMTIME& st);
 SYSTEMTIME from_ms(int64_t ms);
+
+// The C library's broken-down time of a moment, to the second, with
+// tm_isdst -1 (for mktime to decide).
+tm to_tm(const SYSTEMTIME& st);
 
 // Parses "YYYY-MM-DD HH:MM:SS"; false when it is not a valid moment.
 bool parse(const char* text, SYSTEMTIME* st);

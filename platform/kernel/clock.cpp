@@ -82,13 +82,7 @@ int64_t universal_to_local(int64_t utc) {
 int64_t local_to_universal(int64_t local) {
     SYSTEMTIME st = calendar::from_ms(local);
     auto universal_of = [&](int isdst) {
-        tm parts{};
-        parts.tm_year = st.wYear - 1900;
-        parts.tm_mon = st.wMonth - 1;
-        parts.tm_mday = st.wDay;
-        parts.tm_hour = st.wHour;
-        parts.tm_min = st.wMinute;
-        parts.tm_sec = st.wSecond;
+        tm parts = calendar::to_tm(st);
         parts.tm_isdst = isdst;
         return (static_cast<int64_t>(mktime(&parts)) + epoch_gap_s) * 1000 + st.wMilliseconds;
     };

@@ -214,53 +214,49 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     return h;
 }
 
-BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                     LPOVERLAPPED lpOverlapped) {
-    if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
+namespace layer::files {
+namespace {
+
+// ReadFile and WriteFile: the checks, the injected faults, and a loop over
+// partial transfers. A read stops at the end of the file.
+BOOL transfer(HANDLE hFile, char* buffer, DWORD bytes, LPDWORD done_out, LPOVERLAPPED overlapped, bool writing) {
+    if (done_out != nullptr) *done_out = 0;
     auto f = file_of(hFile);
     if (!f) return FALSE;
-    if (lpOverlapped != nullptr || lpNumberOfBytesRead == nullptr) return fail(ERROR_INVALID_PARAMETER);
-    if (!f->can_read) return fail(ERROR_ACCESS_DENIED);
-    if (faults::fails("ReadFile")) return FALSE;
-    DWORD wanted = faults::shortened("ReadFile", nNumberOfBytesToRead);
-    char* to = static_cast<char*>(lpBuffer);
+    if (overlapped != nullptr || done_out == nullptr) return fail(ERROR_INVALID_PARAMETER);
+    if (!(writing ? f->can_write : f->can_read)) return fail(ERROR_ACCESS_DENIED);
+    const char* call = writing ? "WriteFile" : "ReadFile";
+    if (faults::fails(call)) return FALSE;
+    DWORD wanted = faults::shortened(call, bytes);
     DWORD done = 0;
     while (done < wanted) {
-        ssize_t n = read(f->fd, to + done, wanted - done);
+        ssize_t n = writing ? write(f->fd, buffer + done, wanted - done) : read(f->fd, buffer + done, wanted - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *lpNumberOfBytesRead = done;
-            return fail(errno == EIO ? ERROR_READ_FAULT : error_of(errno));
+        if (n == 0 && !writing) break;
+        if (n <= 0) {
+            *done_out = done;
+            if (n == 0 || errno == EIO) return fail(writing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
+            return fail(error_of(errno));
         }
-        if (n == 0) break;
         done += static_cast<DWORD>(n);
     }
-    *lpNumberOfBytesRead = done;
+    *done_out = done;
     return TRUE;
+}
+
+} // namespace
+} // namespace layer::files
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                     LPOVERLAPPED lpOverlapped) {
+    return transfer(hFile, static_cast<char*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped,
+                    false);
 }
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                       LPOVERLAPPED lpOverlapped) {
-    if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = 0;
-    auto f = file_of(hFile);
-    if (!f) return FALSE;
-    if (lpOverlapped != nullptr || lpNumberOfBytesWritten == nullptr) return fail(ERROR_INVALID_PARAMETER);
-    if (!f->can_write) return fail(ERROR_ACCESS_DENIED);
-    if (faults::fails("WriteFile")) return FALSE;
-    DWORD wanted = faults::shortened("WriteFile", nNumberOfBytesToWrite);
-    const char* from = static_cast<const char*>(lpBuffer);
-    DWORD done = 0;
-    while (done < wanted) {
-        ssize_t n = write(f->fd, from + done, wanted - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            *lpNumberOfBytesWritten = done;
-            return fail(n == 0 || errno == EIO ? ERROR_WRITE_FAULT : error_of(errno));
-        }
-        done += static_cast<DWORD>(n);
-    }
-    *lpNumberOfBytesWritten = done;
-    return TRUE;
+    return transfer(hFile, const_cast<char*>(static_cast<const char*>(lpBuffer)), nNumberOfBytesToWrite,
+                    lpNumberOfBytesWritten, lpOverlapped, true);
 }
 
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveHigh, DWORD dwMoveMethod) {

@@ -2,6 +2,7 @@
 // the user's rights are checked by the system's policy and not by us.
 #include "kernel/time_service.h"
 
+#include "kernel/calendar.h"
 #include "win32/kernel.h"
 
 #include <systemd/sd-bus.h>
@@ -12,14 +13,7 @@
 namespace layer::time_service {
 
 DWORD set_system_time(const SYSTEMTIME& local) {
-    tm parts{};
-    parts.tm_year = local.wYear - 1900;
-    parts.tm_mon = local.wMonth - 1;
-    parts.tm_mday = local.wDay;
-    parts.tm_hour = local.wHour;
-    parts.tm_min = local.wMinute;
-    parts.tm_sec = local.wSecond;
-    parts.tm_isdst = -1;
+    tm parts = calendar::to_tm(local);
     time_t when = mktime(&parts);
     if (when == static_cast<time_t>(-1)) return ERROR_INVALID_PARAMETER;
 

@@ -5,13 +5,13 @@
 #include "program_fixture.h"
 
 #include "dawnrig_test.h"
-#include "scheduler/event_file.h"
-
-#include <cstring>
+#include "tests/scheduler/event_records.h"
 
 namespace {
 
 using namespace program_test;
+using scheduler_test::At;
+using scheduler_test::Event;
 
 // The trace's process lines that started `file`, as "HH:MM" of each.
 std::vector<std::string> StartMinutes(const std::string& trace, const std::string& file) {
@@ -23,33 +23,14 @@ std::vector<std::string> StartMinutes(const std::string& trace, const std::strin
     return minutes;
 }
 
-EventRecord Event(int frequency, const std::string& command) {
-    EventRecord e;
-    std::memset(&e, 0, sizeof e);
-    e.EditorCommand = -1;
-    e.Frequency = frequency;
-    e.Enabled = 1;
-    std::strncpy(e.CommandLine, command.c_str(), sizeof e.CommandLine - 1);
-    return e;
-}
-
 TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     std::string daily_out = (home / "daily.out").string();
     std::string periodic_out = (home / "periodic.out").string();
     EventRecord daily = Event(Daily, std::string(DAWNRIG_RECORD_ARGS) + " " + daily_out + " daily");
-    daily.DailyTime.wHour = 9;
-    daily.DailyTime.wMinute = 7;
+    daily.DailyTime = At(9, 7);
     EventRecord periodic = Event(Periodically, std::string(DAWNRIG_RECORD_ARGS) + " " + periodic_out + " periodic");
-    periodic.Period.wMinute = periodic.PeriodLeft.wMinute = 2;
-    {
-        std::ofstream file(home / "bin" / "dawnrig.dbs", std::ios::binary);
-        EventFileHeader header{};
-        std::memcpy(header.Magic, "QD\0\0\0KTZ\0\0", sizeof header.Magic);
-        header.RecordCount = 2;
-        file.write(reinterpret_cast<const char*>(&header), sizeof header);
-        file.write(reinterpret_cast<const char*>(&daily), sizeof daily);
-        file.write(reinterpret_cast<const char*>(&periodic), sizeof periodic);
-    }
+    periodic.Period = periodic.PeriodLeft = At(0, 2);
+    std::ofstream(home / "bin" / "dawnrig.dbs", std::ios::binary) << scheduler_test::EventFileBytes({daily, periodic});
     pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
     WaitForTrace("run", "\ttray\tadd");
     // While it runs, another process may read the file but not write it.

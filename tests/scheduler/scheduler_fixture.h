@@ -9,6 +9,7 @@
 
 #include "frame/program.h"
 #include "resources/resource.h"
+#include "event_records.h"
 #include "scheduler/engine.h"
 #include "scheduler/event_file.h"
 #include "settings/settings_sheet.h"
@@ -26,38 +27,6 @@
 namespace scheduler_test {
 
 namespace fs = std::filesystem;
-
-inline SYSTEMTIME At(int hour, int minute) {
-    SYSTEMTIME t{};
-    t.wHour = static_cast<WORD>(hour);
-    t.wMinute = static_cast<WORD>(minute);
-    return t;
-}
-
-// An enabled event of `frequency` that starts `command`.
-inline EventRecord Event(int frequency, const std::string& command) {
-    EventRecord e;
-    std::memset(&e, 0, sizeof e);
-    e.EditorCommand = -1;
-    e.Frequency = frequency;
-    e.Enabled = 1;
-    std::strncpy(e.CommandLine, command.c_str(), sizeof e.CommandLine - 1);
-    return e;
-}
-
-inline std::string Header(int32_t count, unsigned char reserved10 = 0, unsigned char reserved11 = 0) {
-    std::string h(reinterpret_cast<const char*>(EventFileMagic), 10);
-    h += static_cast<char>(reserved10);
-    h += static_cast<char>(reserved11);
-    h.append(reinterpret_cast<const char*>(&count), 4);
-    return h;
-}
-
-inline std::string Bytes(const std::vector<EventRecord>& events) {
-    std::string out;
-    for (const EventRecord& e : events) out.append(reinterpret_cast<const char*>(&e), sizeof e);
-    return out;
-}
 
 class SchedulerTest : public ::testing::Test {
 protected:
@@ -90,7 +59,7 @@ protected:
     std::string EventFile() const { return (dir / "Dawnrig.dbs").string(); }
     void PutFile(const std::string& bytes) const { std::ofstream(EventFile(), std::ios::binary) << bytes; }
     void PutEvents(const std::vector<EventRecord>& events) const {
-        PutFile(Header(static_cast<int32_t>(events.size())) + Bytes(events));
+        PutFile(EventFileBytes(events));
     }
     std::string FileBytes() const {
         std::ifstream in(EventFile(), std::ios::binary);
