@@ -15,3 +15,5 @@
 #include "win32/shell.h"
 #include "win32/find_window.h"
 #include "win32/process.h"
+#include "win32/sound.h"
+#include "win32/system.h"

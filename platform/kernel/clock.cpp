@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <thread>
 
 namespace layer::clock {
@@ -33,6 +34,7 @@ struct State {
     uint64_t virtual_tick = 0;
     int64_t virtual_offset = 0;
     void (*advance_hook)() = nullptr;
+    std::multiset<uint64_t> sleepers; // virtual wake-ups of sleeping threads
 };
 
 State& state() {
@@ -192,21 +194,51 @@ void wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
     cv.wait_for(lock, std::chrono::microseconds(real_us > 0 ? real_us : 1));
 }
 
-void sleep_ms(DWORD ms) {
+bool sleep_ms_unless(DWORD ms, bool (*stop)(const void*), const void* context) {
     State& s = init();
     std::unique_lock lock(s.mutex);
+    auto stopped = [&] { return stop != nullptr && stop(context); };
     if (s.source != Source::virtual_time) {
         unsigned speed = s.source == Source::process ? s.speed : 1;
-        lock.unlock();
-        if (ms == 0)
+        if (ms == 0) {
+            lock.unlock();
             std::this_thread::yield();
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(uint64_t{ms} * 1000 / speed));
-        return;
+            return !stopped();
+        }
+        auto until = steady::now() + std::chrono::microseconds(uint64_t{ms} * 1000 / speed);
+        while (!stopped())
+            if (s.changed.wait_until(lock, until) == std::cv_status::timeout) return !stopped();
+        return false;
     }
     uint64_t deadline = s.virtual_tick + ms;
-    while (s.source == Source::virtual_time && s.virtual_tick < deadline)
+    auto sleeper = s.sleepers.insert(deadline);
+    while (s.source == Source::virtual_time && s.virtual_tick < deadline && !stopped())
         s.changed.wait(lock);
+    s.sleepers.erase(sleeper);
+    return !stopped();
+}
+
+void sleep_ms(DWORD ms) { sleep_ms_unless(ms, nullptr, nullptr); }
+
+void wake_sleepers() {
+    State& s = init();
+    // Taking the lock orders the caller's change before the sleepers' look.
+    { std::lock_guard lock(s.mutex); }
+    s.changed.notify_all();
+}
+
+size_t virtual_sleepers() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    if (s.source != Source::virtual_time) return 0;
+    return static_cast<size_t>(std::distance(s.sleepers.upper_bound(s.virtual_tick), s.sleepers.end()));
+}
+
+uint64_t earliest_virtual_wakeup() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    auto next = s.sleepers.upper_bound(s.virtual_tick);
+    return next == s.sleepers.end() ? UINT64_MAX : *next;
 }
 
 void use_virtual(const SYSTEMTIME& local) {

@@ -10,6 +10,10 @@
 #include "user/input.h"
 #include "user/modal_loop.h"
 #include "kernel/processes.h"
+#include "kernel/privileges.h"
+#include "sound/record.h"
+#include "sound/voice.h"
+#include "user/session_end.h"
 #include "user/message_box_recorder.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -237,6 +241,10 @@ void reset() {
     layer::message_boxes::forget();
     layer::processes::forget();
     layer::dialogs::clear_idle_steps();
+    layer::sound::stop();
+    layer::sound::forget();
+    layer::session_end::forget();
+    layer::privileges::reset();
 }
 
 } // namespace dawnrig::test
