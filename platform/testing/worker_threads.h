@@ -11,9 +11,13 @@ namespace dawnrig::test {
 size_t running_threads();
 
 // Waits until every such thread has ended or is asleep on the virtual
-// clock (in Sleep, or playing a sound synchronously); then moves the clock
-// on to the earliest wake-up and returns true. False, without moving the
-// clock, once none is left. Nothing is pumped.
+// clock (in Sleep, or playing a sound synchronously). False when none is
+// left.
+bool wait_for_threads_to_sleep();
+
+// wait_for_threads_to_sleep, then moves the clock on to the earliest
+// wake-up and returns true. False, without moving the clock, once none is
+// left. Nothing is pumped.
 bool step_threads();
 
 // Steps until every such thread has ended; returns the number of steps.
