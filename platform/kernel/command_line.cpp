@@ -45,6 +45,58 @@ std::string join_arguments(int argc, char** argv) {
     return line;
 }
 
+std::vector<std::string> split_command_line(const char* line) {
+    std::vector<std::string> args;
+    const char* p = line;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (blank(*p)) ++p;
+    if (*p == 0) return args;
+
+    std::string name;
+    if (*p == '"') {
+        for (++p; *p != 0 && *p != '"'; ++p) name += *p;
+        if (*p == '"') ++p;
+    } else {
+        for (; *p != 0 && !blank(*p); ++p) name += *p;
+    }
+    args.push_back(name);
+
+    for (;;) {
+        while (blank(*p)) ++p;
+        if (*p == 0) return args;
+        std::string arg;
+        bool quoted = false;
+        while (*p != 0 && (quoted || !blank(*p))) {
+            if (*p == '\\') {
+                size_t backslashes = 0;
+                while (*p == '\\') ++backslashes, ++p;
+                if (*p != '"') {
+                    arg.append(backslashes, '\\');
+                    continue;
+                }
+                arg.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1) {
+                    arg += '"';
+                    ++p;
+                    continue;
+                }
+            }
+            if (*p == '"') {
+                if (quoted && p[1] == '"') {
+                    arg += '"';
+                    p += 2;
+                } else {
+                    quoted = !quoted;
+                    ++p;
+                }
+                continue;
+            }
+            arg += *p++;
+        }
+        args.push_back(arg);
+    }
+}
+
 } // namespace layer
 
 LPSTR WINAPI GetCommandLineA(void) { return layer::stored().data(); }

@@ -62,7 +62,7 @@ constexpr Entry entries[] = {
     {206 /* ERROR_FILENAME_EXCED_RANGE */, "The filename or extension is too long.\r\n"},
     {ERROR_MORE_DATA, "More data is available.\r\n"},
     {ERROR_NO_MORE_ITEMS, "No more data is available.\r\n"},
-    {267 /* ERROR_DIRECTORY */, "The directory name is invalid.\r\n"},
+    {ERROR_DIRECTORY, "The directory name is invalid.\r\n"},
     {ERROR_MR_MID_NOT_FOUND, "The system cannot find the text for the message number.\r\n"},
     {998 /* ERROR_NOACCESS */, "Invalid access to memory location.\r\n"},
     {1004 /* ERROR_INVALID_FLAGS */, "Invalid flags.\r\n"},

@@ -39,11 +39,7 @@ void escape_into(std::string& out, std::string_view text) {
     }
 }
 
-} // namespace
-
-bool enabled() { return sink().file != nullptr; }
-
-void emit(std::string_view kind, std::initializer_list<std::string_view> fields) {
+template <class Fields> void write_line(std::string_view kind, const Fields& fields) {
     Sink& s = sink();
     if (s.file == nullptr) return;
     SYSTEMTIME t = clock::local_time();
@@ -61,6 +57,18 @@ void emit(std::string_view kind, std::initializer_list<std::string_view> fields)
     std::lock_guard lock(s.mutex);
     std::fputs(line.c_str(), s.file);
     std::fflush(s.file);
+}
+
+} // namespace
+
+bool enabled() { return sink().file != nullptr; }
+
+void emit(std::string_view kind, std::initializer_list<std::string_view> fields) {
+    write_line(kind, fields);
+}
+
+void emit_fields(std::string_view kind, const std::vector<std::string_view>& fields) {
+    write_line(kind, fields);
 }
 
 } // namespace layer::trace

@@ -32,6 +32,7 @@ typedef struct _PROCESS_INFORMATION {
 } PROCESS_INFORMATION, *PPROCESS_INFORMATION, *LPPROCESS_INFORMATION;
 
 #define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_DIRECTORY 267L
 
 // The command line is split by the platform's rules: the program's name is
 // the first token (double quotes group, no escapes), the arguments follow
