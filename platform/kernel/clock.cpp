@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
+#include <list>
 #include <thread>
 
 namespace layer::clock {
@@ -34,7 +34,13 @@ struct State {
     uint64_t virtual_tick = 0;
     int64_t virtual_offset = 0;
     void (*advance_hook)() = nullptr;
-    std::multiset<uint64_t> sleepers; // virtual wake-ups of sleeping threads
+    // Threads asleep on the virtual clock. One that wake_sleepers() roused
+    // counts as awake until it has looked and gone back to sleep.
+    struct Sleeper {
+        uint64_t deadline;
+        bool asleep;
+    };
+    std::list<Sleeper> sleepers;
 };
 
 State& state() {
@@ -211,9 +217,11 @@ bool sleep_ms_unless(DWORD ms, bool (*stop)(const void*), const void* context) {
         return false;
     }
     uint64_t deadline = s.virtual_tick + ms;
-    auto sleeper = s.sleepers.insert(deadline);
-    while (s.source == Source::virtual_time && s.virtual_tick < deadline && !stopped())
+    auto sleeper = s.sleepers.insert(s.sleepers.end(), {deadline, true});
+    while (s.source == Source::virtual_time && s.virtual_tick < deadline && !stopped()) {
+        sleeper->asleep = true;
         s.changed.wait(lock);
+    }
     s.sleepers.erase(sleeper);
     return !stopped();
 }
@@ -222,8 +230,11 @@ void sleep_ms(DWORD ms) { sleep_ms_unless(ms, nullptr, nullptr); }
 
 void wake_sleepers() {
     State& s = init();
-    // Taking the lock orders the caller's change before the sleepers' look.
-    { std::lock_guard lock(s.mutex); }
+    {
+        // Under the lock, the caller's change comes before the sleepers' look.
+        std::lock_guard lock(s.mutex);
+        for (State::Sleeper& sleeper : s.sleepers) sleeper.asleep = false;
+    }
     s.changed.notify_all();
 }
 
@@ -231,14 +242,20 @@ size_t virtual_sleepers() {
     State& s = init();
     std::lock_guard lock(s.mutex);
     if (s.source != Source::virtual_time) return 0;
-    return static_cast<size_t>(std::distance(s.sleepers.upper_bound(s.virtual_tick), s.sleepers.end()));
+    size_t n = 0;
+    for (const State::Sleeper& sleeper : s.sleepers)
+        if (sleeper.asleep && sleeper.deadline > s.virtual_tick) ++n;
+    return n;
 }
 
 uint64_t earliest_virtual_wakeup() {
     State& s = init();
     std::lock_guard lock(s.mutex);
-    auto next = s.sleepers.upper_bound(s.virtual_tick);
-    return next == s.sleepers.end() ? UINT64_MAX : *next;
+    uint64_t earliest = UINT64_MAX;
+    for (const State::Sleeper& sleeper : s.sleepers)
+        if (sleeper.asleep && sleeper.deadline > s.virtual_tick && sleeper.deadline < earliest)
+            earliest = sleeper.deadline;
+    return earliest;
 }
 
 void use_virtual(const SYSTEMTIME& local) {

@@ -93,9 +93,9 @@ const Pcm& default_sound() {
         p.rate = 22050;
         p.channels = 1;
         p.source_format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        // Two notes, a fifth apart, each fading out.
+        // Two notes of 0.2 s, a fifth apart, each fading out.
         const double notes[2] = {880.0, 1318.5};
-        const int note_frames = p.rate * 3 / 20;
+        const int note_frames = p.rate / 5;
         const double pi = std::acos(-1.0);
         for (double f : notes)
             for (int i = 0; i < note_frames; ++i) {

@@ -4,6 +4,7 @@
 #include "kernel/privileges.h"
 #include "sound/output.h"
 #include "sound/record.h"
+#include "sound/voice.h"
 #include "user/session_end.h"
 
 namespace dawnrig::test {
@@ -27,6 +28,11 @@ std::vector<BeepRecord> beeps() {
     return out;
 }
 
+void reset_sounds() {
+    layer::sound::stop();
+    layer::sound::forget();
+}
+
 void record_shutdowns() { layer::session_end::record_only(); }
 
 std::vector<ShutdownRecord> shutdowns() {
@@ -42,5 +48,7 @@ void fail_call(const std::string& function, DWORD error, int nth) {
 }
 
 void report_platform(DWORD platform_id) { layer::privileges::report_platform(platform_id); }
+
+void reset_token() { layer::privileges::reset(); }
 
 } // namespace dawnrig::test

@@ -33,6 +33,10 @@ struct BeepRecord {
 };
 std::vector<BeepRecord> beeps();
 
+// Stops the sound that plays and forgets the sounds and beeps; reset()
+// does it too.
+void reset_sounds();
+
 // Shutdowns are only recorded from now on, whatever DAWNRIG_SHUTDOWN says.
 void record_shutdowns();
 struct ShutdownRecord {
@@ -44,13 +48,16 @@ std::vector<ShutdownRecord> shutdowns();
 // Whether the process's shutdown privilege is enabled now.
 bool shutdown_privilege_enabled();
 
-// Makes a later call of the token and version functions fail with `error`:
-// the `nth` call from now of "GetVersionExA", "OpenProcessToken",
-// "LookupPrivilegeValueA" or "AdjustTokenPrivileges". reset() drops the
-// failures not used.
+// Makes a later call of the version, token and shutdown functions fail
+// with `error`: the `nth` call from now of "GetVersionExA",
+// "OpenProcessToken", "LookupPrivilegeValueA", "AdjustTokenPrivileges" or
+// "ExitWindowsEx".
 void fail_call(const std::string& function, DWORD error, int nth = 1);
 // GetVersionExA reports this platform (VER_PLATFORM_WIN32_NT until
-// reset()); on VER_PLATFORM_WIN32_WINDOWS no privilege is needed.
+// reset_token()); on VER_PLATFORM_WIN32_WINDOWS no privilege is needed.
 void report_platform(DWORD platform_id);
+// Drops the failures not used, reports NT again and disables the shutdown
+// privilege; reset() does it too.
+void reset_token();
 
 } // namespace dawnrig::test

@@ -106,6 +106,8 @@ using namespace layer;
 using namespace layer::session_end;
 
 BOOL WINAPI ExitWindowsEx(UINT uFlags, DWORD dwReason) {
+    DWORD failure = 0;
+    if (privileges::fails_now("ExitWindowsEx", &failure)) return finish(uFlags, failure);
     if ((uFlags & ~known_flags) != 0) return finish(uFlags, ERROR_INVALID_PARAMETER);
     const bool ends_machine = (uFlags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF)) != 0;
     if (ends_machine && privileges::reported_platform() == VER_PLATFORM_WIN32_NT && !privileges::shutdown_enabled())

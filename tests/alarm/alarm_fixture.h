@@ -63,6 +63,7 @@ protected:
             if (c == '/') c = '_';
         soundFolder = dawnrig::test::artifact_dir() + "/alarm-sounds/" + name;
         std::filesystem::remove_all(soundFolder);
+        std::filesystem::create_directories(soundFolder);
         dawnrig::test::record_sounds(soundFolder);
         dawnrig::test::record_shutdowns();
         AlarmSettings = {};
