@@ -20,7 +20,7 @@ TEST_F(AlarmTest, BuiltInSoundRepeatsSixtyTimesHalfASecondApart) {
         EXPECT_FALSE(sounds[i].cut_off);
         EXPECT_EQ(sounds[i].length_ms, 400u);
         // The pause is measured from the end of the synchronous play.
-        if (i > 0) EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, 900u);
+        if (i > 0) { EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, 900u); }
     }
     WaveFormat f = ReadWaveFormat(ReadBytes(sounds[0].recording));
     EXPECT_EQ(f.channels, 1);
@@ -139,7 +139,7 @@ TEST_F(AlarmTest, WithoutASoundDevice) {
     ASSERT_EQ(beeps.size(), 60u);
     for (size_t i = 0; i < beeps.size(); ++i) {
         EXPECT_EQ(beeps[i].type, SimpleBeep);
-        if (i > 0) EXPECT_EQ(beeps[i].tick - beeps[i - 1].tick, 500u);
+        if (i > 0) { EXPECT_EQ(beeps[i].tick - beeps[i - 1].tick, 500u); }
     }
     EXPECT_TRUE(dawnrig::test::sounds().empty());
     EXPECT_EQ(dawnrig::test::message_boxes().size(), 1u);

@@ -51,7 +51,7 @@ TEST_F(AlarmTest, ChimeMoments) {
         for (size_t i = 0; i < sounds.size(); ++i) {
             if (sounds[i].source == "memory") {
                 EXPECT_EQ(sounds[i].length_ms, StrokeLength);
-                if (strokes++ > 0) EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, StrokeLength + 500);
+                if (strokes++ > 0) { EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, StrokeLength + 500); }
             } else {
                 EXPECT_EQ(sounds[i].source, file);
                 EXPECT_EQ(sounds[i].flags, static_cast<UINT>(SND_ASYNC));
