@@ -37,7 +37,8 @@ int64_t DaysOf(int year, int month, int day) {
 }
 
 int64_t LocalMilliseconds(const SYSTEMTIME& t) {
-    int64_t seconds = DaysOf(t.wYear, t.wMonth, t.wDay) * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
+    int64_t seconds =
+        DaysOf(t.wYear, t.wMonth, t.wDay) * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
     return seconds * 1000 + t.wMilliseconds;
 }
 
@@ -53,8 +54,9 @@ int FireAlarm() {
 }
 
 bool AlarmAt(int64_t secondOfDay) {
-    return AlarmSettings.Active != 0 && secondOfDay == AlarmSettings.Hour * 3600 + AlarmSettings.Minute * 60 +
-                                                          AlarmSettings.Second;
+    return AlarmSettings.Active != 0 && secondOfDay == AlarmSettings.Hour * 3600 +
+                                                           AlarmSettings.Minute * 60 +
+                                                           AlarmSettings.Second;
 }
 
 } // namespace

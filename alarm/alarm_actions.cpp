@@ -80,7 +80,8 @@ int RunAlarmProgram() {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, a.FileName2, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(nullptr, a.FileName2, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         char format[256];
         LoadText(IDS_CANNOT_EXECUTE, format);
         char text[256];
@@ -96,8 +97,10 @@ int RunAlarmProgram() {
 int ShowAlarmMessage() {
     const AlarmSettingsRecord& a = FiringAlarm;
     char text[256];
-    if (a.MessageText[0] != 0 && a.InlineMessage == 0) lstrcpynA(text, a.MessageText, sizeof text);
-    else LoadText(IDS_ALARM_ACTIVE, text);
+    if (a.MessageText[0] != 0 && a.InlineMessage == 0)
+        lstrcpynA(text, a.MessageText, sizeof text);
+    else
+        LoadText(IDS_ALARM_ACTIVE, text);
     MessageBoxA(MainWindow, text, ProgramCaption, MB_ICONINFORMATION | MB_OK);
     return 1;
 }

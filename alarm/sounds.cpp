@@ -27,7 +27,8 @@ int ProbeSoundDevices() {
 
 void PauseAfterSound() {
     DWORD start = GetTickCount();
-    for (DWORD waited = 0; waited < PauseLength; waited = GetTickCount() - start) Sleep(PauseLength - waited);
+    for (DWORD waited = 0; waited < PauseLength; waited = GetTickCount() - start)
+        Sleep(PauseLength - waited);
 }
 
 void RepeatBeep(int times) {

@@ -41,7 +41,7 @@ std::mutex failures_mutex;
 std::vector<Failure> failures;
 
 class Token final : public handles::Object {
-public:
+  public:
     explicit Token(DWORD a) : access(a) {}
     const DWORD access;
 };
@@ -50,8 +50,12 @@ constexpr DWORD all_token_access = 0x000F01FF;
 
 } // namespace
 
-bool shutdown_enabled() { return shutdown_state.load() == 1; }
-DWORD reported_platform() { return platform.load(); }
+bool shutdown_enabled() {
+    return shutdown_state.load() == 1;
+}
+DWORD reported_platform() {
+    return platform.load();
+}
 
 bool fails_now(const char* function, DWORD* error) {
     std::lock_guard lock(failures_mutex);
@@ -69,7 +73,9 @@ void fail_call(const std::string& function, DWORD error, int nth) {
     failures.push_back({function, error, nth < 1 ? 1 : nth});
 }
 
-void report_platform(DWORD platform_id) { platform = platform_id; }
+void report_platform(DWORD platform_id) {
+    platform = platform_id;
+}
 
 void reset() {
     {
@@ -132,8 +138,9 @@ BOOL WINAPI LookupPrivilegeValueA(LPCSTR lpSystemName, LPCSTR lpName, PLUID lpLu
     return FALSE;
 }
 
-BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges, PTOKEN_PRIVILEGES NewState,
-                                  DWORD BufferLength, PTOKEN_PRIVILEGES PreviousState, LPDWORD ReturnLength) {
+BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
+                                  PTOKEN_PRIVILEGES NewState, DWORD BufferLength,
+                                  PTOKEN_PRIVILEGES PreviousState, LPDWORD ReturnLength) {
     DWORD error = 0;
     if (fails_now("AdjustTokenPrivileges", &error)) {
         SetLastError(error);
@@ -165,8 +172,10 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
                 all_assigned = false;
                 continue;
             }
-            if (p.Attributes & SE_PRIVILEGE_REMOVED) after = 2;
-            else after = (p.Attributes & SE_PRIVILEGE_ENABLED) ? 1 : 0;
+            if (p.Attributes & SE_PRIVILEGE_REMOVED)
+                after = 2;
+            else
+                after = (p.Attributes & SE_PRIVILEGE_ENABLED) ? 1 : 0;
         }
     }
     if (PreviousState != nullptr) {
@@ -179,7 +188,9 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
             return FALSE;
         }
         PreviousState->PrivilegeCount = changed;
-        if (changed) PreviousState->Privileges[0] = {LUID{shutdown_luid, 0}, before == 1 ? DWORD{SE_PRIVILEGE_ENABLED} : 0};
+        if (changed)
+            PreviousState->Privileges[0] = {LUID{shutdown_luid, 0},
+                                            before == 1 ? DWORD{SE_PRIVILEGE_ENABLED} : 0};
     }
     shutdown_state = after;
     SetLastError(all_assigned ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED);

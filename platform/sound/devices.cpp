@@ -16,8 +16,7 @@ namespace {
 void quiet(const char*, int, const char*, int, const char*, ...) {}
 
 // Calls `count_card` with the control handle of every sound card.
-template <typename Count>
-UINT count_on_cards(Count count_card) {
+template <typename Count> UINT count_on_cards(Count count_card) {
     static std::once_flag once;
     std::call_once(once, [] { snd_lib_error_set_handler(quiet); });
     UINT total = 0;

@@ -23,8 +23,10 @@ OutputSetting& setting() {
             read.folder = value + 7;
         } else {
             // A setting we cannot read makes no noise rather than some.
-            std::fprintf(stderr, "dawnrig: DAWNRIG_SOUND \"%s\" is not auto, none or record:DIR; "
-                                 "using none\n", value);
+            std::fprintf(stderr,
+                         "dawnrig: DAWNRIG_SOUND \"%s\" is not auto, none or record:DIR; "
+                         "using none\n",
+                         value);
             read.output = Output::none;
         }
         return read;

@@ -19,11 +19,15 @@ struct MemoryImage {
     sf_count_t at = 0;
 };
 
-sf_count_t image_length(void* user) { return static_cast<MemoryImage*>(user)->size; }
+sf_count_t image_length(void* user) {
+    return static_cast<MemoryImage*>(user)->size;
+}
 
 sf_count_t image_seek(sf_count_t offset, int whence, void* user) {
     auto* m = static_cast<MemoryImage*>(user);
-    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->at + offset : m->size + offset;
+    sf_count_t to = whence == SEEK_SET   ? offset
+                    : whence == SEEK_CUR ? m->at + offset
+                                         : m->size + offset;
     if (to < 0 || to > m->size) return -1;
     m->at = to;
     return m->at;
@@ -38,9 +42,13 @@ sf_count_t image_read(void* out, sf_count_t count, void* user) {
     return n;
 }
 
-sf_count_t image_write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t image_write(const void*, sf_count_t, void*) {
+    return 0;
+}
 
-sf_count_t image_tell(void* user) { return static_cast<MemoryImage*>(user)->at; }
+sf_count_t image_tell(void* user) {
+    return static_cast<MemoryImage*>(user)->at;
+}
 
 std::optional<Pcm> read_all(SNDFILE* file, const SF_INFO& info) {
     if (file == nullptr) return std::nullopt;
@@ -51,7 +59,8 @@ std::optional<Pcm> read_all(SNDFILE* file, const SF_INFO& info) {
     bool ok = info.samplerate > 0 && info.channels > 0 && info.channels <= 8;
     if (ok) {
         sf_count_t frames = info.frames;
-        if (frames < 0 || frames > longest_seconds * info.samplerate) frames = longest_seconds * info.samplerate;
+        if (frames < 0 || frames > longest_seconds * info.samplerate)
+            frames = longest_seconds * info.samplerate;
         pcm.samples.resize(static_cast<size_t>(frames * info.channels));
         sf_count_t got = sf_readf_short(file, pcm.samples.data(), frames);
         pcm.samples.resize(static_cast<size_t>((got > 0 ? got : 0) * info.channels));

@@ -15,10 +15,14 @@ namespace layer::sound {
 struct Pcm {
     int rate = 0;
     int channels = 0;
-    int source_format = 0;       // libsndfile's format of the source
+    int source_format = 0;        // libsndfile's format of the source
     std::vector<int16_t> samples; // interleaved
-    uint64_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    DWORD length_ms() const { return rate > 0 ? static_cast<DWORD>(frames() * 1000 / static_cast<uint64_t>(rate)) : 0; }
+    uint64_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+    }
+    DWORD length_ms() const {
+        return rate > 0 ? static_cast<DWORD>(frames() * 1000 / static_cast<uint64_t>(rate)) : 0;
+    }
 };
 
 std::optional<Pcm> decode_file(const char* path);

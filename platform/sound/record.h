@@ -10,7 +10,7 @@
 namespace layer::sound {
 
 struct Played {
-    std::string source;    // the file name; "memory" for SND_MEMORY; empty for a null sound
+    std::string source; // the file name; "memory" for SND_MEMORY; empty for a null sound
     UINT flags = 0;
     bool result = false;
     bool fell_back = false; // the default sound played in its place

@@ -49,7 +49,9 @@ uint64_t begin(size_t entry, DWORD length_ms) {
     return mine;
 }
 
-bool superseded(const void* mine) { return generation.load() != *static_cast<const uint64_t*>(mine); }
+bool superseded(const void* mine) {
+    return generation.load() != *static_cast<const uint64_t*>(mine);
+}
 
 // The device, held by one sound at a time.
 struct Device {
@@ -83,7 +85,8 @@ snd_pcm_t* open_device(const Pcm& pcm) {
     if (snd_pcm_open(&handle, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) handle = nullptr;
     if (handle != nullptr &&
         snd_pcm_set_params(handle, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           static_cast<unsigned>(pcm.channels), static_cast<unsigned>(pcm.rate), 1, 100000) < 0) {
+                           static_cast<unsigned>(pcm.channels), static_cast<unsigned>(pcm.rate), 1,
+                           100000) < 0) {
         snd_pcm_close(handle);
         handle = nullptr;
     }
@@ -108,15 +111,18 @@ void play_on(snd_pcm_t* handle, std::shared_ptr<const Pcm> pcm, uint64_t mine) {
         if (written < 0) break;
         at += static_cast<size_t>(written);
     }
-    if (cut) snd_pcm_drop(handle);
-    else snd_pcm_drain(handle);
+    if (cut)
+        snd_pcm_drop(handle);
+    else
+        snd_pcm_drain(handle);
     snd_pcm_close(handle);
     release_device();
 }
 
 } // namespace
 
-bool play(std::shared_ptr<const Pcm> pcm, bool async, size_t entry, const std::function<void(bool)>& started) {
+bool play(std::shared_ptr<const Pcm> pcm, bool async, size_t entry,
+          const std::function<void(bool)>& started) {
     uint64_t mine = begin(entry, pcm->length_ms());
     if (output().output == Output::record) {
         started(true);
@@ -126,11 +132,15 @@ bool play(std::shared_ptr<const Pcm> pcm, bool async, size_t entry, const std::f
     snd_pcm_t* handle = open_device(*pcm);
     started(handle != nullptr);
     if (handle == nullptr) return false;
-    if (async) std::thread(play_on, handle, std::move(pcm), mine).detach();
-    else play_on(handle, std::move(pcm), mine);
+    if (async)
+        std::thread(play_on, handle, std::move(pcm), mine).detach();
+    else
+        play_on(handle, std::move(pcm), mine);
     return true;
 }
 
-void stop() { begin(no_entry, 0); }
+void stop() {
+    begin(no_entry, 0);
+}
 
 } // namespace layer::sound

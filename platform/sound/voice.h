@@ -16,7 +16,8 @@ namespace layer::sound {
 // the device cannot take the sound. `started` learns that answer as soon as
 // it is known, before a synchronous play waits for the sound to end or to
 // be cut off.
-bool play(std::shared_ptr<const Pcm> pcm, bool async, size_t entry, const std::function<void(bool)>& started);
+bool play(std::shared_ptr<const Pcm> pcm, bool async, size_t entry,
+          const std::function<void(bool)>& started);
 
 // Cuts off the sound that plays, if any.
 void stop();

@@ -15,14 +15,14 @@ void use_no_sound_device();
 void record_sounds(const std::string& folder);
 
 struct SoundRecord {
-    std::string source;    // the file name; "memory" for SND_MEMORY; empty for a null sound
+    std::string source; // the file name; "memory" for SND_MEMORY; empty for a null sound
     UINT flags = 0;
     bool result = false;
     bool fell_back = false; // the default sound played in its place
     bool cut_off = false;   // a later call ended it early
     DWORD length_ms = 0;
-    DWORD tick = 0;         // GetTickCount at the call
-    std::string recording;  // the WAV file written
+    DWORD tick = 0;        // GetTickCount at the call
+    std::string recording; // the WAV file written
 };
 // Every sndPlaySoundA since the last reset(), in order, from every thread.
 std::vector<SoundRecord> sounds();

@@ -9,7 +9,9 @@
 
 namespace dawnrig::test {
 
-size_t running_threads() { return layer::threads::running(); }
+size_t running_threads() {
+    return layer::threads::running();
+}
 
 bool wait_for_threads_to_sleep() {
     if (layer::clock::source() != layer::clock::Source::virtual_time)
@@ -32,7 +34,8 @@ bool step_threads() {
 
 int finish_threads() {
     int steps = 0;
-    while (step_threads()) ++steps;
+    while (step_threads())
+        ++steps;
     return steps;
 }
 

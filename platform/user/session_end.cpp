@@ -35,7 +35,9 @@ bool recording() {
         const char* value = std::getenv("DAWNRIG_SHUTDOWN");
         if (value == nullptr || *value == 0 || std::strcmp(value, "logind") == 0) return false;
         if (std::strcmp(value, "record") != 0)
-            std::fprintf(stderr, "dawnrig: DAWNRIG_SHUTDOWN \"%s\" is not logind or record; recording\n", value);
+            std::fprintf(stderr,
+                         "dawnrig: DAWNRIG_SHUTDOWN \"%s\" is not logind or record; recording\n",
+                         value);
         return true;
     }();
     return from_setting;
@@ -43,11 +45,12 @@ bool recording() {
 
 DWORD error_of(const sd_bus_error& e, int r) {
     if (sd_bus_error_has_name(&e, SD_BUS_ERROR_ACCESS_DENIED) ||
-        sd_bus_error_has_name(&e, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED) || r == -EACCES ||
-        r == -EPERM)
+        sd_bus_error_has_name(&e, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED) ||
+        r == -EACCES || r == -EPERM)
         return ERROR_ACCESS_DENIED;
-    if (e.name != nullptr && std::strstr(e.name, "InProgress") != nullptr) return 1115; // ERROR_SHUTDOWN_IN_PROGRESS
-    return 31; // ERROR_GEN_FAILURE
+    if (e.name != nullptr && std::strstr(e.name, "InProgress") != nullptr)
+        return 1115; // ERROR_SHUTDOWN_IN_PROGRESS
+    return 31;       // ERROR_GEN_FAILURE
 }
 
 DWORD ask_logind(UINT flags) {
@@ -57,8 +60,9 @@ DWORD ask_logind(UINT flags) {
     const bool force = (flags & (EWX_FORCE | EWX_FORCEIFHUNG)) != 0;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     int r = sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
-                               "org.freedesktop.login1.Manager", reboot ? "RebootWithFlags" : "PowerOffWithFlags",
-                               &error, nullptr, "t", force ? uint64_t{0} : logind_check_inhibitors);
+                               "org.freedesktop.login1.Manager",
+                               reboot ? "RebootWithFlags" : "PowerOffWithFlags", &error, nullptr,
+                               "t", force ? uint64_t{0} : logind_check_inhibitors);
     DWORD result = ERROR_SUCCESS;
     if (r < 0 && sd_bus_error_has_name(&error, SD_BUS_ERROR_UNKNOWN_METHOD)) {
         // An older logind has no flags and lets root pass its inhibitors,
@@ -67,8 +71,8 @@ DWORD ask_logind(UINT flags) {
         error = SD_BUS_ERROR_NULL;
         if (force)
             r = sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
-                                   "org.freedesktop.login1.Manager", reboot ? "Reboot" : "PowerOff", &error, nullptr,
-                                   "b", 0);
+                                   "org.freedesktop.login1.Manager", reboot ? "Reboot" : "PowerOff",
+                                   &error, nullptr, "b", 0);
         else
             result = ERROR_NOT_SUPPORTED;
     }
@@ -98,7 +102,9 @@ void forget() {
     record.clear();
 }
 
-void record_only() { pinned_to_record = true; }
+void record_only() {
+    pinned_to_record = true;
+}
 
 } // namespace layer::session_end
 
@@ -110,7 +116,8 @@ BOOL WINAPI ExitWindowsEx(UINT uFlags, DWORD dwReason) {
     if (privileges::fails_now("ExitWindowsEx", &failure)) return finish(uFlags, failure);
     if ((uFlags & ~known_flags) != 0) return finish(uFlags, ERROR_INVALID_PARAMETER);
     const bool ends_machine = (uFlags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF)) != 0;
-    if (ends_machine && privileges::reported_platform() == VER_PLATFORM_WIN32_NT && !privileges::shutdown_enabled())
+    if (ends_machine && privileges::reported_platform() == VER_PLATFORM_WIN32_NT &&
+        !privileges::shutdown_enabled())
         return finish(uFlags, ERROR_PRIVILEGE_NOT_HELD);
     if (recording()) {
         {

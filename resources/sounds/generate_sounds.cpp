@@ -24,12 +24,15 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 // Samples from -1 to 1, scaled so that the loudest reaches `peak`.
 bool WriteWave(const std::string& path, std::vector<double> samples, double peak) {
     double loudest = 0;
-    for (double s : samples) loudest = std::fmax(loudest, std::fabs(s));
+    for (double s : samples)
+        loudest = std::fmax(loudest, std::fabs(s));
     std::vector<uint8_t> data;
     for (double s : samples) {
         long v = std::lround(128 + 127 * peak * s / loudest);
@@ -87,7 +90,8 @@ std::vector<double> BellStroke() {
     for (size_t i = 0; i < s.size(); ++i) {
         double t = static_cast<double>(i) / Rate;
         double v = 0;
-        for (const Partial& p : BellPartials) v += p.loudness * std::exp(-p.decay * t) * std::sin(2 * Pi * 440 * p.ratio * t);
+        for (const Partial& p : BellPartials)
+            v += p.loudness * std::exp(-p.decay * t) * std::sin(2 * Pi * 440 * p.ratio * t);
         v *= std::fmin(1.0, t / attack) * std::fmin(1.0, (length - t) / fade);
         s[i] = v;
     }
@@ -98,7 +102,8 @@ std::vector<double> BellStroke() {
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
-    bool ok = WriteWave(dir + "/alarm.wav", AlarmBeeps(), 0.9) && WriteWave(dir + "/stroke.wav", BellStroke(), 0.9);
+    bool ok = WriteWave(dir + "/alarm.wav", AlarmBeeps(), 0.9) &&
+              WriteWave(dir + "/stroke.wav", BellStroke(), 0.9);
     if (!ok) std::fprintf(stderr, "generate_sounds: cannot write to %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -22,7 +22,8 @@ TEST_F(AlarmTest, ExecuteProgramStartsTheCommandLineWithoutAShell) {
     lstrcpyA(a.FileName2, line.c_str());
     EXPECT_EQ(RunAction(a), 1u);
     EXPECT_EQ(dawnrig::test::read_recorded_args(out),
-              (std::vector<std::string>{"plain", "a;b", "c | d", "$(touch", "x)", "'q'", ">redirected", "say \"hi\""}));
+              (std::vector<std::string>{"plain", "a;b", "c | d", "$(touch", "x)", "'q'",
+                                        ">redirected", "say \"hi\""}));
     EXPECT_FALSE(std::filesystem::exists("x"));
     EXPECT_FALSE(std::filesystem::exists(">redirected"));
     EXPECT_TRUE(dawnrig::test::message_boxes().empty());
@@ -32,7 +33,8 @@ TEST_F(AlarmTest, ExecuteProgramStartsTheCommandLineWithoutAShell) {
 }
 
 TEST_F(AlarmTest, AProgramThatCannotStartIsReportedWithItsCommandLine) {
-    const char* lines[] = {"", "/nonexistent/dawnrig-alarm-program --now", "dawnrig-no-such-program"};
+    const char* lines[] = {"", "/nonexistent/dawnrig-alarm-program --now",
+                           "dawnrig-no-such-program"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         size_t before = dawnrig::test::message_boxes().size();
@@ -135,17 +137,22 @@ TEST_F(AlarmTest, AFailingStepOfTheShutdownIsReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.function << " " << c.nth);
-        size_t boxes = dawnrig::test::message_boxes().size(), shutdowns = dawnrig::test::shutdowns().size();
+        size_t boxes = dawnrig::test::message_boxes().size(),
+               shutdowns = dawnrig::test::shutdowns().size();
         dawnrig::test::fail_call(c.function, c.error, c.nth);
         EXPECT_EQ(RunAction(Action(CloseWindows)), 0u);
         EXPECT_EQ(dawnrig::test::shutdowns().size() - shutdowns, c.shutdowns);
         auto shown = dawnrig::test::message_boxes();
         ASSERT_EQ(shown.size(), boxes + 1);
         char system[256] = "";
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, c.error, 0, system, sizeof system, nullptr);
-        EXPECT_EQ(shown.back().text,
-                  std::string("An error has occurred in system services, If you continue to receive this error, "
-                              "please contact your system administrator.\nWindows error: ") + system);
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, c.error, 0, system, sizeof system,
+                       nullptr);
+        EXPECT_EQ(
+            shown.back().text,
+            std::string(
+                "An error has occurred in system services, If you continue to receive this error, "
+                "please contact your system administrator.\nWindows error: ") +
+                system);
         EXPECT_EQ(shown.back().style, static_cast<UINT>(MB_ICONERROR));
         dawnrig::test::reset_token();
     }

@@ -37,10 +37,15 @@ inline std::vector<char> ReadBytes(const std::string& path) {
 
 inline WaveFormat ReadWaveFormat(const std::vector<char>& bytes) {
     WaveFormat f;
-    auto u16 = [&](size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
-                                                        static_cast<unsigned char>(bytes[at + 1]) << 8); };
-    auto u32 = [&](size_t at) { return static_cast<size_t>(u16(at)) | static_cast<size_t>(u16(at + 2)) << 16; };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    auto u16 = [&](size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                                static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    auto u32 = [&](size_t at) {
+        return static_cast<size_t>(u16(at)) | static_cast<size_t>(u16(at + 2)) << 16;
+    };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return f;
     for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4) + u32(at + 4) % 2) {
         if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0) {
@@ -55,7 +60,7 @@ inline WaveFormat ReadWaveFormat(const std::vector<char>& bytes) {
 }
 
 class AlarmTest : public program_test::MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -107,7 +112,8 @@ protected:
     // Runs one action on a thread of the test's own, to the end, and
     // returns its result.
     DWORD RunAction(const AlarmSettingsRecord& settings) {
-        HANDLE thread = CreateThread(nullptr, 0, AlarmThread, new AlarmSettingsRecord(settings), 0, nullptr);
+        HANDLE thread =
+            CreateThread(nullptr, 0, AlarmThread, new AlarmSettingsRecord(settings), 0, nullptr);
         EXPECT_NE(thread, nullptr);
         dawnrig::test::finish_threads();
         DWORD code = STILL_ACTIVE;
@@ -124,7 +130,9 @@ protected:
         ASSERT_EQ(dawnrig::test::sounds().size(), count);
     }
 
-    void PressButton(int command) { SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
+    void PressButton(int command) {
+        SendMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
 
     // The built-in sounds' bytes, as the program's module holds them.
     static std::vector<char> Resource(int id) {
@@ -138,7 +146,8 @@ protected:
     std::string SoundFile() {
         std::string path = soundFolder + "-file.wav";
         std::vector<char> bytes = Resource(IDR_ALARM_SOUND);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -152,7 +161,8 @@ protected:
 
     static std::vector<std::string> BoxTexts() {
         std::vector<std::string> texts;
-        for (const auto& box : dawnrig::test::message_boxes()) texts.push_back(box.text);
+        for (const auto& box : dawnrig::test::message_boxes())
+            texts.push_back(box.text);
         return texts;
     }
 

@@ -20,7 +20,9 @@ TEST_F(AlarmTest, BuiltInSoundRepeatsSixtyTimesHalfASecondApart) {
         EXPECT_FALSE(sounds[i].cut_off);
         EXPECT_EQ(sounds[i].length_ms, 400u);
         // The pause is measured from the end of the synchronous play.
-        if (i > 0) { EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, 900u); }
+        if (i > 0) {
+            EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, 900u);
+        }
     }
     WaveFormat f = ReadWaveFormat(ReadBytes(sounds[0].recording));
     EXPECT_EQ(f.channels, 1);
@@ -35,7 +37,8 @@ TEST_F(AlarmTest, EveryWatchButtonEndsTheBuiltInSoundAfterTheCurrentRepetition) 
     const int buttons[] = {IDM_ALARM, IDM_SET, IDM_DATE, IDM_ALTM};
     for (int button : buttons)
         for (bool duringPause : {false, true}) {
-            SCOPED_TRACE(testing::Message() << button << (duringPause ? " in a pause" : " while playing"));
+            SCOPED_TRACE(testing::Message()
+                         << button << (duringPause ? " in a pause" : " while playing"));
             size_t before = dawnrig::test::sounds().size();
             Forget();
             FireAt8(Sound);
@@ -106,7 +109,8 @@ TEST_F(AlarmTest, ASoundThatCannotPlayIsReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        size_t sounds = dawnrig::test::sounds().size(), boxes = dawnrig::test::message_boxes().size();
+        size_t sounds = dawnrig::test::sounds().size(),
+               boxes = dawnrig::test::message_boxes().size();
         AlarmSettingsRecord a = {};
         a.Notification = Sound;
         a.InlineSound = c.inlineSound;
@@ -139,7 +143,9 @@ TEST_F(AlarmTest, WithoutASoundDevice) {
     ASSERT_EQ(beeps.size(), 60u);
     for (size_t i = 0; i < beeps.size(); ++i) {
         EXPECT_EQ(beeps[i].type, SimpleBeep);
-        if (i > 0) { EXPECT_EQ(beeps[i].tick - beeps[i - 1].tick, 500u); }
+        if (i > 0) {
+            EXPECT_EQ(beeps[i].tick - beeps[i - 1].tick, 500u);
+        }
     }
     EXPECT_TRUE(dawnrig::test::sounds().empty());
     EXPECT_EQ(dawnrig::test::message_boxes().size(), 1u);

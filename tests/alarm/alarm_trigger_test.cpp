@@ -31,7 +31,10 @@ TEST_F(AlarmTest, FiresOncePerAlarmSecondAndCatchesOneSkippedSecond) {
         {"second skipped by 2 s", 1, {{7, 59, 59, 0}, {8, 0, 1, 0}}, 1},
         {"gap of 2.1 s", 1, {{7, 59, 58, 900}, {8, 0, 1, 0}}, 0},
         {"clock set across the alarm", 1, {{7, 59, 50, 0}, {8, 0, 5, 0}}, 0},
-        {"clock set back, then the second again", 1, {{8, 0, 0, 500}, {7, 59, 59, 600}, {8, 0, 0, 600}}, 2},
+        {"clock set back, then the second again",
+         1,
+         {{8, 0, 0, 500}, {7, 59, 59, 600}, {8, 0, 0, 600}},
+         2},
         {"switched off", 0, HundredMsTicks({7, 59, 59, 950}, 12), 0},
     };
     for (const TriggerCase& c : cases) {
@@ -41,7 +44,8 @@ TEST_F(AlarmTest, FiresOncePerAlarmSecondAndCatchesOneSkippedSecond) {
         AlarmSettings.Active = c.active;
         AlarmSettings.Hour = 8;
         AlarmSettings.Notification = Message;
-        for (const Moment& m : c.checks) EXPECT_EQ(CheckAt(m), 1);
+        for (const Moment& m : c.checks)
+            EXPECT_EQ(CheckAt(m), 1);
         dawnrig::test::finish_threads();
         EXPECT_EQ(dawnrig::test::message_boxes().size() - before, c.firings);
     }

@@ -39,8 +39,10 @@ TEST_F(AlarmTest, ChimeMoments) {
     for (const ChimeCase& c : cases) {
         SCOPED_TRACE(c.name);
         dawnrig::test::reset_sounds();
-        if (c.device) dawnrig::test::record_sounds(soundFolder);
-        else dawnrig::test::use_no_sound_device();
+        if (c.device)
+            dawnrig::test::record_sounds(soundFolder);
+        else
+            dawnrig::test::use_no_sound_device();
         ChimeSettings.Notification = c.kind;
         lstrcpyA(ChimeSettings.FileName1, file.c_str());
         Forget();
@@ -51,7 +53,9 @@ TEST_F(AlarmTest, ChimeMoments) {
         for (size_t i = 0; i < sounds.size(); ++i) {
             if (sounds[i].source == "memory") {
                 EXPECT_EQ(sounds[i].length_ms, StrokeLength);
-                if (strokes++ > 0) { EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, StrokeLength + 500); }
+                if (strokes++ > 0) {
+                    EXPECT_EQ(sounds[i].tick - sounds[i - 1].tick, StrokeLength + 500);
+                }
             } else {
                 EXPECT_EQ(sounds[i].source, file);
                 EXPECT_EQ(sounds[i].flags, static_cast<UINT>(SND_ASYNC));
@@ -62,7 +66,8 @@ TEST_F(AlarmTest, ChimeMoments) {
         EXPECT_EQ(files, c.files);
         auto beeps = dawnrig::test::beeps();
         EXPECT_EQ(beeps.size(), c.beeps);
-        for (size_t i = 1; i < beeps.size(); ++i) EXPECT_EQ(beeps[i].tick - beeps[i - 1].tick, 500u);
+        for (size_t i = 1; i < beeps.size(); ++i)
+            EXPECT_EQ(beeps[i].tick - beeps[i - 1].tick, 500u);
     }
     EXPECT_TRUE(dawnrig::test::message_boxes().empty());
 }
@@ -119,7 +124,8 @@ TEST_F(AlarmTest, TheChimeSecondIsTakenOnceAndCaughtWhenSkipped) {
         SCOPED_TRACE(c.name);
         dawnrig::test::reset_sounds();
         Forget();
-        for (const Moment& m : c.checks) CheckAt(m);
+        for (const Moment& m : c.checks)
+            CheckAt(m);
         dawnrig::test::finish_threads();
         EXPECT_EQ(dawnrig::test::sounds().size(), c.strokes);
     }

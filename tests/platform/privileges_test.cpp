@@ -10,14 +10,15 @@
 namespace {
 
 class PrivilegesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Never anything but a recording, whatever the environment says.
         dawnrig::test::record_shutdowns();
         const char* setting = std::getenv("DAWNRIG_SHUTDOWN");
         ASSERT_TRUE(setting != nullptr && std::strcmp(setting, "record") == 0);
         dawnrig::test::reset();
-        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
+        ASSERT_TRUE(
+            OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
         ASSERT_TRUE(LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &shutdown));
     }
     void TearDown() override {
@@ -25,7 +26,8 @@ protected:
         dawnrig::test::reset();
     }
 
-    BOOL Set(HANDLE t, DWORD attributes, TOKEN_PRIVILEGES* previous = nullptr, DWORD length = 0, LUID luid = {}) {
+    BOOL Set(HANDLE t, DWORD attributes, TOKEN_PRIVILEGES* previous = nullptr, DWORD length = 0,
+             LUID luid = {}) {
         TOKEN_PRIVILEGES p = {};
         p.PrivilegeCount = 1;
         p.Privileges[0].Luid = luid.LowPart != 0 ? luid : shutdown;
@@ -92,9 +94,21 @@ TEST_F(PrivilegesTest, ChangesTheTokenRefuses) {
     TOKEN_PRIVILEGES previous = {};
     const Case cases[] = {
         {"no right to adjust", queryOnly, {}, nullptr, 0, FALSE, ERROR_ACCESS_DENIED},
-        {"not a token", reinterpret_cast<HANDLE>(0x7770), {}, nullptr, 0, FALSE, ERROR_INVALID_HANDLE},
+        {"not a token",
+         reinterpret_cast<HANDLE>(0x7770),
+         {},
+         nullptr,
+         0,
+         FALSE,
+         ERROR_INVALID_HANDLE},
         {"a privilege not held", token, {12, 0}, nullptr, 0, TRUE, ERROR_NOT_ALL_ASSIGNED},
-        {"no room for the previous state", token, {}, &previous, 4, FALSE, ERROR_INSUFFICIENT_BUFFER},
+        {"no room for the previous state",
+         token,
+         {},
+         &previous,
+         4,
+         FALSE,
+         ERROR_INSUFFICIENT_BUFFER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void Put(std::vector<char>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // A PCM WAVE file of `frames` frames of a quiet tone.
@@ -28,12 +29,15 @@ std::vector<char> Wave(int rate, int channels, int bits, int frames) {
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) {
             double v = 0.25 * std::sin(i * 0.05 * (c + 1));
-            if (bits == 8) Put(data, static_cast<uint32_t>(128 + std::lround(v * 127)), 1);
-            else Put(data, static_cast<uint32_t>(static_cast<int16_t>(std::lround(v * 32767))), 2);
+            if (bits == 8)
+                Put(data, static_cast<uint32_t>(128 + std::lround(v * 127)), 1);
+            else
+                Put(data, static_cast<uint32_t>(static_cast<int16_t>(std::lround(v * 32767))), 2);
         }
     std::vector<char> w = {'R', 'I', 'F', 'F'};
     Put(w, static_cast<uint32_t>(36 + data.size() + data.size() % 2), 4);
-    for (char c : std::string("WAVEfmt ")) w.push_back(c);
+    for (char c : std::string("WAVEfmt "))
+        w.push_back(c);
     Put(w, 16, 4);
     Put(w, 1, 2);
     Put(w, static_cast<uint32_t>(channels), 2);
@@ -41,7 +45,8 @@ std::vector<char> Wave(int rate, int channels, int bits, int frames) {
     Put(w, static_cast<uint32_t>(rate * channels * bits / 8), 4);
     Put(w, static_cast<uint32_t>(channels * bits / 8), 2);
     Put(w, static_cast<uint32_t>(bits), 2);
-    for (char c : std::string("data")) w.push_back(c);
+    for (char c : std::string("data"))
+        w.push_back(c);
     Put(w, static_cast<uint32_t>(data.size()), 4);
     w.insert(w.end(), data.begin(), data.end());
     if (data.size() % 2) w.push_back(0);
@@ -54,7 +59,7 @@ std::vector<char> ReadFile(const fs::path& path) {
 }
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dawnrig::test::reset();
         dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2000, 1, 3, 9, 5, 7));
@@ -65,7 +70,8 @@ protected:
         dawnrig::test::record_sounds((folder / "recorded").string());
         wave = Wave(22050, 1, 8, 2205); // 100 ms
         file = (folder / "tone.wav").string();
-        std::ofstream(file, std::ios::binary).write(wave.data(), static_cast<std::streamsize>(wave.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(wave.data(), static_cast<std::streamsize>(wave.size()));
     }
     void TearDown() override {
         dawnrig::test::finish_threads();
@@ -150,7 +156,8 @@ TEST_F(SoundTest, ANewCallCutsOffTheSoundThatPlays) {
         const char* sound;
         UINT flags;
     };
-    const Case cases[] = {{"another sound", file.c_str(), SND_ASYNC}, {"no sound", nullptr, SND_ASYNC}};
+    const Case cases[] = {{"another sound", file.c_str(), SND_ASYNC},
+                          {"no sound", nullptr, SND_ASYNC}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dawnrig::test::reset_sounds();

@@ -27,18 +27,17 @@ std::string Contents(const fs::path& path) {
 }
 
 // The alarm at 09:05:10, the action Sound with no file: the built-in sound.
-const char AlarmRegistry[] =
-    "REGEDIT4\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n"
-    "\"Active\"=dword:00000001\n"
-    "\"Hour\"=dword:00000009\n"
-    "\"Minute\"=dword:00000005\n"
-    "\"Second\"=dword:0000000a\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Notification]\n"
-    "\"Notification\"=dword:00000000\n"
-    "\"FileName1\"=\"\"\n";
+const char AlarmRegistry[] = "REGEDIT4\n"
+                             "\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n"
+                             "\"Active\"=dword:00000001\n"
+                             "\"Hour\"=dword:00000009\n"
+                             "\"Minute\"=dword:00000005\n"
+                             "\"Second\"=dword:0000000a\n"
+                             "\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Notification]\n"
+                             "\"Notification\"=dword:00000000\n"
+                             "\"FileName1\"=\"\"\n";
 
 TEST(AlarmProgram, TheBuiltInSoundPlaysAtTheAlarmTime) {
     const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
@@ -50,12 +49,17 @@ TEST(AlarmProgram, TheBuiltInSoundPlaysAtTheAlarmTime) {
     std::ofstream(dir / "home" / "registry.reg") << AlarmRegistry;
     fs::path trace = dir / "trace", sounds = dir / "sounds";
 
-    std::vector<std::string> env = {"DAWNRIG_BACKEND=headless", "DAWNRIG_HOME=" + (dir / "home").string(),
-                                    "DAWNRIG_TRACE=" + trace.string(), "DAWNRIG_SOUND=record:" + sounds.string(),
-                                    "DAWNRIG_SHUTDOWN=record", "DAWNRIG_CLOCK=2000-01-03 09:05:07 x4",
-                                    "HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + (dir / "runtime").string()};
+    std::vector<std::string> env = {"DAWNRIG_BACKEND=headless",
+                                    "DAWNRIG_HOME=" + (dir / "home").string(),
+                                    "DAWNRIG_TRACE=" + trace.string(),
+                                    "DAWNRIG_SOUND=record:" + sounds.string(),
+                                    "DAWNRIG_SHUTDOWN=record",
+                                    "DAWNRIG_CLOCK=2000-01-03 09:05:07 x4",
+                                    "HOME=" + dir.string(),
+                                    "XDG_RUNTIME_DIR=" + (dir / "runtime").string()};
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program = DAWNRIG_PROGRAM;
     char* argv[] = {program.data(), nullptr};
@@ -73,7 +77,8 @@ TEST(AlarmProgram, TheBuiltInSoundPlaysAtTheAlarmTime) {
 
     std::istringstream lines(Contents(trace));
     std::string line;
-    while (std::getline(lines, line) && line.find(played) == std::string::npos) {}
+    while (std::getline(lines, line) && line.find(played) == std::string::npos) {
+    }
     EXPECT_EQ(line.substr(0, 19), "2000-01-03 09:05:10") << line;
 
     std::string recording = Contents(sounds / "0001.wav");
