@@ -43,9 +43,10 @@ struct State {
     std::list<Sleeper> sleepers;
 };
 
+// Never destroyed: worker threads may still sleep while the process exits.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 uint64_t real_uptime_ms() {

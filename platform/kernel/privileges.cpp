@@ -37,8 +37,9 @@ struct Failure {
     DWORD error;
     int remaining;
 };
-std::mutex failures_mutex;
-std::vector<Failure> failures;
+// Never destroyed: a worker thread may shut down while the process exits.
+std::mutex& failures_mutex = *new std::mutex;
+std::vector<Failure>& failures = *new std::vector<Failure>;
 
 class Token final : public handles::Object {
   public:

@@ -9,10 +9,12 @@
 namespace layer::sound {
 namespace {
 
-std::mutex setting_mutex;
+// Worker threads may still play while the process exits: nothing here is
+// destroyed.
+std::mutex& setting_mutex = *new std::mutex;
 
 OutputSetting& setting() {
-    static OutputSetting s = [] {
+    static OutputSetting& s = *new OutputSetting([] {
         OutputSetting read;
         const char* value = std::getenv("DAWNRIG_SOUND");
         if (value == nullptr || *value == 0 || std::strcmp(value, "auto") == 0) return read;
@@ -30,7 +32,7 @@ OutputSetting& setting() {
             read.output = Output::none;
         }
         return read;
-    }();
+    }());
     return s;
 }
 

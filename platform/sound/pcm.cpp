@@ -97,7 +97,8 @@ std::optional<Pcm> decode_memory(const void* data) {
 }
 
 const Pcm& default_sound() {
-    static const Pcm pcm = [] {
+    // Never destroyed: worker threads may still play while the process exits.
+    static const Pcm& pcm = *new Pcm([] {
         Pcm p;
         p.rate = 22050;
         p.channels = 1;
@@ -113,7 +114,7 @@ const Pcm& default_sound() {
                 p.samples.push_back(static_cast<int16_t>(std::lround(v * 32767)));
             }
         return p;
-    }();
+    }());
     return pcm;
 }
 

@@ -19,9 +19,10 @@ struct Record {
     unsigned next_number = 1;
 };
 
+// Never destroyed: worker threads may still play while the process exits.
 Record& the_record() {
-    static Record r;
-    return r;
+    static Record* r = new Record;
+    return *r;
 }
 
 } // namespace

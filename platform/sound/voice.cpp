@@ -28,9 +28,11 @@ struct Current {
     uint64_t end_tick = 0; // when the sound that plays will have ended
 };
 
+// The voice and the device are never destroyed: worker threads may still
+// play while the process exits.
 Current& current() {
-    static Current c;
-    return c;
+    static Current* c = new Current;
+    return *c;
 }
 
 // Moves the generation on and marks the sound it ends as cut off.
@@ -61,8 +63,8 @@ struct Device {
 };
 
 Device& device() {
-    static Device d;
-    return d;
+    static Device* d = new Device;
+    return *d;
 }
 
 void release_device() {

@@ -26,8 +26,9 @@ constexpr UINT known_flags = EWX_SHUTDOWN | EWX_REBOOT | EWX_FORCE | EWX_POWEROF
 constexpr uint64_t logind_check_inhibitors = 1; // SD_LOGIND_ROOT_CHECK_INHIBITORS
 
 std::atomic<bool> pinned_to_record{false};
-std::mutex record_mutex;
-std::vector<Requested> record;
+// Never destroyed: a worker thread may shut down while the process exits.
+std::mutex& record_mutex = *new std::mutex;
+std::vector<Requested>& record = *new std::vector<Requested>;
 
 bool recording() {
     if (pinned_to_record) return true;
