@@ -3,7 +3,10 @@
 #   ./build.sh test    install what is missing, build, and run every test:
 #                      the normal build in build/, then the same suite built
 #                      with AddressSanitizer and UndefinedBehaviorSanitizer
-#                      in build-asan/. Fails when any test fails.
+#                      in build-asan/, then the tests of threaded code (the
+#                      alarm and chime, the layer's threads, sleeps and
+#                      sounds) built with ThreadSanitizer in build-tsan/.
+#                      Fails when any test fails.
 #   ./build.sh run     install what is missing, build, and start Dawnrig.
 #   ./build.sh bench   build and run the benchmarks.
 set -eu
@@ -11,7 +14,8 @@ set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
-libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core"
+libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
+libsndfile1-dev libasound2-dev"
 
 install_packages() {
     missing=""
@@ -47,6 +51,10 @@ test)
     build build-asan -DDAWNRIG_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests build-asan
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAWNRIG_TSAN=ON >/dev/null
+    cmake --build build-tsan -j "$jobs" --target alarm_tests platform_tests
+    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" --timeout 300 --no-tests=error \
+        -R '^(AlarmTest|Threads|SoundTest|ClockTest|PrivilegesTest)\.')
     ;;
 run)
     install_packages

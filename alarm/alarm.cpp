@@ -1,7 +1,87 @@
-// The alarm's trigger. The comparison with the alarm time and the chime
-// moments joins this file with the alarm actions.
+// The alarm's trigger: the comparison of the local time with the alarm
+// time at every tick of the watch timer, which then goes on to the chime.
+//
+// The ticks are not aligned to the seconds. At 250 ms and 100 ms ticks the
+// alarm's second holds in several calls, and at 1000 ms ticks two calls
+// may fall within one second or none within another. So each second is
+// looked at once: a call within the same second as the previous one looks
+// at nothing, and a call that comes at most two seconds after the
+// previous one, with one whole second between them, looks at that skipped
+// second too. A clock set by the user across the alarm time leaves a gap
+// of more than two seconds, or runs backwards, and fires nothing. The
+// chime's moments follow the same two rules.
 #include "alarm/alarm.h"
 
-std::atomic<int> StopSoundRequested{0};
+#include "alarm/chime.h"
+#include "frame/settings.h"
 
-void CheckAlarmAndChime() {}
+#include <cstdint>
+
+namespace {
+
+constexpr int64_t NoCheck = INT64_MIN;
+constexpr int64_t LongestSkip = 2000; // ms between two checks that still catch a second
+
+// The local time of the previous check, in ms of LocalMilliseconds.
+int64_t PreviousCheck = NoCheck;
+
+// Days from 0000-03-01 of a date of the proleptic Gregorian calendar, so
+// that every date of a SYSTEMTIME counts positive.
+int64_t DaysOf(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra;
+}
+
+int64_t LocalMilliseconds(const SYSTEMTIME& t) {
+    int64_t seconds =
+        DaysOf(t.wYear, t.wMonth, t.wDay) * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
+    return seconds * 1000 + t.wMilliseconds;
+}
+
+int FireAlarm() {
+    AlarmSettingsRecord* copy = new AlarmSettingsRecord(AlarmSettings);
+    HANDLE thread = CreateThread(nullptr, 0, AlarmThread, copy, 0, nullptr);
+    if (thread == nullptr) {
+        delete copy;
+        return 0;
+    }
+    CloseHandle(thread);
+    return 1;
+}
+
+bool AlarmAt(int64_t secondOfDay) {
+    return AlarmSettings.Active != 0 && secondOfDay == AlarmSettings.Hour * 3600 +
+                                                           AlarmSettings.Minute * 60 +
+                                                           AlarmSettings.Second;
+}
+
+} // namespace
+
+int CheckAlarmAndChime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const int64_t nowMs = LocalMilliseconds(now);
+    const int64_t previous = PreviousCheck;
+    PreviousCheck = nowMs;
+
+    // The seconds this call looks at, the skipped one first.
+    int64_t seconds[2];
+    int count = 0;
+    const int64_t nowSecond = nowMs / 1000;
+    if (previous != NoCheck && previous / 1000 == nowSecond) return 1;
+    if (previous != NoCheck && nowSecond - previous / 1000 == 2 && nowMs - previous <= LongestSkip)
+        seconds[count++] = nowSecond - 1;
+    seconds[count++] = nowSecond;
+
+    for (int i = 0; i < count; ++i)
+        if (AlarmAt(seconds[i] % 86400)) return FireAlarm();
+    for (int i = 0; i < count; ++i) {
+        const int secondOfDay = static_cast<int>(seconds[i] % 86400);
+        CheckChime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+    }
+    return 1;
+}

@@ -15,6 +15,10 @@
 #define IDS_DAY_SATURDAY 11
 #define IDS_ALARM_OFF 12
 #define IDS_ALARM_ON 13
+#define IDS_PLAY_SOUND_FAILED 21
+#define IDS_CANNOT_EXECUTE 22
+#define IDS_ALARM_ACTIVE 23
+#define IDS_NO_SOUND_DEVICE 24
 #define IDS_ALWAYS_ON_TOP 26
 #define IDS_CANNOT_REGISTER_CLASS 50
 #define IDS_CANNOT_OPEN_EVENT_FILE 51
@@ -23,9 +27,8 @@
 #define IDS_UNHANDLED_EXCEPTION 54
 #define IDS_SHUTDOWN_FAILED 66
 
-// The scheduler: a command that cannot start, the names of frequencies
-// and weekdays, the schedule texts.
-#define IDS_CANNOT_EXECUTE 22
+// The scheduler: the names of frequencies and weekdays, the schedule
+// texts.
 #define IDS_FREQ_ONE_TIME 33
 #define IDS_FREQ_HOURLY 34
 #define IDS_FREQ_DAILY 35
@@ -61,6 +64,10 @@
 #define IDB_BAR 123
 #define IDB_BAR_PRESSED 124
 #define IDC_HAND 245
+
+// Sounds, of the resource type "WAVE".
+#define IDR_ALARM_SOUND 113
+#define IDR_BELL_STROKE 115
 
 // Commands.
 #define IDM_EXIT 40007

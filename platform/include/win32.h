@@ -18,3 +18,5 @@
 #include "win32/files.h"
 #include "win32/keyboard.h"
 #include "win32/locale.h"
+#include "win32/sound.h"
+#include "win32/system.h"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <list>
 #include <thread>
 
 namespace layer::clock {
@@ -35,11 +36,19 @@ struct State {
     int64_t virtual_offset = 0;
     bool virtual_zoned = false;
     void (*advance_hook)() = nullptr;
+    // Threads asleep on the virtual clock. One that wake_sleepers() roused
+    // counts as awake until it has looked and gone back to sleep.
+    struct Sleeper {
+        uint64_t deadline;
+        bool asleep;
+    };
+    std::list<Sleeper> sleepers;
 };
 
+// Never destroyed: worker threads may still sleep while the process exits.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 uint64_t real_uptime_ms() {
@@ -232,21 +241,62 @@ void wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
     cv.wait_for(lock, std::chrono::microseconds(real_us > 0 ? real_us : 1));
 }
 
-void sleep_ms(DWORD ms) {
+bool sleep_ms_unless(DWORD ms, bool (*stop)(const void*), const void* context) {
     State& s = init();
     std::unique_lock lock(s.mutex);
+    auto stopped = [&] { return stop != nullptr && stop(context); };
     if (s.source != Source::virtual_time) {
         unsigned speed = s.source == Source::process ? s.speed : 1;
-        lock.unlock();
-        if (ms == 0)
+        if (ms == 0) {
+            lock.unlock();
             std::this_thread::yield();
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(uint64_t{ms} * 1000 / speed));
-        return;
+            return !stopped();
+        }
+        auto until = steady::now() + std::chrono::microseconds(uint64_t{ms} * 1000 / speed);
+        while (!stopped())
+            if (s.changed.wait_until(lock, until) == std::cv_status::timeout) return !stopped();
+        return false;
     }
     uint64_t deadline = s.virtual_tick + ms;
-    while (s.source == Source::virtual_time && s.virtual_tick < deadline)
+    auto sleeper = s.sleepers.insert(s.sleepers.end(), {deadline, true});
+    while (s.source == Source::virtual_time && s.virtual_tick < deadline && !stopped()) {
+        sleeper->asleep = true;
         s.changed.wait(lock);
+    }
+    s.sleepers.erase(sleeper);
+    return !stopped();
+}
+
+void sleep_ms(DWORD ms) { sleep_ms_unless(ms, nullptr, nullptr); }
+
+void wake_sleepers() {
+    State& s = init();
+    {
+        // Under the lock, the caller's change comes before the sleepers' look.
+        std::lock_guard lock(s.mutex);
+        for (State::Sleeper& sleeper : s.sleepers) sleeper.asleep = false;
+    }
+    s.changed.notify_all();
+}
+
+size_t virtual_sleepers() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    if (s.source != Source::virtual_time) return 0;
+    size_t n = 0;
+    for (const State::Sleeper& sleeper : s.sleepers)
+        if (sleeper.asleep && sleeper.deadline > s.virtual_tick) ++n;
+    return n;
+}
+
+uint64_t earliest_virtual_wakeup() {
+    State& s = init();
+    std::lock_guard lock(s.mutex);
+    uint64_t earliest = UINT64_MAX;
+    for (const State::Sleeper& sleeper : s.sleepers)
+        if (sleeper.asleep && sleeper.deadline > s.virtual_tick && sleeper.deadline < earliest)
+            earliest = sleeper.deadline;
+    return earliest;
 }
 
 namespace {

@@ -34,6 +34,17 @@ void wait_until(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
 
 void sleep_ms(DWORD ms);
 
+// Sleep that ends early once `stop` holds; `stop` is looked at whenever
+// wake_sleepers() is called and must only read atomics. False when it
+// ended early.
+bool sleep_ms_unless(DWORD ms, bool (*stop)(const void* context), const void* context);
+void wake_sleepers();
+
+// Threads asleep on the virtual clock whose wake-up lies ahead, and the
+// earliest of those wake-ups (a tick_ms value; UINT64_MAX when none).
+size_t virtual_sleepers();
+uint64_t earliest_virtual_wakeup();
+
 // Reads a DAWNRIG_CLOCK value: "YYYY-MM-DD HH:MM:SS" with an optional
 // " xN", N from 1 to 3600.
 bool parse_setting(const char* text, int64_t* local, unsigned* speed);

@@ -85,6 +85,7 @@ constexpr Entry entries[] = {
     {1224 /* ERROR_USER_MAPPED_FILE */,
      "The requested operation cannot be performed on a file with a user-mapped section open.\r\n"},
     {ERROR_NOT_ALL_ASSIGNED, "Not all privileges or groups referenced are assigned to the caller.\r\n"},
+    {ERROR_NO_SUCH_PRIVILEGE, "A specified privilege does not exist.\r\n"},
     {ERROR_PRIVILEGE_NOT_HELD, "A required privilege is not held by the client.\r\n"},
     {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
     {ERROR_INVALID_MENU_HANDLE, "Invalid menu handle.\r\n"},

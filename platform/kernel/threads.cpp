@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace layer::threads {
 namespace {
+
+std::atomic<size_t> running_count{0};
 
 struct Start {
     std::shared_ptr<Thread> thread;
@@ -55,10 +58,13 @@ void* run(void* arg) {
     std::lock_guard lock(start.thread->id_mutex);
     start.thread->exit_code = code;
     finish.returned = true;
+    running_count.fetch_sub(1);
     return nullptr;
 }
 
 } // namespace
+
+size_t running() { return running_count.load(); }
 } // namespace layer::threads
 
 using namespace layer;
@@ -81,10 +87,12 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize,
         pthread_attr_setstacksize(&attr, size);
     }
     auto* start = new threads::Start{thread, lpStartAddress, lpParameter};
+    threads::running_count.fetch_add(1);
     pthread_t id;
     int failed = pthread_create(&id, &attr, &threads::run, start);
     pthread_attr_destroy(&attr);
     if (failed != 0) {
+        threads::running_count.fetch_sub(1);
         delete start;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -15,4 +15,7 @@ public:
     DWORD exit_code = STILL_ACTIVE;
 };
 
+// Threads made with CreateThread whose start routine has not returned.
+size_t running();
+
 } // namespace layer::threads

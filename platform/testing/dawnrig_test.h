@@ -14,6 +14,8 @@
 #include "faults.h"
 #include "hotkeys.h"
 #include "zoned_clock.h"
+#include "sounds.h"
+#include "worker_threads.h"
 
 namespace dawnrig::test {
 
@@ -65,7 +67,8 @@ std::string artifact_dir();
 // Destroys the calling thread's windows and timers, empties its queue,
 // restores the standard colour scheme, and forgets the message boxes
 // shown, the answers and the modal steps not used. For the start of each
-// test.
+// test. Also stops the sound that plays, forgets the sounds, beeps and
+// shutdowns, and puts the token and version seams back (sounds.h).
 void reset();
 
 // The registry. Points HKEY_LOCAL_MACHINE at `folder`/registry.reg, to be

@@ -12,7 +12,9 @@ namespace dawnrig::test {
 // The (skip + 1)-th next call of the named function ("ReadFile",
 // "WriteFile", "SetFilePointer", "GetFileSize", "SetEndOfFile",
 // "CreateFileA", "CreateFileMappingA", "MapViewOfFile",
-// "GetModuleFileNameA") fails with `error`, from any thread.
+// "GetModuleFileNameA", "GetVersionExA", "OpenProcessToken",
+// "LookupPrivilegeValueA", "AdjustTokenPrivileges", "ExitWindowsEx")
+// fails with `error`, from any thread.
 void fail_next_call(const std::string& call, DWORD error, int skip = 0);
 // The (skip + 1)-th next "ReadFile" or "WriteFile" moves at most `bytes`
 // and succeeds.

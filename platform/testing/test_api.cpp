@@ -13,6 +13,10 @@
 #include "kernel/faults.h"
 #include "kernel/module_path.h"
 #include "user/hotkeys.h"
+#include "kernel/privileges.h"
+#include "sound/record.h"
+#include "sound/voice.h"
+#include "user/session_end.h"
 #include "user/message_box_recorder.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -243,6 +247,10 @@ void reset() {
     layer::faults::clear();
     layer::module_path::set_override("");
     layer::hotkeys::clear_foreign();
+    layer::sound::stop();
+    layer::sound::forget();
+    layer::session_end::forget();
+    layer::privileges::reset();
 }
 
 } // namespace dawnrig::test

@@ -1,6 +1,8 @@
 // MessageBeep. For now a beep is only recorded in the trace, with the
-// sound type asked for; playing it belongs to the sound layer.
+// sound type asked for, and in the test API's record of beeps; playing it
+// belongs to the backend.
 #include "kernel/trace.h"
+#include "sound/record.h"
 #include "win32.h"
 
 #include <cstdio>
@@ -9,5 +11,6 @@ BOOL WINAPI MessageBeep(UINT uType) {
     char type[16];
     std::snprintf(type, sizeof type, "0x%X", uType);
     layer::trace::emit("beep", {type});
+    layer::sound::record_beep(uType);
     return TRUE;
 }

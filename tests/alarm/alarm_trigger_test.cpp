@@ -1,0 +1,87 @@
+// When the alarm fires: once per alarm second whatever the tick, a skipped
+// second caught, a clock set across the alarm time firing nothing, the
+// alarm switched off or held back while its time is set, and the alarm
+// taking the call from the chime.
+#include "alarm_fixture.h"
+
+namespace alarm_test {
+namespace {
+
+struct TriggerCase {
+    const char* name;
+    int active;
+    std::vector<Moment> checks; // the alarm is at 08:00:00
+    size_t firings;
+};
+
+std::vector<Moment> HundredMsTicks(Moment from, int count) {
+    std::vector<Moment> out;
+    int ms = ((from.hour * 60 + from.minute) * 60 + from.second) * 1000 + from.ms;
+    for (int i = 0; i < count; ++i, ms += 100)
+        out.push_back({ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000});
+    return out;
+}
+
+TEST_F(AlarmTest, FiresOncePerAlarmSecondAndCatchesOneSkippedSecond) {
+    const TriggerCase cases[] = {
+        {"one tick in the second", 1, {{7, 59, 59, 500}, {8, 0, 0, 500}}, 1},
+        {"100 ms ticks across the second", 1, HundredMsTicks({7, 59, 59, 950}, 12), 1},
+        {"two ticks within the second", 1, {{7, 59, 59, 950}, {8, 0, 0, 50}, {8, 0, 0, 950}}, 1},
+        {"second skipped by 1.002 s", 1, {{7, 59, 59, 999}, {8, 0, 1, 1}}, 1},
+        {"second skipped by 2 s", 1, {{7, 59, 59, 0}, {8, 0, 1, 0}}, 1},
+        {"gap of 2.1 s", 1, {{7, 59, 58, 900}, {8, 0, 1, 0}}, 0},
+        {"clock set across the alarm", 1, {{7, 59, 50, 0}, {8, 0, 5, 0}}, 0},
+        {"clock set back, then the second again",
+         1,
+         {{8, 0, 0, 500}, {7, 59, 59, 600}, {8, 0, 0, 600}},
+         2},
+        {"switched off", 0, HundredMsTicks({7, 59, 59, 950}, 12), 0},
+    };
+    for (const TriggerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t before = dawnrig::test::message_boxes().size();
+        Forget();
+        AlarmSettings.Active = c.active;
+        AlarmSettings.Hour = 8;
+        AlarmSettings.Notification = Message;
+        for (const Moment& m : c.checks)
+            EXPECT_EQ(CheckAt(m), 1);
+        dawnrig::test::finish_threads();
+        EXPECT_EQ(dawnrig::test::message_boxes().size() - before, c.firings);
+    }
+}
+
+TEST_F(AlarmTest, TheAlarmTakesTheCallFromTheChime) {
+    ChimeSettings.Notification = Stroke;
+    FireAt8(Message);
+    dawnrig::test::finish_threads();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Alarm is active!"});
+    EXPECT_TRUE(dawnrig::test::sounds().empty());
+    EXPECT_TRUE(dawnrig::test::beeps().empty());
+}
+
+TEST_F(AlarmTest, TheWatchTimerFiresTheAlarmButNotWhileItsTimeIsSet) {
+    dawnrig::test::set_local_time(make_time(2000, 1, 3, 9, 5, 7));
+    AlarmSettings.Active = 1;
+    AlarmSettings.Hour = 9;
+    AlarmSettings.Minute = 5;
+    AlarmSettings.Second = 9; // 2 s from now
+    AlarmSettings.Notification = Message;
+    PressButton(IDM_ALARM);
+    PressButton(IDM_SET); // setting the alarm's seconds
+    ASSERT_NE(AlarmView, 0);
+    ASSERT_EQ(SetField, 1);
+    dawnrig::test::advance(4000);
+    dawnrig::test::finish_threads();
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+
+    PressButton(IDM_ALTM);
+    ASSERT_EQ(SetField, 0);
+    AlarmSettings.Second = 13; // 2 s from now
+    dawnrig::test::advance(3000);
+    dawnrig::test::finish_threads();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Alarm is active!"});
+}
+
+} // namespace
+} // namespace alarm_test
