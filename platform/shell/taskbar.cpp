@@ -26,7 +26,22 @@ constexpr int first_icon_left = 4;
 std::atomic<HWND> strip{nullptr};
 std::atomic<HWND> area{nullptr};
 
+// Posted to the strip when the tray host moved.
+constexpr UINT wm_follow_tray = WM_USER + 1;
+
+void place_windows(HWND s, HWND a, RECT bar) {
+    int width = bar.right - bar.left, height = bar.bottom - bar.top;
+    int w = std::min(notify_width, width - 2 * notify_margin);
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(s, nullptr, bar.left, bar.top, width, height, flags);
+    SetWindowPos(a, nullptr, width - notify_margin - w, notify_margin, w, height - 2 * notify_margin, flags);
+}
+
 LRESULT CALLBACK taskbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == wm_follow_tray && hwnd == strip.load()) {
+        if (area.load() != nullptr) place_windows(hwnd, area.load(), backend().tray_rect());
+        return 0;
+    }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -91,6 +106,10 @@ void ensure_taskbar() {
         }).detach();
         ready.wait();
     });
+}
+
+void taskbar_moved() {
+    if (HWND s = strip.load()) PostMessageA(s, wm_follow_tray, 0, 0);
 }
 
 bool is_taskbar_window(HWND hwnd) { return hwnd != nullptr && (hwnd == strip.load() || hwnd == area.load()); }
