@@ -11,7 +11,8 @@ set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
-libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core"
+libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
+libx11-dev xvfb trayer xdotool x11-apps valgrind"
 
 install_packages() {
     missing=""

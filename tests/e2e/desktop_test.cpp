@@ -121,13 +121,16 @@ protected:
 
     std::string WaitForFace(const XWin& watch, const std::string& what,
                             const std::function<bool(const std::string&)>& want) {
-        std::string shown;
+        // A reading counts when the next one agrees: the screen may be
+        // caught between two drawings.
+        std::optional<std::string> last;
         desktop.WaitUntil(what, [&] {
             std::optional<std::string> face = ReadFace(watch);
-            if (face) shown = *face;
-            return face && want(*face);
+            bool settled = face && face == last && want(*face);
+            last = face;
+            return settled;
         });
-        return shown;
+        return *last;
     }
 
     void ClickBar(const XWin& watch, int x) {
@@ -205,6 +208,15 @@ TEST_F(DesktopTest, TheDockedIconOpensTheWatchWhoseBarSetsTheClockAndCloseSavesT
     XWin watch = WaitForWatch();
     EXPECT_EQ(watch.x, (desktop.ScreenWidth() - watch.width) / 2);
     EXPECT_EQ(watch.y, (desktop.ScreenHeight() - watch.height) / 2);
+    // The caption flew in from the tray's panel.
+    std::string trace = desktop.Trace();
+    size_t animate = trace.find("\tanimate\t");
+    ASSERT_NE(animate, std::string::npos);
+    int from_x = 0, from_y = 0;
+    ASSERT_EQ(std::sscanf(trace.c_str() + animate, "\tanimate\t%d,%d", &from_x, &from_y), 2);
+    EXPECT_TRUE(from_x >= panel.x && from_x < panel.x + panel.width && from_y >= panel.y &&
+                from_y < panel.y + panel.height)
+        << from_x << "," << from_y;
 
     // The face shows the program's clock: 09:05:07 when it started, and
     // not more than the time it has run since.
