@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace layer::x11 {
@@ -78,6 +79,43 @@ void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT a
     XPutImage(c.display, w, gc, image, 0, 0, area.left, area.top, static_cast<unsigned>(width),
               static_cast<unsigned>(height));
     XDestroyImage(image);
+}
+
+RECT changed_part(Surface& surface, RECT area, ShownPixels& shown) {
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, surface.width);
+    area.bottom = std::min<LONG>(area.bottom, surface.height);
+    if (area.left >= area.right || area.top >= area.bottom) return RECT{};
+    cairo_surface_flush(surface.image);
+    auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface.image));
+    int stride = cairo_image_surface_get_stride(surface.image);
+    if (shown.width != surface.width || shown.height != surface.height) {
+        shown.width = surface.width;
+        shown.height = surface.height;
+        shown.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0);
+        for (int y = 0; y < surface.height; ++y)
+            std::memcpy(&shown.pixels[static_cast<size_t>(y) * surface.width], data + y * stride,
+                        static_cast<size_t>(surface.width) * 4);
+        return area;
+    }
+    RECT changed{area.right, area.bottom, area.left, area.top};
+    size_t width = static_cast<size_t>(area.right - area.left);
+    for (int y = area.top; y < area.bottom; ++y) {
+        auto* now = reinterpret_cast<const uint32_t*>(data + y * stride) + area.left;
+        uint32_t* was = &shown.pixels[static_cast<size_t>(y) * surface.width + area.left];
+        if (std::memcmp(now, was, width * 4) == 0) continue;
+        size_t first = 0, last = width;
+        while (now[first] == was[first]) ++first;
+        while (now[last - 1] == was[last - 1]) --last;
+        std::memcpy(was + first, now + first, (last - first) * 4);
+        changed.left = std::min<LONG>(changed.left, area.left + static_cast<LONG>(first));
+        changed.right = std::max<LONG>(changed.right, area.left + static_cast<LONG>(last));
+        changed.top = std::min<LONG>(changed.top, y);
+        changed.bottom = y + 1;
+    }
+    if (changed.left >= changed.right) return RECT{};
+    return changed;
 }
 
 void put_icon(const Connection& c, XWindow w, GC gc, HICON icon, int x, int y, int size) {

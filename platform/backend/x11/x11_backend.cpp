@@ -70,6 +70,7 @@ struct Top {
     bool mapped = false;
     bool topmost = false;
     RECT rect{};
+    ShownPixels shown;
 };
 
 // A caption strip flying from one rectangle to another.
@@ -214,7 +215,7 @@ private:
     void place(HWND h, const RECT& r);
     void destroy(HWND h);
     void fix_size(const Top& t);
-    void repaint(HWND h, const RECT& area);
+    void repaint(HWND h, const RECT& area, bool exposed);
     void focus(HWND h);
     void set_topmost(HWND h, bool on);
     void send_state(const Top& t, bool add, Atom state);
@@ -328,10 +329,12 @@ void X11::drain() {
     }
     for (auto& r : requests) r();
     // Only what was drawn goes to the server, once however often it was drawn.
-    for (auto& [h, area] : damage) repaint(h, area);
+    for (auto& [h, area] : damage) repaint(h, area, false);
 }
 
-void X11::repaint(HWND h, const RECT& area) {
+// Drawing that left pixels as they were costs the server nothing: the
+// watch redraws its whole face every second, and only a digit or two change.
+void X11::repaint(HWND h, const RECT& area, bool exposed) {
     Top* t = top_of(h);
     if (t == nullptr || !t->mapped) return; // an Expose will bring it when it shows
     SurfacePtr surface;
@@ -343,7 +346,8 @@ void X11::repaint(HWND h, const RECT& area) {
     }
     if (!surface) return;
     std::lock_guard lock(surface->mutex);
-    put_surface(c_, t->xid, gc_, *surface, area);
+    RECT changed = changed_part(*surface, area, t->shown);
+    put_surface(c_, t->xid, gc_, *surface, exposed ? area : changed);
 }
 
 void X11::create(HWND h, const WindowFacts& f) {
@@ -633,7 +637,8 @@ void X11::handle(XEvent& e) {
     if (t == nullptr) return;
     switch (e.type) {
     case Expose:
-        repaint(h, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height});
+        repaint(h, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height},
+                true);
         break;
     case MapNotify:
         t->mapped = true;
