@@ -113,7 +113,7 @@ kill "$dawnrig"
 wait "$dawnrig" 2>/dev/null || true
 
 # One face redraw, counted: the face's drawing (DrawWatch) and the
-# backend's showing of the damaged rectangle (X11::repaint), per call.
+# backend's showing of the changed pixels (X11::show_pixels), per call.
 start_dawnrig valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out"
 show_and_start_stopwatch yes
 sleep 10
@@ -121,7 +121,7 @@ kill "$dawnrig"
 wait "$dawnrig" 2>/dev/null || true
 callgrind_annotate --inclusive=yes --tree=none "$work/callgrind.out" 2>/dev/null >"$work/annotate.txt" || true
 draw=$(awk '/:DrawWatch\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
-show=$(awk '/X11::repaint\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
+show=$(awk '/X11::show_pixels\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
 # Calls are counted on the caller's side; names are given once, then by number.
 calls=$(awk '/^c?fn=\(/ { id = $1; sub(/^c?fn=/, "", id); name = substr($0, index($0, ")") + 2)
                             if (name != "") names[id] = name }

@@ -3,20 +3,25 @@
 #include "backend/x11/connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace layer::x11 {
 namespace {
 
-int trapped = 0;
-int trapped_code = 0;
-bool trapping = false;
+// Traps are set by the backend's thread only; errors may be read by any.
+std::atomic<int> trapped = 0;
+std::atomic<int> trapped_code = 0;
+std::atomic<bool> trapping = false;
 
 int on_error(Display*, XErrorEvent* e) {
-    if (trapping) {
+    // A drawing thread's put on a window that just went is no failure of
+    // the request being checked.
+    if (trapping && e->request_code != X_PutImage) {
         ++trapped;
         trapped_code = e->error_code;
     }
@@ -34,6 +39,8 @@ int on_io_error(Display*) {
 } // namespace
 
 bool connect(Connection& c) {
+    // Drawing threads show their pixels themselves.
+    XInitThreads();
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return false;
     XSetErrorHandler(on_error);

@@ -1,6 +1,7 @@
 // The X connection as the backend's thread holds it: the display, the
 // root window, the atoms the backend speaks, and a way to learn whether a
-// request failed. Only the backend's thread uses it.
+// request failed. Only the backend's thread uses it, but for drawing
+// threads putting their pixels.
 #pragma once
 
 #include <X11/Xlib.h>

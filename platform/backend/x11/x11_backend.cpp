@@ -1,6 +1,8 @@
 // The X11 backend. One thread owns the connection: it reads the events and
 // carries out what the layer's threads ask, which reaches it through a
-// queue and a wake-up pipe, so no Xlib call is made anywhere else. The
+// queue and a wake-up pipe. The one exception is showing what was drawn:
+// the drawing thread puts the changed pixels itself (Xlib is made
+// thread-safe for it), so a redraw wakes no second thread. The
 // layer's window rectangles are the truth: an event's point is the
 // layer's window origin plus the event's window coordinates, so input
 // lands where the layer drew even if a window manager moved the X window.
@@ -31,7 +33,6 @@
 #include <cstring>
 #include <functional>
 #include <future>
-#include <map>
 #include <thread>
 #include <unordered_map>
 
@@ -70,8 +71,21 @@ struct Top {
     bool mapped = false;
     bool topmost = false;
     RECT rect{};
+};
+
+// What a drawing thread needs to show a window's pixels, under its own lock.
+struct Canvas {
+    XWindow xid = 0;
+    bool mapped = false;
     ShownPixels shown;
 };
+
+SurfacePtr surface_of(HWND h) {
+    WindowPtr w = find_window(h);
+    if (!w) return nullptr;
+    std::lock_guard lock(window_lock());
+    return w->surface;
+}
 
 // A caption strip flying from one rectangle to another.
 struct Flight {
@@ -108,17 +122,7 @@ public:
     void window_destroyed(HWND h) override {
         post([this, h] { destroy(h); });
     }
-    void present(HWND h, const RECT& r) override {
-        bool wake;
-        {
-            std::lock_guard lock(mutex_);
-            auto [it, fresh] = damage_.try_emplace(h, r);
-            if (!fresh) UnionRect(&it->second, &it->second, &r);
-            wake = !woken_;
-            woken_ = true;
-        }
-        if (wake) poke();
-    }
+    void present(HWND h, const RECT& r) override { show_pixels(h, r, false); }
 
     bool tray_host() override { return true; }
     RECT tray_rect() override {
@@ -215,8 +219,13 @@ private:
     void place(HWND h, const RECT& r);
     void destroy(HWND h);
     void fix_size(const Top& t);
-    void repaint(HWND h, const RECT& area, bool exposed);
+    void show_pixels(HWND h, const RECT& area, bool exposed);
     void focus(HWND h);
+    void set_canvas_mapped(HWND h, bool mapped) {
+        std::lock_guard lock(canvas_mutex_);
+        auto it = canvases_.find(h);
+        if (it != canvases_.end()) it->second.mapped = mapped;
+    }
     void set_topmost(HWND h, bool on);
     void send_state(const Top& t, bool add, Atom state);
     void grab_input(bool held);
@@ -239,10 +248,12 @@ private:
     std::thread::id thread_id_;
     std::atomic<int> screen_width_{0}, screen_height_{0};
 
-    std::mutex mutex_; // the queue, the damage, the tray's rectangle
+    std::mutex mutex_; // the queue, the tray's rectangle
     std::vector<std::function<void()>> requests_;
-    std::map<HWND, RECT> damage_;
     bool woken_ = false;
+    std::mutex canvas_mutex_;
+    std::unordered_map<HWND, Canvas> canvases_;
+    GC surface_gc_ = nullptr; // never changed, so any thread may use it
     RECT tray_rect_{};
 
     // The backend thread's own.
@@ -268,6 +279,7 @@ bool X11::open() {
     XGCValues values{};
     values.graphics_exposures = False;
     gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
+    surface_gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
     grabs_ = std::make_unique<HotkeyGrabs>(c_);
     TrayEvents events;
     events.mouse = [this](HWND h, UINT id, UINT message, POINT at) { tray_mouse(h, id, message, at); };
@@ -320,34 +332,35 @@ void X11::run() {
 
 void X11::drain() {
     std::vector<std::function<void()>> requests;
-    std::map<HWND, RECT> damage;
     {
         std::lock_guard lock(mutex_);
         requests.swap(requests_);
-        damage.swap(damage_);
         woken_ = false;
     }
     for (auto& r : requests) r();
-    // Only what was drawn goes to the server, once however often it was drawn.
-    for (auto& [h, area] : damage) repaint(h, area, false);
 }
 
-// Drawing that left pixels as they were costs the server nothing: the
-// watch redraws its whole face every second, and only a digit or two change.
-void X11::repaint(HWND h, const RECT& area, bool exposed) {
-    Top* t = top_of(h);
-    if (t == nullptr || !t->mapped) return; // an Expose will bring it when it shows
-    SurfacePtr surface;
-    {
-        WindowPtr w = find_window(h);
-        if (!w) return;
-        std::lock_guard lock(window_lock());
-        surface = w->surface;
-    }
+// Only the pixels that changed go to the server: the watch redraws its
+// whole face every second, and a digit or two change. Exposed parts go
+// whole. Any thread; the window's surface is fetched before the canvases'
+// lock, which is never held while the window table's is taken.
+void X11::show_pixels(HWND h, const RECT& area, bool exposed) {
+    SurfacePtr surface = surface_of(h);
     if (!surface) return;
-    std::lock_guard lock(surface->mutex);
-    RECT changed = changed_part(*surface, area, t->shown);
-    put_surface(c_, t->xid, gc_, *surface, exposed ? area : changed);
+    {
+        std::lock_guard lock(canvas_mutex_);
+        auto it = canvases_.find(h);
+        if (it == canvases_.end() || !it->second.mapped) return; // an Expose brings it when it shows
+        std::lock_guard pixels(surface->mutex);
+        RECT changed = changed_part(*surface, area, it->second.shown);
+        RECT put = exposed ? area : changed;
+        if (IsRectEmpty(&put)) return;
+        put_surface(c_, it->second.xid, surface_gc_, *surface, put);
+    }
+    if (std::this_thread::get_id() == thread_id_) return;
+    XFlush(c_.display);
+    // Events the flush happened to read wait in Xlib's queue, not on the socket.
+    if (XEventsQueued(c_.display, QueuedAlready) > 0) poke();
 }
 
 void X11::create(HWND h, const WindowFacts& f) {
@@ -393,6 +406,10 @@ void X11::create(HWND h, const WindowFacts& f) {
     }
     tops_[h] = t;
     by_xid_[t.xid] = h;
+    {
+        std::lock_guard lock(canvas_mutex_);
+        canvases_[h].xid = t.xid;
+    }
     fix_size(t);
 }
 
@@ -439,6 +456,10 @@ void X11::place(HWND h, const RECT& r) {
 void X11::destroy(HWND h) {
     Top* t = top_of(h);
     if (t == nullptr) return;
+    {
+        std::lock_guard lock(canvas_mutex_);
+        canvases_.erase(h);
+    }
     XDestroyWindow(c_.display, t->xid);
     by_xid_.erase(t->xid);
     tops_.erase(h);
@@ -637,15 +658,19 @@ void X11::handle(XEvent& e) {
     if (t == nullptr) return;
     switch (e.type) {
     case Expose:
-        repaint(h, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height},
-                true);
+        show_pixels(h, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height},
+                    true);
         break;
     case MapNotify:
         t->mapped = true;
+        set_canvas_mapped(h, true);
         if (t->topmost && c_.window_manager()) send_state(*t, true, c_.atoms.net_wm_state_above);
         if (focus_wanted_ == h) focus(h);
         break;
-    case UnmapNotify: t->mapped = false; break;
+    case UnmapNotify:
+        t->mapped = false;
+        set_canvas_mapped(h, false);
+        break;
     case ClientMessage:
         if (e.xclient.message_type == c_.atoms.wm_protocols &&
             static_cast<Atom>(e.xclient.data.l[0]) == c_.atoms.wm_delete_window)
