@@ -51,6 +51,18 @@ public:
     // The layer keeps the table of ids and refuses duplicates itself.
     virtual bool hotkey_grab(UINT /*modifiers*/, UINT /*vk*/) { return true; }
     virtual void hotkey_release(UINT /*modifiers*/, UINT /*vk*/) {}
+
+    // What the layer decided about input and stacking, for a backend whose
+    // screen has other programs on it: the window activated (keyboard
+    // focus follows it), "always on top" set or cleared on a top-level
+    // window, the mouse capture taken or let go (the pointer and the
+    // keyboard are grabbed while it is held), the cursor shape, a beep.
+    // Called without the layer's locks held.
+    virtual void window_activated(HWND) {}
+    virtual void window_topmost(HWND, bool /*topmost*/) {}
+    virtual void capture_changed(bool /*held*/) {}
+    virtual void cursor_changed(HCURSOR) {}
+    virtual void beep() {}
 };
 
 // The backend of this process, chosen at first use from DAWNRIG_BACKEND.

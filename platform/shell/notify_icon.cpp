@@ -105,7 +105,7 @@ BOOL remove(Table& t, HWND hwnd, UINT id, bool traced) {
 
 } // namespace
 
-bool icon_mouse(HWND hwnd, UINT id, UINT message) {
+bool icon_mouse(HWND hwnd, UINT id, UINT message, const POINT* pointer) {
     Table& t = table();
     Icon icon;
     int index;
@@ -121,7 +121,7 @@ bool icon_mouse(HWND hwnd, UINT id, UINT message) {
         remove(t, hwnd, id, false);
         return false;
     }
-    POINT at = icon_point(index);
+    POINT at = pointer != nullptr ? *pointer : icon_point(index);
     SetCursorPos(at.x, at.y);
     if (icon.callback != 0) PostMessageA(hwnd, icon.callback, id, static_cast<LPARAM>(message));
     return true;

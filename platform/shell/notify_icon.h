@@ -11,8 +11,9 @@ namespace layer::shell {
 // callback message is posted to its window, with the id as wParam and the
 // mouse message as lParam. False when there is no such icon; an icon whose
 // window is gone is dropped instead, as the shell does when the mouse
-// passes over such a ghost.
-bool icon_mouse(HWND hwnd, UINT id, UINT message);
+// passes over such a ghost. A backend that knows where the pointer really
+// is gives that point instead of the icon's place in the strip.
+bool icon_mouse(HWND hwnd, UINT id, UINT message, const POINT* at = nullptr);
 
 // Drops, without a trace, every icon whose window is gone.
 void drop_ghost_icons();

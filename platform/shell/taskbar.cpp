@@ -26,7 +26,29 @@ constexpr int first_icon_left = 4;
 std::atomic<HWND> strip{nullptr};
 std::atomic<HWND> area{nullptr};
 
+// Posted to the strip when the tray host moved.
+constexpr UINT wm_follow_tray = WM_USER + 1;
+
+// The notification area in the strip's client coordinates: its right end,
+// or all of it when the strip is narrower (a tray host as wide as its icons).
+RECT area_in(int width, int height) {
+    int w = std::clamp(width - 2 * notify_margin, 0, notify_width);
+    return RECT{width - notify_margin - w, notify_margin, width - notify_margin, height - notify_margin};
+}
+
+void place_windows(HWND s, HWND a, RECT bar) {
+    int width = bar.right - bar.left, height = bar.bottom - bar.top;
+    RECT in = area_in(width, height);
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(s, nullptr, bar.left, bar.top, width, height, flags);
+    SetWindowPos(a, nullptr, in.left, in.top, in.right - in.left, in.bottom - in.top, flags);
+}
+
 LRESULT CALLBACK taskbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == wm_follow_tray && hwnd == strip.load()) {
+        if (area.load() != nullptr) place_windows(hwnd, area.load(), backend().tray_rect());
+        return 0;
+    }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -46,11 +68,11 @@ void make_windows(RECT bar) {
     HWND s = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Shell_TrayWnd", "",
                              WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, bar.left, bar.top, width,
                              height, nullptr, nullptr, nullptr, nullptr);
-    int w = std::min(notify_width, width - 2 * notify_margin);
+    RECT in = area_in(width, height);
     HWND a = s == nullptr ? nullptr
                           : CreateWindowExA(0, "TrayNotifyWnd", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                                            width - notify_margin - w, notify_margin, w,
-                                            height - 2 * notify_margin, s, nullptr, nullptr, nullptr);
+                                            in.left, in.top, in.right - in.left, in.bottom - in.top, s,
+                                            nullptr, nullptr, nullptr);
     strip = s;
     area = a;
 }
@@ -91,6 +113,10 @@ void ensure_taskbar() {
         }).detach();
         ready.wait();
     });
+}
+
+void taskbar_moved() {
+    if (HWND s = strip.load()) PostMessageA(s, wm_follow_tray, 0, 0);
 }
 
 bool is_taskbar_window(HWND hwnd) { return hwnd != nullptr && (hwnd == strip.load() || hwnd == area.load()); }

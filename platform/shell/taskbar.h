@@ -19,6 +19,10 @@ void ensure_taskbar();
 
 bool is_taskbar_window(HWND hwnd);
 
+// The backend's tray host moved, came or went: the windows follow its
+// tray_rect(). Any thread; the taskbar's thread moves them.
+void taskbar_moved();
+
 // The screen point at the middle of the index-th icon of the notification
 // area; (0, 0) without a tray host.
 POINT icon_point(int index);

@@ -168,11 +168,14 @@ LRESULT on_get_icon(const WindowPtr& w, WPARAM kind) {
     return 0;
 }
 
-// Parents choose first; then the class cursor in the client area.
+// Parents choose first; then the class cursor in the client area. The
+// frame, and the layer's own classes (which have none), show the arrow.
 LRESULT on_set_cursor(const WindowPtr& w, HWND over, WORD hit) {
     if (w->is_child() && SendMessageA(w->parent, WM_SETCURSOR, reinterpret_cast<WPARAM>(over), MAKELPARAM(hit, 0)))
         return TRUE;
-    if (hit == HTCLIENT && w->cls->cursor != nullptr) SetCursor(w->cls->cursor);
+    HCURSOR cursor = hit == HTCLIENT ? w->cls->cursor : nullptr;
+    if (cursor == nullptr && (hit != HTCLIENT || w->cls->system)) cursor = LoadCursorA(nullptr, IDC_ARROW);
+    if (cursor != nullptr) SetCursor(cursor);
     return FALSE;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 
 namespace layer::hotkeys {
@@ -19,7 +20,11 @@ namespace {
 // MOD_NOREPEAT only tunes auto-repeat, which a grab does not see.
 constexpr UINT modifier_mask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 
+// `changes` serialises registering and unregistering, which call the
+// backend; `mutex` guards the entries and is never held across a backend
+// call, since the backend's thread reports presses through pressed().
 struct Table {
+    std::mutex changes;
     std::mutex mutex;
     std::vector<Registration> entries;
     std::vector<std::pair<UINT, UINT>> foreign;
@@ -39,12 +44,16 @@ void trace_call(const char* what, int id, UINT modifiers, UINT vk, bool ok) {
     trace::emit("hotkey", {what, id_text, mods, key, ok ? "1" : "0"});
 }
 
-// Under the table's lock.
+// With `changes` held.
 void drop_dead_windows(Table& t) {
     auto dead = [](const Registration& r) { return !find_window(r.hwnd); };
-    for (const Registration& r : t.entries)
-        if (dead(r)) backend().hotkey_release(r.modifiers, r.vk);
-    t.entries.erase(std::remove_if(t.entries.begin(), t.entries.end(), dead), t.entries.end());
+    std::vector<Registration> gone;
+    {
+        std::lock_guard lock(t.mutex);
+        std::copy_if(t.entries.begin(), t.entries.end(), std::back_inserter(gone), dead);
+        t.entries.erase(std::remove_if(t.entries.begin(), t.entries.end(), dead), t.entries.end());
+    }
+    for (const Registration& r : gone) backend().hotkey_release(r.modifiers, r.vk);
 }
 
 } // namespace
@@ -68,8 +77,9 @@ void pressed(UINT modifiers, UINT vk) {
 
 std::vector<Registration> registered() {
     Table& t = table();
-    std::lock_guard lock(t.mutex);
+    std::lock_guard serial(t.changes);
     drop_dead_windows(t);
+    std::lock_guard lock(t.mutex);
     return t.entries;
 }
 
@@ -109,13 +119,19 @@ BOOL WINAPI RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
     bool ok = false;
     {
         Table& t = table();
-        std::lock_guard lock(t.mutex);
+        std::lock_guard serial(t.changes);
         drop_dead_windows(t);
-        bool taken = std::any_of(t.entries.begin(), t.entries.end(), [&](const Registration& r) {
-            return (r.hwnd == hWnd && r.id == id) || (r.modifiers == modifiers && r.vk == vk);
-        });
-        taken = taken || std::find(t.foreign.begin(), t.foreign.end(), std::pair{modifiers, vk}) != t.foreign.end();
+        bool taken;
+        {
+            std::lock_guard lock(t.mutex);
+            taken = std::any_of(t.entries.begin(), t.entries.end(), [&](const Registration& r) {
+                return (r.hwnd == hWnd && r.id == id) || (r.modifiers == modifiers && r.vk == vk);
+            });
+            taken = taken ||
+                    std::find(t.foreign.begin(), t.foreign.end(), std::pair{modifiers, vk}) != t.foreign.end();
+        }
         if (!taken && backend().hotkey_grab(modifiers, vk)) {
+            std::lock_guard lock(t.mutex);
             t.entries.push_back({hWnd, id, modifiers, vk});
             ok = true;
         }
@@ -134,15 +150,18 @@ BOOL WINAPI UnregisterHotKey(HWND hWnd, int id) {
     bool found = false;
     {
         Table& t = table();
-        std::lock_guard lock(t.mutex);
-        auto it = std::find_if(t.entries.begin(), t.entries.end(),
-                               [&](const Registration& r) { return r.hwnd == hWnd && r.id == id; });
-        if (it != t.entries.end()) {
-            gone = *it;
-            found = true;
-            t.entries.erase(it);
-            backend().hotkey_release(gone.modifiers, gone.vk);
+        std::lock_guard serial(t.changes);
+        {
+            std::lock_guard lock(t.mutex);
+            auto it = std::find_if(t.entries.begin(), t.entries.end(),
+                                   [&](const Registration& r) { return r.hwnd == hWnd && r.id == id; });
+            if (it != t.entries.end()) {
+                gone = *it;
+                found = true;
+                t.entries.erase(it);
+            }
         }
+        if (found) backend().hotkey_release(gone.modifiers, gone.vk);
     }
     if (!found) SetLastError(ERROR_HOTKEY_NOT_REGISTERED);
     trace_call("unregister", id, gone.modifiers, gone.vk, found);

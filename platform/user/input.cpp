@@ -357,12 +357,13 @@ using namespace layer::input;
 
 HWND WINAPI SetCapture(HWND hWnd) {
     Global& g = global();
-    HWND old;
+    HWND old, now;
     {
         std::lock_guard lock(g.mutex);
         old = g.capture;
-        g.capture = IsWindow(hWnd) ? hWnd : nullptr;
+        now = g.capture = IsWindow(hWnd) ? hWnd : nullptr;
     }
+    if ((old != nullptr) != (now != nullptr)) backend().capture_changed(now != nullptr);
     if (old != nullptr && old != hWnd && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
     return old;
 }
@@ -375,6 +376,7 @@ BOOL WINAPI ReleaseCapture(void) {
         old = g.capture;
         g.capture = nullptr;
     }
+    if (old != nullptr) backend().capture_changed(false);
     if (old != nullptr && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
@@ -438,6 +440,7 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
         std::lock_guard lock(g.mutex);
         if (hWnd != nullptr) g.foreground = hWnd;
     }
+    if (hWnd != nullptr) backend().window_activated(hWnd);
     // The window losing activation hears it while its focus is still in
     // place, as on the platform: a dialog remembers its focused control.
     send_deactivation(old, hWnd);
@@ -460,6 +463,7 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
         std::lock_guard lock(g.mutex);
         g.foreground = top->handle;
     }
+    backend().window_activated(top->handle);
     if (top->queue == current_queue()) SetActiveWindow(top->handle);
     return TRUE;
 }
@@ -515,6 +519,7 @@ HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
         old = g.current_cursor;
         g.current_cursor = hCursor;
     }
+    if (hCursor != old) backend().cursor_changed(hCursor);
     return old;
 }
 

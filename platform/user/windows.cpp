@@ -761,6 +761,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
         }
     }
     if (top && (moved || sized)) backend().window_placed(hWnd, w->rect);
+    if (top && !(uFlags & SWP_NOZORDER) && (hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST))
+        backend().window_topmost(hWnd, hWndInsertAfter == HWND_TOPMOST);
     if (uFlags & SWP_SHOWWINDOW) set_visible(w, true);
     if (uFlags & SWP_HIDEWINDOW) set_visible(w, false);
     {

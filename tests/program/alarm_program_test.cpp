@@ -61,7 +61,11 @@ TEST(AlarmProgram, TheBuiltInSoundPlaysAtTheAlarmTime) {
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = DAWNRIG_PROGRAM;
+    // A copy of its own: the event file lives beside the executable and is
+    // held by one running copy at a time.
+    fs::create_directories(dir / "bin");
+    std::string program = (dir / "bin" / "dawnrig").string();
+    fs::copy_file(DAWNRIG_PROGRAM, program);
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);

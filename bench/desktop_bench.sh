@@ -1,0 +1,137 @@
+#!/bin/sh
+# Dawnrig on a desktop, measured: docked in trayer under Xvfb, 30 seconds
+# hidden, 30 seconds shown and 30 seconds shown with the stopwatch running,
+# side by side with `xclock -digital -update 1` on the same server. For
+# each phase: CPU time per second (the scheduler's own accounting,
+# /proc/PID/task/*/schedstat), context switches per second over all
+# threads, and at the end the peak resident memory (VmHWM). Then the
+# instructions of one face redraw under callgrind, drawing and showing.
+#   bench/desktop_bench.sh [build folder] [seconds per phase]
+# Not part of the test command; needs xvfb, trayer, xdotool, x11-apps and
+# valgrind (build.sh installs them).
+set -eu
+
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${2:-30}
+program=$(realpath "$build/dawnrig")
+work=$(mktemp -d)
+pids=""
+cleanup() {
+    for p in $pids; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A server of our own, on the first free display.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+pids="$pids $!"
+while [ ! -s "$work/display" ]; do sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+trayer --edge bottom --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
+pids="$pids $!"
+until xwininfo -root -tree | grep -q '("panel" "trayer")'; do sleep 0.05; done
+
+start_dawnrig() { # extra command in front of the program...
+    mkdir -p "$work/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    env DAWNRIG_BACKEND=x11 DAWNRIG_HOME="$work/home" DAWNRIG_SOUND=none DAWNRIG_SHUTDOWN=record \
+        HOME="$work" XDG_RUNTIME_DIR="$work/runtime" "$@" "$program" >"$work/dawnrig.log" 2>&1 &
+    dawnrig=$!
+    pids="$pids $dawnrig"
+    until xwininfo -root -tree | grep -q '("dawnrig-tray" "Dawnrig")'; do sleep 0.1; done
+}
+
+# CPU nanoseconds and context switches of a process, all threads summed.
+sample() { # pid
+    cpu=0
+    switches=0
+    for t in /proc/"$1"/task/*; do
+        c=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)
+        s=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$t/status" 2>/dev/null || echo 0)
+        cpu=$((cpu + c))
+        switches=$((switches + s))
+    done
+    echo "$cpu $switches"
+}
+
+peak() { awk '/VmHWM/ { print $2 / 1024 " MB" }' /proc/"$1"/status; }
+
+# Both programs over one stretch of time.
+measure() { # phase name
+    set -- "$1" $(sample "$dawnrig") $(sample "$xclock")
+    sleep "$seconds"
+    set -- "$@" $(sample "$dawnrig") $(sample "$xclock")
+    awk -v phase="$1" -v s="$seconds" -v d0="$2" -v ds0="$3" -v x0="$4" -v xs0="$5" \
+        -v d1="$6" -v ds1="$7" -v x1="$8" -v xs1="$9" 'BEGIN {
+        printf "%-22s dawnrig %7.3f ms CPU/s %6.2f switches/s    xclock %7.3f ms CPU/s %6.2f switches/s\n",
+            phase, (d1 - d0) / 1e6 / s, (ds1 - ds0) / s, (x1 - x0) / 1e6 / s, (xs1 - xs0) / s }'
+}
+
+geometry() { # the watch window: x y width height
+    xwininfo -root -tree | awk '/\("#32770" "Dawnrig"\)/ { split($0, a, " "); for (i = 1; i <= NF; ++i)
+        if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, g, /[x+]/); print g[3], g[4], g[1], g[2]; exit } }'
+}
+
+watch_window() { xwininfo -root -tree | awk '/"#32770" "Dawnrig"/ { print $1; exit }'; }
+
+icon_middle() {
+    xwininfo -root -tree | awk '/\("dawnrig-tray" "Dawnrig"\)/ { for (i = 1; i <= NF; ++i)
+        if ($i ~ /^\+[0-9]+\+[0-9]+$/) { split($i, g, "+"); print g[2] + 11, g[3] + 11; exit } }'
+}
+
+show_and_start_stopwatch() { # run the stopwatch too: yes or no
+    set -- "$1" $(icon_middle)
+    xdotool mousemove "$2" "$3" click --repeat 2 --delay 10 1
+    until [ -n "$(geometry)" ] && xwininfo -id "$(watch_window)" | grep -q IsViewable; do sleep 0.05; done
+    [ "$1" = yes ] || return 0
+    set -- $(geometry)
+    # ALTM twice, a little apart so as not to make a double click: zero, then running.
+    side=$((($3 - 347) / 2))
+    top=$(($4 - 358 - side))
+    y=$(($2 + top + 231 + 13))
+    xdotool mousemove $(($1 + side + 28 + 250)) "$y" click 1
+    xdotool mousemove $(($1 + side + 28 + 262)) "$y" click 1
+}
+
+xclock -digital -update 1 >"$work/xclock.log" 2>&1 &
+xclock=$!
+pids="$pids $xclock"
+
+start_dawnrig
+measure "hidden"
+show_and_start_stopwatch no
+measure "shown"
+xdotool key Escape
+while xwininfo -id "$(watch_window)" | grep -q IsViewable; do sleep 0.05; done
+show_and_start_stopwatch yes
+measure "shown, stopwatch"
+echo "peak memory            dawnrig $(peak "$dawnrig")    xclock $(peak "$xclock")"
+kill "$dawnrig"
+wait "$dawnrig" 2>/dev/null || true
+
+# One face redraw, counted: the face's drawing (DrawWatch) and the
+# backend's showing of the changed pixels (X11::show_pixels), per call.
+start_dawnrig valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out"
+show_and_start_stopwatch yes
+sleep 10
+kill "$dawnrig"
+wait "$dawnrig" 2>/dev/null || true
+callgrind_annotate --inclusive=yes --tree=none "$work/callgrind.out" 2>/dev/null >"$work/annotate.txt" || true
+draw=$(awk '/:DrawWatch\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
+show=$(awk '/X11::show_pixels\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
+# Calls are counted on the caller's side; names are given once, then by number.
+calls=$(awk '/^c?fn=\(/ { id = $1; sub(/^c?fn=/, "", id); name = substr($0, index($0, ")") + 2)
+                            if (name != "") names[id] = name }
+            /^cfn=/ { target = names[id] }
+            /^calls=/ && target ~ /^DrawWatch\(/ { split($1, c, "="); n += c[2] }
+            END { print n + 0 }' "$work/callgrind.out")
+if [ "${calls:-0}" -gt 0 ] && [ -n "$draw" ]; then
+    awk -v d="$draw" -v s="${show:-0}" -v n="$calls" 'BEGIN {
+        printf "per face redraw        %d redraws: %.0f instructions drawing, %.0f showing (callgrind)\n",
+            n, d / n, s / n }'
+else
+    echo "per face redraw        callgrind gave no figures; see $work/annotate.txt"
+fi

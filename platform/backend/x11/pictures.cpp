@@ -1,0 +1,180 @@
+// Surfaces are cairo RGB24 images, which on a little-endian host are the
+// 32-bit ZPixmap of the usual 24-bit TrueColor visual: such a surface goes
+// to the server as it is. Other visuals get the pixels converted.
+#include "backend/x11/pictures.h"
+
+#include "gdi/icons.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace layer::x11 {
+namespace {
+
+bool native_layout(const Connection& c) {
+    const Visual* v = c.visual;
+    return std::endian::native == std::endian::little && c.depth == 24 && v->red_mask == 0xff0000 &&
+           v->green_mask == 0xff00 && v->blue_mask == 0xff;
+}
+
+unsigned long scale_to_mask(uint32_t value8, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = std::countr_zero(mask);
+    unsigned long max = mask >> shift;
+    return ((value8 * max + 127) / 255) << shift;
+}
+
+// An image of the default visual in memory of its own, for converted pixels.
+XImage* make_image(const Connection& c, int width, int height) {
+    XImage* image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr) return nullptr;
+    image->data = static_cast<char*>(calloc(static_cast<size_t>(image->bytes_per_line) * height, 1));
+    return image;
+}
+
+} // namespace
+
+unsigned long pixel_of(const Connection& c, uint32_t rgb) {
+    const Visual* v = c.visual;
+    return scale_to_mask(rgb >> 16 & 0xff, v->red_mask) | scale_to_mask(rgb >> 8 & 0xff, v->green_mask) |
+           scale_to_mask(rgb & 0xff, v->blue_mask);
+}
+
+void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT area) {
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, surface.width);
+    area.bottom = std::min<LONG>(area.bottom, surface.height);
+    int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return;
+    cairo_surface_flush(surface.image);
+    auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface.image));
+    int stride = cairo_image_surface_get_stride(surface.image);
+    if (native_layout(c)) {
+        XImage* image = XCreateImage(c.display, c.visual, 24, ZPixmap, 0, data, static_cast<unsigned>(surface.width),
+                                     static_cast<unsigned>(surface.height), 32, stride);
+        if (image != nullptr && image->bits_per_pixel == 32) {
+            XPutImage(c.display, w, gc, image, area.left, area.top, area.left, area.top,
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+            image->data = nullptr; // the surface's
+            XDestroyImage(image);
+            return;
+        }
+        if (image != nullptr) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+    }
+    XImage* image = make_image(c, width, height);
+    if (image == nullptr) return;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + (area.top + y) * stride) + area.left;
+        for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixel_of(c, row[x] & 0xffffff));
+    }
+    XPutImage(c.display, w, gc, image, 0, 0, area.left, area.top, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    XDestroyImage(image);
+}
+
+RECT changed_part(Surface& surface, RECT area, ShownPixels& shown) {
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, surface.width);
+    area.bottom = std::min<LONG>(area.bottom, surface.height);
+    if (area.left >= area.right || area.top >= area.bottom) return RECT{};
+    cairo_surface_flush(surface.image);
+    auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface.image));
+    int stride = cairo_image_surface_get_stride(surface.image);
+    if (shown.width != surface.width || shown.height != surface.height) {
+        shown.width = surface.width;
+        shown.height = surface.height;
+        shown.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0);
+        for (int y = 0; y < surface.height; ++y)
+            std::memcpy(&shown.pixels[static_cast<size_t>(y) * surface.width], data + y * stride,
+                        static_cast<size_t>(surface.width) * 4);
+        return area;
+    }
+    RECT changed{area.right, area.bottom, area.left, area.top};
+    size_t width = static_cast<size_t>(area.right - area.left);
+    for (int y = area.top; y < area.bottom; ++y) {
+        auto* now = reinterpret_cast<const uint32_t*>(data + y * stride) + area.left;
+        uint32_t* was = &shown.pixels[static_cast<size_t>(y) * surface.width + area.left];
+        if (std::memcmp(now, was, width * 4) == 0) continue;
+        size_t first = 0, last = width;
+        while (now[first] == was[first]) ++first;
+        while (now[last - 1] == was[last - 1]) --last;
+        std::memcpy(was + first, now + first, (last - first) * 4);
+        changed.left = std::min<LONG>(changed.left, area.left + static_cast<LONG>(first));
+        changed.right = std::max<LONG>(changed.right, area.left + static_cast<LONG>(last));
+        changed.top = std::min<LONG>(changed.top, y);
+        changed.bottom = y + 1;
+    }
+    if (changed.left >= changed.right) return RECT{};
+    return changed;
+}
+
+void put_icon(const Connection& c, XWindow w, GC gc, HICON icon, int x, int y, int size) {
+    std::optional<gdi::IconPixels> pixels = gdi::icon_pixels(icon);
+    if (!pixels || size <= 0 || pixels->width <= 0 || pixels->height <= 0) return;
+    XImage* image = make_image(c, size, size);
+    if (image == nullptr) return;
+    int row_bytes = (size + 7) / 8;
+    std::vector<char> mask(static_cast<size_t>(row_bytes) * size, 0);
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            int sx = px * pixels->width / size, sy = py * pixels->height / size;
+            uint32_t argb = pixels->argb[static_cast<size_t>(sy * pixels->width + sx)];
+            if ((argb >> 24) < 128) continue;
+            XPutPixel(image, px, py, pixel_of(c, argb & 0xffffff));
+            mask[static_cast<size_t>(py * row_bytes + px / 8)] |= static_cast<char>(1 << (px % 8));
+        }
+    }
+    Pixmap clip = XCreateBitmapFromData(c.display, w, mask.data(), static_cast<unsigned>(size),
+                                        static_cast<unsigned>(size));
+    XSetClipMask(c.display, gc, clip);
+    XSetClipOrigin(c.display, gc, x, y);
+    XPutImage(c.display, w, gc, image, 0, 0, x, y, static_cast<unsigned>(size), static_cast<unsigned>(size));
+    XSetClipMask(c.display, gc, None);
+    XFreePixmap(c.display, clip);
+    XDestroyImage(image);
+}
+
+Cursor make_cursor(const Connection& c, HCURSOR cursor) {
+    std::optional<gdi::IconPixels> pixels = gdi::icon_pixels(cursor);
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0) return 0;
+    int width = pixels->width, height = pixels->height;
+    int row_bytes = (width + 7) / 8;
+    std::vector<char> source(static_cast<size_t>(row_bytes) * height, 0);
+    std::vector<char> mask(source.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t argb = pixels->argb[static_cast<size_t>(y * width + x)];
+            if ((argb >> 24) < 128) continue;
+            size_t at = static_cast<size_t>(y * row_bytes + x / 8);
+            char bit = static_cast<char>(1 << (x % 8));
+            mask[at] |= bit;
+            uint32_t r = argb >> 16 & 0xff, g = argb >> 8 & 0xff, b = argb & 0xff;
+            if (r * 3 + g * 6 + b < 128 * 10) source[at] |= bit; // dark: the foreground, black
+        }
+    }
+    Pixmap src = XCreateBitmapFromData(c.display, c.root, source.data(), static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height));
+    Pixmap msk = XCreateBitmapFromData(c.display, c.root, mask.data(), static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height));
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xffff;
+    black.flags = white.flags = DoRed | DoGreen | DoBlue;
+    unsigned hx = static_cast<unsigned>(std::clamp<LONG>(pixels->hot_spot.x, 0, width - 1));
+    unsigned hy = static_cast<unsigned>(std::clamp<LONG>(pixels->hot_spot.y, 0, height - 1));
+    Cursor made = XCreatePixmapCursor(c.display, src, msk, &black, &white, hx, hy);
+    XFreePixmap(c.display, src);
+    XFreePixmap(c.display, msk);
+    return made;
+}
+
+} // namespace layer::x11

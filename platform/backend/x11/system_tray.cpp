@@ -1,0 +1,370 @@
+// The tray protocol: the host owns the selection _NET_SYSTEM_TRAY_S<n> and
+// announces itself with a MANAGER message on the root window; an icon is
+// a window of ours that asks the owner, with SYSTEM_TRAY_REQUEST_DOCK, to
+// embed it. A host that goes (its owner window is destroyed) or lets an
+// icon go (reparents it to the root) leaves the icon to its stand-in
+// window until the next host announces itself.
+#include "backend/x11/system_tray.h"
+
+#include "backend/x11/pictures.h"
+#include "win32.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace layer::x11 {
+namespace {
+
+constexpr long request_dock = 0;
+constexpr long xembed_mapped = 1;
+constexpr int stand_in_size = 36; // a 32-pixel icon in a raised frame
+constexpr int stand_in_margin = 4;
+constexpr long event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+
+uint32_t rgb_of(int colour_index) {
+    COLORREF c = GetSysColor(colour_index);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+} // namespace
+
+SystemTray::SystemTray(const Connection& c, GC gc, TrayEvents events)
+    : c_(c), gc_(gc), events_(std::move(events)) {}
+
+void SystemTray::start() {
+    font_ = XLoadQueryFont(c_.display, "fixed");
+    find_host();
+}
+
+// The owner is looked up with the server grabbed, so that it cannot go
+// between the look-up and the selection of its events.
+void SystemTray::find_host() {
+    XGrabServer(c_.display);
+    host_ = XGetSelectionOwner(c_.display, c_.atoms.tray_selection);
+    if (host_ != 0) XSelectInput(c_.display, host_, StructureNotifyMask);
+    XUngrabServer(c_.display);
+    XFlush(c_.display);
+}
+
+SystemTray::Icon* SystemTray::icon_of(XWindow w) {
+    for (Icon& i : icons_)
+        if (w != 0 && (i.embed == w || i.stand_in == w)) return &i;
+    return nullptr;
+}
+
+bool SystemTray::is_tray_window(XWindow w) const {
+    if (w != 0 && w == tip_) return true;
+    for (const Icon& i : icons_)
+        if (w != 0 && (i.embed == w || i.stand_in == w)) return true;
+    return false;
+}
+
+void SystemTray::add(const TrayIcon& data) {
+    icons_.push_back(Icon{data});
+    Icon& icon = icons_.back();
+    if (host_ != 0) dock(icon);
+    else show_stand_in(icon, icons_.size() - 1);
+}
+
+void SystemTray::modify(const TrayIcon& data) {
+    for (Icon& i : icons_) {
+        if (i.data.hwnd != data.hwnd || i.data.id != data.id) continue;
+        i.data = data;
+        for (XWindow w : {i.embed, i.stand_in}) {
+            if (w == 0) continue;
+            c_.name_window(w, data.tip, "dawnrig-tray");
+            XClearArea(c_.display, w, 0, 0, 0, 0, True);
+        }
+    }
+}
+
+void SystemTray::remove(HWND hwnd, UINT id) {
+    auto it = std::find_if(icons_.begin(), icons_.end(),
+                           [&](const Icon& i) { return i.data.hwnd == hwnd && i.data.id == id; });
+    if (it == icons_.end()) return;
+    hide_tip();
+    undock(*it);
+    hide_stand_in(*it);
+    icons_.erase(it);
+    XFlush(c_.display);
+}
+
+void SystemTray::dock(Icon& icon) {
+    XSetWindowAttributes a{};
+    a.background_pixmap = ParentRelative;
+    a.event_mask = event_mask;
+    icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixmap | CWEventMask, &a);
+    icon.docked = false;
+    c_.name_window(icon.embed, icon.data.tip, "dawnrig-tray");
+    // The size a host that asks (GTK's) gives the icon.
+    XSizeHints size{};
+    size.flags = PMinSize | PBaseSize;
+    size.min_width = size.base_width = 22;
+    size.min_height = size.base_height = 22;
+    XSetWMNormalHints(c_.display, icon.embed, &size);
+    long info[2] = {0, xembed_mapped};
+    XChangeProperty(c_.display, icon.embed, c_.atoms.xembed_info, c_.atoms.xembed_info, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(info), 2);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = host_;
+    e.xclient.message_type = c_.atoms.tray_opcode;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = request_dock;
+    e.xclient.data.l[2] = static_cast<long>(icon.embed);
+    begin_trap(c_.display);
+    XSendEvent(c_.display, host_, False, NoEventMask, &e);
+    end_trap(c_.display);
+}
+
+void SystemTray::undock(Icon& icon) {
+    if (icon.embed != 0) XDestroyWindow(c_.display, icon.embed);
+    icon.embed = 0;
+    icon.docked = false;
+}
+
+void SystemTray::show_stand_in(Icon& icon, size_t index) {
+    if (icon.stand_in != 0) return;
+    int x = DisplayWidth(c_.display, c_.screen) - (stand_in_size + stand_in_margin) * static_cast<int>(index + 1);
+    int y = DisplayHeight(c_.display, c_.screen) - stand_in_size - stand_in_margin;
+    XSetWindowAttributes a{};
+    a.background_pixel = pixel_of(c_, rgb_of(COLOR_BTNFACE));
+    a.event_mask = event_mask;
+    XWindow w = XCreateWindow(c_.display, c_.root, x, y, stand_in_size, stand_in_size, 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWBackPixel | CWEventMask, &a);
+    icon.stand_in = w;
+    c_.name_window(w, icon.data.tip, "dawnrig-tray");
+    // Kept where it is put, undecorated, above other windows and out of the task list.
+    XSizeHints size{};
+    size.flags = USPosition | PPosition | PMinSize | PMaxSize;
+    size.x = x;
+    size.y = y;
+    size.min_width = size.max_width = stand_in_size;
+    size.min_height = size.max_height = stand_in_size;
+    XSetWMNormalHints(c_.display, w, &size);
+    long motif[5] = {2, 0, 0, 0, 0}; // decorations: none
+    XChangeProperty(c_.display, w, c_.atoms.motif_wm_hints, c_.atoms.motif_wm_hints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+    Atom states[3] = {c_.atoms.net_wm_state_above, c_.atoms.net_wm_state_skip_taskbar,
+                      c_.atoms.net_wm_state_skip_pager};
+    XChangeProperty(c_.display, w, c_.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states), 3);
+    Atom type = c_.atoms.net_wm_window_type_utility;
+    XChangeProperty(c_.display, w, c_.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False; // clicks only; the keyboard stays where it is
+    XSetWMHints(c_.display, w, &hints);
+    XMapRaised(c_.display, w);
+    update_rect();
+}
+
+void SystemTray::hide_stand_in(Icon& icon) {
+    if (icon.stand_in == 0) return;
+    XDestroyWindow(c_.display, icon.stand_in);
+    icon.stand_in = 0;
+}
+
+void SystemTray::raise_stand_ins() {
+    for (const Icon& i : icons_)
+        if (i.stand_in != 0) XRaiseWindow(c_.display, i.stand_in);
+}
+
+void SystemTray::draw(const Icon& icon, XWindow w) {
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(c_.display, w, &wa)) return;
+    int size = std::min(wa.width, wa.height);
+    if (w == icon.stand_in) {
+        // A raised frame around a 32-pixel icon.
+        int s = stand_in_size;
+        XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_BTNFACE)));
+        XFillRectangle(c_.display, w, gc_, 0, 0, s, s);
+        XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_BTNHIGHLIGHT)));
+        XDrawLine(c_.display, w, gc_, 0, 0, s - 2, 0);
+        XDrawLine(c_.display, w, gc_, 0, 0, 0, s - 2);
+        XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_3DDKSHADOW)));
+        XDrawLine(c_.display, w, gc_, s - 1, 0, s - 1, s - 1);
+        XDrawLine(c_.display, w, gc_, 0, s - 1, s - 1, s - 1);
+        put_icon(c_, w, gc_, icon.data.icon, 2, 2, 32);
+        return;
+    }
+    XClearWindow(c_.display, w);
+    put_icon(c_, w, gc_, icon.data.icon, (wa.width - size) / 2, (wa.height - size) / 2, size);
+}
+
+void SystemTray::mouse(Icon& icon, XEvent& e) {
+    POINT at{};
+    UINT message = 0;
+    if (e.type == MotionNotify) {
+        at = POINT{e.xmotion.x_root, e.xmotion.y_root};
+        message = WM_MOUSEMOVE;
+    } else {
+        const XButtonEvent& b = e.xbutton;
+        at = POINT{b.x_root, b.y_root};
+        bool down = e.type == ButtonPress;
+        switch (b.button) {
+        case Button1: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case Button2: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case Button3: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        default: return;
+        }
+        if (down) {
+            hide_tip();
+            // The second press of a button soon and near the first is a double click.
+            bool twice = icon.last_button == b.button && b.time - icon.last_press <= GetDoubleClickTime() &&
+                         std::abs(b.x_root - icon.last_x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(b.y_root - icon.last_y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+            if (twice) {
+                message += 2; // WM_xBUTTONDOWN -> WM_xBUTTONDBLCLK
+                icon.last_button = 0;
+            } else {
+                icon.last_button = b.button;
+                icon.last_press = b.time;
+                icon.last_x = b.x_root;
+                icon.last_y = b.y_root;
+            }
+        }
+    }
+    events_.mouse(icon.data.hwnd, icon.data.id, message, at);
+}
+
+void SystemTray::show_tip(const Icon& icon, int x_root, int y_root) {
+    const char* text = icon.data.tip;
+    int length = static_cast<int>(std::strlen(text));
+    if (length == 0) return;
+    if (tip_ == 0) {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = pixel_of(c_, rgb_of(COLOR_INFOBK));
+        a.border_pixel = pixel_of(c_, rgb_of(COLOR_INFOTEXT));
+        tip_ = XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
+                             CWOverrideRedirect | CWBackPixel | CWBorderPixel, &a);
+        XSelectInput(c_.display, tip_, ExposureMask);
+        Atom type = c_.atoms.net_wm_window_type_tooltip;
+        XChangeProperty(c_.display, tip_, c_.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&type), 1);
+    }
+    c_.name_window(tip_, text, "dawnrig-tip");
+    int width = (font_ ? XTextWidth(font_, text, length) : 6 * length) + 8;
+    int height = (font_ ? font_->ascent + font_->descent : 13) + 4;
+    // Below the pointer, or above it at the bottom of the screen; never off it.
+    int sw = DisplayWidth(c_.display, c_.screen), sh = DisplayHeight(c_.display, c_.screen);
+    int x = std::clamp(x_root, 0, std::max(0, sw - width - 2));
+    int y = y_root + 20;
+    if (y + height + 2 > sh) y = std::max(0, y_root - height - 8);
+    XMoveResizeWindow(c_.display, tip_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XMapRaised(c_.display, tip_);
+    XClearArea(c_.display, tip_, 0, 0, 0, 0, True);
+}
+
+void SystemTray::hide_tip() {
+    if (tip_ != 0) XUnmapWindow(c_.display, tip_);
+}
+
+void SystemTray::update_rect() {
+    RECT r{};
+    for (const Icon& i : icons_) {
+        XWindow w = i.docked ? i.embed : i.stand_in;
+        if (w == 0) continue;
+        if (i.docked) {
+            // The panel that holds the icon: its ancestor just below the root.
+            XWindow cur = w, root_return, parent, *children = nullptr;
+            unsigned count = 0;
+            for (;;) {
+                if (!XQueryTree(c_.display, cur, &root_return, &parent, &children, &count)) break;
+                if (children != nullptr) XFree(children);
+                if (parent == c_.root || parent == 0) break;
+                cur = parent;
+            }
+            w = cur;
+        }
+        int x, y, width, height;
+        if (!c_.screen_rect(w, &x, &y, &width, &height)) continue;
+        r = RECT{x, y, x + width, y + height};
+        break;
+    }
+    if (std::memcmp(&r, &rect_, sizeof r) == 0) return;
+    rect_ = r;
+    events_.moved();
+}
+
+bool SystemTray::handle(XEvent& e) {
+    XWindow w = e.xany.window;
+    if (e.type == ClientMessage && w == c_.root && e.xclient.message_type == c_.atoms.manager &&
+        static_cast<Atom>(e.xclient.data.l[1]) == c_.atoms.tray_selection) {
+        // A tray host came: every icon goes to it; the stand-ins go once docked.
+        find_host();
+        if (host_ != 0)
+            for (Icon& i : icons_) {
+                undock(i);
+                dock(i);
+            }
+        return true;
+    }
+    if (e.type == DestroyNotify && host_ != 0 && e.xdestroywindow.window == host_ && e.xdestroywindow.event == host_) {
+        host_ = 0;
+        hide_tip();
+        for (size_t k = 0; k < icons_.size(); ++k) {
+            undock(icons_[k]);
+            show_stand_in(icons_[k], k);
+        }
+        update_rect();
+        return true;
+    }
+    if (w == tip_ && tip_ != 0) {
+        if (e.type == Expose && e.xexpose.count == 0) {
+            char text[64] = {};
+            char* name = nullptr;
+            if (XFetchName(c_.display, tip_, &name) && name != nullptr) {
+                std::strncpy(text, name, sizeof text - 1);
+                XFree(name);
+            }
+            XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_INFOTEXT)));
+            if (font_ != nullptr) XSetFont(c_.display, gc_, font_->fid);
+            XDrawString(c_.display, tip_, gc_, 4, 2 + (font_ ? font_->ascent : 10), text,
+                        static_cast<int>(std::strlen(text)));
+        }
+        return true;
+    }
+    Icon* icon = icon_of(w);
+    if (icon == nullptr) {
+        // Events of windows already destroyed still come; they are ours all the same.
+        return e.type == DestroyNotify && is_tray_window(e.xdestroywindow.window);
+    }
+    size_t index = static_cast<size_t>(icon - icons_.data());
+    switch (e.type) {
+    case Expose:
+        if (e.xexpose.count == 0) draw(*icon, w);
+        break;
+    case ReparentNotify:
+        if (w != icon->embed) break;
+        if (e.xreparent.parent != c_.root) {
+            icon->docked = true;
+            hide_stand_in(*icon);
+        } else if (icon->docked) {
+            // Let go by its host: the stand-in takes over until a host comes.
+            undock(*icon);
+            show_stand_in(*icon, index);
+        }
+        update_rect();
+        break;
+    case ConfigureNotify:
+        if (icon->docked) update_rect();
+        XClearArea(c_.display, w, 0, 0, 0, 0, True);
+        break;
+    case EnterNotify: show_tip(*icon, e.xcrossing.x_root, e.xcrossing.y_root); break;
+    case LeaveNotify: hide_tip(); break;
+    case MotionNotify:
+    case ButtonPress:
+    case ButtonRelease: mouse(*icon, e); break;
+    }
+    return true;
+}
+
+} // namespace layer::x11

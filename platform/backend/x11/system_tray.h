@@ -1,0 +1,75 @@
+// The notification-area icons on X: each docks in the desktop's system
+// tray (the freedesktop protocol over XEmbed) when one runs, and is
+// otherwise a small always-on-top window of its own near the bottom right
+// corner of the screen, so the program can always be reached. Both show
+// the icon, the tip as a tooltip while the pointer rests on them, and
+// report the mouse. The backend's thread drives it.
+#pragma once
+
+#include "backend/backend.h"
+#include "backend/x11/connection.h"
+
+#include <functional>
+#include <vector>
+
+namespace layer::x11 {
+
+struct TrayEvents {
+    // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ... WM_LBUTTONDBLCLK)
+    // on an icon, at a screen point.
+    std::function<void(HWND, UINT id, UINT message, POINT at)> mouse;
+    // The tray's rectangle on the screen changed (see rect()).
+    std::function<void()> moved;
+};
+
+class SystemTray {
+public:
+    SystemTray(const Connection& c, GC gc, TrayEvents events);
+
+    // Looks for a tray host; call once, after the root's events are selected.
+    void start();
+    void add(const TrayIcon& icon);
+    void modify(const TrayIcon& icon);
+    void remove(HWND hwnd, UINT id);
+    // True when the event was about the tray, its host or its windows.
+    bool handle(XEvent& e);
+    // The tray host's panel on the screen, or the stand-in windows' place.
+    RECT rect() const { return rect_; }
+    // Puts the stand-in windows back on top of everything of this program.
+    void raise_stand_ins();
+    bool is_tray_window(XWindow w) const;
+
+private:
+    struct Icon {
+        TrayIcon data;
+        XWindow embed = 0;    // the window docked (or asked to dock) in the tray
+        bool docked = false;
+        XWindow stand_in = 0; // the window of its own while no tray takes it
+        Time last_press = 0;
+        unsigned last_button = 0;
+        int last_x = 0, last_y = 0;
+    };
+
+    void find_host();
+    void dock(Icon& icon);
+    void undock(Icon& icon);
+    void show_stand_in(Icon& icon, size_t index);
+    void hide_stand_in(Icon& icon);
+    void draw(const Icon& icon, XWindow w);
+    void mouse(Icon& icon, XEvent& e);
+    void show_tip(const Icon& icon, int x_root, int y_root);
+    void hide_tip();
+    void update_rect();
+    Icon* icon_of(XWindow w);
+
+    const Connection& c_;
+    GC gc_;
+    TrayEvents events_;
+    XWindow host_ = 0; // the tray's selection owner
+    std::vector<Icon> icons_;
+    XWindow tip_ = 0;
+    XFontStruct* font_ = nullptr;
+    RECT rect_{};
+};
+
+} // namespace layer::x11

@@ -1,0 +1,742 @@
+// The X11 backend. One thread owns the connection: it reads the events and
+// carries out what the layer's threads ask, which reaches it through a
+// queue and a wake-up pipe. The one exception is showing what was drawn:
+// the drawing thread puts the changed pixels itself (Xlib is made
+// thread-safe for it), so a redraw wakes no second thread. The
+// layer's window rectangles are the truth: an event's point is the
+// layer's window origin plus the event's window coordinates, so input
+// lands where the layer drew even if a window manager moved the X window.
+// Windows with a caption are managed but undecorated (the layer draws the
+// frame); the others (menus) are override-redirect, placed exactly.
+#include "backend/x11/x11_backend.h"
+
+#include "backend/x11/connection.h"
+#include "backend/x11/hotkey_grabs.h"
+#include "backend/x11/keymap.h"
+#include "backend/x11/pictures.h"
+#include "backend/x11/system_tray.h"
+#include "shell/notify_icon.h"
+#include "shell/taskbar.h"
+#include "user/hotkeys.h"
+#include "user/input.h"
+#include "user/window.h"
+
+#include <X11/Xatom.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <thread>
+#include <unordered_map>
+
+namespace layer::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                               KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
+                               PropertyChangeMask;
+constexpr unsigned grab_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// What the layer knows of a window when it asks for its X window.
+struct WindowFacts {
+    std::string cls;
+    std::string title;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    HWND owner = nullptr;
+    RECT rect{};
+};
+
+bool facts_of(HWND h, WindowFacts* f) {
+    WindowPtr w = find_window(h);
+    if (!w) return false;
+    std::lock_guard lock(window_lock());
+    *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect};
+    return true;
+}
+
+// A top-level window's X side, kept by the backend's thread.
+struct Top {
+    XWindow xid = 0;
+    bool managed = false; // has a caption: the window manager's to stack and focus
+    bool mapped = false;
+    bool topmost = false;
+    RECT rect{};
+};
+
+// What a drawing thread needs to show a window's pixels, under its own lock.
+struct Canvas {
+    XWindow xid = 0;
+    bool mapped = false;
+    ShownPixels shown;
+};
+
+SurfacePtr surface_of(HWND h) {
+    WindowPtr w = find_window(h);
+    if (!w) return nullptr;
+    std::lock_guard lock(window_lock());
+    return w->surface;
+}
+
+// A caption strip flying from one rectangle to another.
+struct Flight {
+    RECT from, to;
+    int step = 0;
+    Clock::time_point due;
+    XWindow strip = 0;
+    std::promise<void> done;
+};
+constexpr int flight_steps = 8;
+constexpr auto flight_step_time = std::chrono::milliseconds(15);
+
+class X11 final : public Backend {
+public:
+    bool open();
+
+    const char* name() const override { return "x11"; }
+    SIZE screen_size() override { return SIZE{screen_width_.load(), screen_height_.load()}; }
+
+    void window_created(HWND h) override {
+        WindowFacts f;
+        if (!facts_of(h, &f) || f.cls == "Shell_TrayWnd") return;
+        post([this, h, f] { create(h, f); });
+    }
+    void window_visibility(HWND h, bool visible) override {
+        bool iconic = IsIconic(h) != FALSE;
+        WindowFacts f;
+        if (!facts_of(h, &f)) return;
+        post([this, h, visible, iconic, f] { show(h, visible, iconic, f); });
+    }
+    void window_placed(HWND h, const RECT& r) override {
+        post([this, h, r] { place(h, r); });
+    }
+    void window_destroyed(HWND h) override {
+        post([this, h] { destroy(h); });
+    }
+    void present(HWND h, const RECT& r) override { show_pixels(h, r, false); }
+
+    bool tray_host() override { return true; }
+    RECT tray_rect() override {
+        std::lock_guard lock(mutex_);
+        return tray_rect_;
+    }
+    bool tray_add(const TrayIcon& icon) override {
+        post([this, icon] { tray_->add(icon); });
+        return true;
+    }
+    bool tray_modify(const TrayIcon& icon) override {
+        post([this, icon] { tray_->modify(icon); });
+        return true;
+    }
+    void tray_delete(HWND h, UINT id) override {
+        post([this, h, id] { tray_->remove(h, id); });
+    }
+    void animate_caption(HWND, const RECT& from, const RECT& to) override;
+
+    bool hotkey_grab(UINT modifiers, UINT vk) override {
+        return call([&] { return grabs_->grab(modifiers, vk); });
+    }
+    void hotkey_release(UINT modifiers, UINT vk) override {
+        post([this, modifiers, vk] { grabs_->release(modifiers, vk); });
+    }
+
+    void window_activated(HWND h) override {
+        post([this, h] {
+            focus_wanted_ = h;
+            focus(h);
+        });
+    }
+    void window_topmost(HWND h, bool on) override {
+        post([this, h, on] { set_topmost(h, on); });
+    }
+    void capture_changed(bool held) override {
+        post([this, held] { grab_input(held); });
+    }
+    void cursor_changed(HCURSOR cursor) override {
+        post([this, cursor] { set_cursor(cursor); });
+    }
+    void beep() override {
+        post([this] { XBell(c_.display, 0); });
+    }
+
+private:
+    // The request queue.
+    void poke() {
+        char b = 1;
+        while (write(wake_[1], &b, 1) < 0 && errno == EINTR) {
+        }
+    }
+    void post(std::function<void()> f) {
+        bool wake;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(std::move(f));
+            wake = !woken_;
+            woken_ = true;
+        }
+        if (wake) poke();
+    }
+    template <class F> auto call(F f) -> decltype(f()) {
+        using R = decltype(f());
+        if (std::this_thread::get_id() == thread_id_) return f();
+        std::promise<R> p;
+        std::future<R> result = p.get_future();
+        post([&] {
+            if constexpr (std::is_void_v<R>) {
+                f();
+                p.set_value();
+            } else {
+                p.set_value(f());
+            }
+        });
+        return result.get();
+    }
+
+    void run();
+    void drain();
+    void handle(XEvent& e);
+
+    // Windows.
+    Top* top_of(HWND h) {
+        auto it = tops_.find(h);
+        return it == tops_.end() ? nullptr : &it->second;
+    }
+    HWND hwnd_of(XWindow w) const {
+        auto it = by_xid_.find(w);
+        return it == by_xid_.end() ? nullptr : it->second;
+    }
+    void create(HWND h, const WindowFacts& f);
+    void show(HWND h, bool visible, bool iconic, const WindowFacts& f);
+    void place(HWND h, const RECT& r);
+    void destroy(HWND h);
+    void fix_size(const Top& t);
+    void show_pixels(HWND h, const RECT& area, bool exposed);
+    void focus(HWND h);
+    void set_canvas_mapped(HWND h, bool mapped) {
+        std::lock_guard lock(canvas_mutex_);
+        auto it = canvases_.find(h);
+        if (it != canvases_.end()) it->second.mapped = mapped;
+    }
+    void set_topmost(HWND h, bool on);
+    void send_state(const Top& t, bool add, Atom state);
+    void grab_input(bool held);
+    void set_cursor(HCURSOR cursor);
+    void follow_window_state(HWND h, const Top& t);
+
+    // Input.
+    POINT screen_point(XWindow w, int x, int y, int x_root, int y_root);
+    void pointer(XEvent& e);
+    void key(XEvent& e);
+    void tray_mouse(HWND h, UINT id, UINT message, POINT at);
+
+    // The caption animation.
+    std::future<void> start_flight(const RECT& from, const RECT& to);
+    void fly();
+
+    Connection c_;
+    GC gc_ = nullptr;
+    int wake_[2] = {-1, -1};
+    std::thread::id thread_id_;
+    std::atomic<int> screen_width_{0}, screen_height_{0};
+
+    std::mutex mutex_; // the queue, the tray's rectangle
+    std::vector<std::function<void()>> requests_;
+    bool woken_ = false;
+    std::mutex canvas_mutex_;
+    std::unordered_map<HWND, Canvas> canvases_;
+    GC surface_gc_ = nullptr; // never changed, so any thread may use it
+    RECT tray_rect_{};
+
+    // The backend thread's own.
+    std::unordered_map<HWND, Top> tops_;
+    std::unordered_map<XWindow, HWND> by_xid_;
+    std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<HotkeyGrabs> grabs_;
+    HWND focus_wanted_ = nullptr;
+    bool grabbed_ = false;
+    Cursor cursor_ = 0;
+    std::unordered_map<HCURSOR, Cursor> cursors_;
+    std::unique_ptr<Flight> flight_;
+};
+
+bool X11::open() {
+    if (!connect(c_)) return false;
+    screen_width_ = DisplayWidth(c_.display, c_.screen);
+    screen_height_ = DisplayHeight(c_.display, c_.screen);
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    fcntl(ConnectionNumber(c_.display), F_SETFD, FD_CLOEXEC);
+    // The root tells of a new screen size and of tray hosts arriving.
+    XSelectInput(c_.display, c_.root, StructureNotifyMask);
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
+    surface_gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
+    grabs_ = std::make_unique<HotkeyGrabs>(c_);
+    TrayEvents events;
+    events.mouse = [this](HWND h, UINT id, UINT message, POINT at) { tray_mouse(h, id, message, at); };
+    events.moved = [this] {
+        {
+            std::lock_guard lock(mutex_);
+            tray_rect_ = tray_->rect();
+        }
+        shell::taskbar_moved();
+    };
+    tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
+    tray_->start();
+    XFlush(c_.display);
+    std::promise<void> started;
+    std::future<void> ready = started.get_future();
+    std::thread([this, &started] {
+        pthread_setname_np(pthread_self(), "dawnrig-x11");
+        thread_id_ = std::this_thread::get_id();
+        started.set_value();
+        run();
+    }).detach();
+    ready.wait();
+    return true;
+}
+
+void X11::run() {
+    pollfd fds[2] = {{ConnectionNumber(c_.display), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    for (;;) {
+        drain();
+        while (XPending(c_.display)) {
+            XEvent e;
+            XNextEvent(c_.display, &e);
+            handle(e);
+        }
+        XFlush(c_.display);
+        int timeout = -1;
+        if (flight_) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(flight_->due - Clock::now());
+            timeout = static_cast<int>(std::max<long long>(0, left.count()));
+        }
+        if (timeout != 0) poll(fds, 2, timeout);
+        if (fds[1].revents & POLLIN) {
+            char buffer[64];
+            while (read(wake_[0], buffer, sizeof buffer) > 0) {
+            }
+        }
+        if (flight_ && Clock::now() >= flight_->due) fly();
+    }
+}
+
+void X11::drain() {
+    std::vector<std::function<void()>> requests;
+    {
+        std::lock_guard lock(mutex_);
+        requests.swap(requests_);
+        woken_ = false;
+    }
+    for (auto& r : requests) r();
+}
+
+// Only the pixels that changed go to the server: the watch redraws its
+// whole face every second, and a digit or two change. Exposed parts go
+// whole. Any thread; the window's surface is fetched before the canvases'
+// lock, which is never held while the window table's is taken.
+void X11::show_pixels(HWND h, const RECT& area, bool exposed) {
+    SurfacePtr surface = surface_of(h);
+    if (!surface) return;
+    {
+        std::lock_guard lock(canvas_mutex_);
+        auto it = canvases_.find(h);
+        if (it == canvases_.end() || !it->second.mapped) return; // an Expose brings it when it shows
+        std::lock_guard pixels(surface->mutex);
+        RECT changed = changed_part(*surface, area, it->second.shown);
+        RECT put = exposed ? area : changed;
+        if (IsRectEmpty(&put)) return;
+        put_surface(c_, it->second.xid, surface_gc_, *surface, put);
+    }
+    if (std::this_thread::get_id() == thread_id_) return;
+    XFlush(c_.display);
+    // Events the flush happened to read wait in Xlib's queue, not on the socket.
+    if (XEventsQueued(c_.display, QueuedAlready) > 0) poke();
+}
+
+void X11::create(HWND h, const WindowFacts& f) {
+    Top t;
+    t.managed = (f.style & WS_CAPTION) == WS_CAPTION;
+    t.topmost = (f.ex_style & WS_EX_TOPMOST) != 0;
+    t.rect = f.rect;
+    XSetWindowAttributes a{};
+    a.background_pixmap = None; // the surface covers it all; nothing to clear first
+    a.bit_gravity = NorthWestGravity;
+    a.event_mask = window_events;
+    a.override_redirect = t.managed ? False : True;
+    a.cursor = cursor_;
+    unsigned width = static_cast<unsigned>(std::max<LONG>(1, f.rect.right - f.rect.left));
+    unsigned height = static_cast<unsigned>(std::max<LONG>(1, f.rect.bottom - f.rect.top));
+    t.xid = XCreateWindow(c_.display, c_.root, f.rect.left, f.rect.top, width, height, 0, c_.depth, InputOutput,
+                          c_.visual, CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
+    c_.name_window(t.xid, f.title, f.cls);
+    long pid = getpid();
+    XChangeProperty(c_.display, t.xid, c_.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    Atom type = f.cls == "#32768"  ? c_.atoms.net_wm_window_type_popup_menu
+                : !t.managed       ? c_.atoms.net_wm_window_type_utility
+                : f.owner != nullptr ? c_.atoms.net_wm_window_type_dialog
+                                     : c_.atoms.net_wm_window_type_normal;
+    XChangeProperty(c_.display, t.xid, c_.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+    if (t.managed) {
+        Atom protocols[1] = {c_.atoms.wm_delete_window};
+        XSetWMProtocols(c_.display, t.xid, protocols, 1);
+        long motif[5] = {2, 0, 0, 0, 0}; // decorations: none, the frame is the layer's
+        XChangeProperty(c_.display, t.xid, c_.atoms.motif_wm_hints, c_.atoms.motif_wm_hints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(motif), 5);
+        XWMHints hints{};
+        hints.flags = InputHint | StateHint;
+        hints.input = True;
+        hints.initial_state = NormalState;
+        XSetWMHints(c_.display, t.xid, &hints);
+        if (Top* owner = top_of(f.owner)) XSetTransientForHint(c_.display, t.xid, owner->xid);
+        if (t.topmost)
+            XChangeProperty(c_.display, t.xid, c_.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&c_.atoms.net_wm_state_above), 1);
+    }
+    tops_[h] = t;
+    by_xid_[t.xid] = h;
+    {
+        std::lock_guard lock(canvas_mutex_);
+        canvases_[h].xid = t.xid;
+    }
+    fix_size(t);
+}
+
+// The layer places and sizes its windows: a window manager is told the
+// place is the program's choice and the size is fixed.
+void X11::fix_size(const Top& t) {
+    if (!t.managed) return;
+    XSizeHints size{};
+    size.flags = USPosition | PPosition | PMinSize | PMaxSize;
+    size.x = t.rect.left;
+    size.y = t.rect.top;
+    size.min_width = size.max_width = std::max<int>(1, t.rect.right - t.rect.left);
+    size.min_height = size.max_height = std::max<int>(1, t.rect.bottom - t.rect.top);
+    XSetWMNormalHints(c_.display, t.xid, &size);
+}
+
+void X11::show(HWND h, bool visible, bool iconic, const WindowFacts& f) {
+    Top* t = top_of(h);
+    if (t == nullptr) return;
+    if (visible) {
+        c_.name_window(t->xid, f.title, f.cls);
+        fix_size(*t);
+        XMapRaised(c_.display, t->xid);
+        if (t->managed && !c_.window_manager()) tray_->raise_stand_ins();
+        return;
+    }
+    if (iconic && t->managed && c_.window_manager())
+        XIconifyWindow(c_.display, t->xid, c_.screen);
+    else if (t->managed)
+        XWithdrawWindow(c_.display, t->xid, c_.screen);
+    else
+        XUnmapWindow(c_.display, t->xid);
+}
+
+void X11::place(HWND h, const RECT& r) {
+    Top* t = top_of(h);
+    if (t == nullptr) return;
+    t->rect = r;
+    fix_size(*t);
+    XMoveResizeWindow(c_.display, t->xid, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
+                      static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)));
+}
+
+void X11::destroy(HWND h) {
+    Top* t = top_of(h);
+    if (t == nullptr) return;
+    {
+        std::lock_guard lock(canvas_mutex_);
+        canvases_.erase(h);
+    }
+    XDestroyWindow(c_.display, t->xid);
+    by_xid_.erase(t->xid);
+    tops_.erase(h);
+    if (focus_wanted_ == h) focus_wanted_ = nullptr;
+}
+
+// The keyboard goes to the window the layer activated, once it is on the
+// screen; a window manager is asked to activate it (and raises it).
+void X11::focus(HWND h) {
+    Top* t = top_of(h);
+    if (t == nullptr || !t->mapped || !t->managed) return;
+    if (c_.window_manager()) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = t->xid;
+        e.xclient.message_type = c_.atoms.net_active_window;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1; // from an application
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(c_.display, c_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        XRaiseWindow(c_.display, t->xid);
+        tray_->raise_stand_ins();
+    }
+    XSetInputFocus(c_.display, t->xid, RevertToParent, CurrentTime);
+}
+
+void X11::send_state(const Top& t, bool add, Atom state) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = t.xid;
+    e.xclient.message_type = c_.atoms.net_wm_state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = add ? 1 : 0;
+    e.xclient.data.l[1] = static_cast<long>(state);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(c_.display, c_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// A mapped window is the window manager's to restack; before it is mapped,
+// or without a manager, the state is written on the window itself.
+void X11::set_topmost(HWND h, bool on) {
+    Top* t = top_of(h);
+    if (t == nullptr || !t->managed) return;
+    t->topmost = on;
+    if (t->mapped && c_.window_manager()) {
+        send_state(*t, on, c_.atoms.net_wm_state_above);
+        return;
+    }
+    if (on)
+        XChangeProperty(c_.display, t->xid, c_.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&c_.atoms.net_wm_state_above), 1);
+    else
+        XDeleteProperty(c_.display, t->xid, c_.atoms.net_wm_state);
+    if (on && t->mapped) XRaiseWindow(c_.display, t->xid);
+}
+
+// While the layer holds the capture every pointer event is the program's,
+// wherever it happens (a menu closes on a click outside it); the keyboard
+// comes along, as a menu opened from the tray has no focused window.
+void X11::grab_input(bool held) {
+    if (held == grabbed_) return;
+    grabbed_ = held;
+    if (held) {
+        XGrabPointer(c_.display, c_.root, True, grab_events, GrabModeAsync, GrabModeAsync, None, cursor_, CurrentTime);
+        XGrabKeyboard(c_.display, c_.root, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    } else {
+        XUngrabPointer(c_.display, CurrentTime);
+        XUngrabKeyboard(c_.display, CurrentTime);
+    }
+}
+
+void X11::set_cursor(HCURSOR cursor) {
+    Cursor x = 0;
+    if (cursor != nullptr) {
+        auto it = cursors_.find(cursor);
+        if (it == cursors_.end()) it = cursors_.emplace(cursor, make_cursor(c_, cursor)).first;
+        x = it->second;
+    }
+    if (x == cursor_) return;
+    cursor_ = x;
+    for (auto& [h, t] : tops_) XDefineCursor(c_.display, t.xid, cursor_);
+    if (grabbed_) XChangeActivePointerGrab(c_.display, grab_events, cursor_, CurrentTime);
+}
+
+// A window manager that iconifies or restores a window on its own (its
+// task list, a key) is reported as the platform's taskbar does: with the
+// system command, which the layer carries out.
+void X11::follow_window_state(HWND h, const Top& t) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(c_.display, t.xid, c_.atoms.wm_state, 0, 2, False, c_.atoms.wm_state, &type, &format,
+                           &count, &after, &data) != Success || data == nullptr)
+        return;
+    long state = count > 0 ? reinterpret_cast<long*>(data)[0] : 0;
+    XFree(data);
+    bool iconic = IsIconic(h) != FALSE;
+    if (state == IconicState && !iconic) PostMessageA(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (state == NormalState && iconic) PostMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
+POINT X11::screen_point(XWindow w, int x, int y, int x_root, int y_root) {
+    if (HWND h = hwnd_of(w)) {
+        const Top& t = tops_[h];
+        return POINT{t.rect.left + x, t.rect.top + y};
+    }
+    return POINT{x_root, y_root};
+}
+
+void X11::pointer(XEvent& e) {
+    if (e.type == MotionNotify) {
+        // Only the latest place of a run of motion counts.
+        while (XCheckTypedWindowEvent(c_.display, e.xmotion.window, MotionNotify, &e)) {
+        }
+    }
+    XWindow w = e.xany.window;
+    bool tray_window = tray_->is_tray_window(w);
+    if (tray_window && !grabbed_) {
+        tray_->handle(e);
+        return;
+    }
+    if (tray_window) w = 0; // during a capture the tray's windows are just the screen
+    unsigned state;
+    UINT message;
+    POINT at;
+    WPARAM buttons = 0;
+    if (e.type == MotionNotify) {
+        state = e.xmotion.state;
+        message = WM_MOUSEMOVE;
+        at = screen_point(w, e.xmotion.x, e.xmotion.y, e.xmotion.x_root, e.xmotion.y_root);
+    } else {
+        const XButtonEvent& b = e.xbutton;
+        bool down = e.type == ButtonPress;
+        state = b.state;
+        // The state is from before the event: the button itself changes.
+        unsigned bit = b.button == Button1 ? Button1Mask : b.button == Button2 ? Button2Mask
+                     : b.button == Button3 ? Button3Mask : 0;
+        if (bit == 0) return; // the wheel
+        state = down ? state | bit : state & ~bit;
+        message = b.button == Button1 ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
+                : b.button == Button2 ? (down ? WM_MBUTTONDOWN : WM_MBUTTONUP)
+                                      : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+        at = screen_point(w, b.x, b.y, b.x_root, b.y_root);
+    }
+    if (state & Button1Mask) buttons |= MK_LBUTTON;
+    if (state & Button2Mask) buttons |= MK_MBUTTON;
+    if (state & Button3Mask) buttons |= MK_RBUTTON;
+    if (state & ShiftMask) buttons |= MK_SHIFT;
+    if (state & ControlMask) buttons |= MK_CONTROL;
+    input::mouse_event(message, at, buttons);
+}
+
+void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {
+    shell::icon_mouse(h, id, message, &at);
+}
+
+void X11::key(XEvent& e) {
+    bool down = e.type == KeyPress;
+    if (!down && XEventsQueued(c_.display, QueuedAfterReading)) {
+        // Auto-repeat comes as a release and a press at the same moment:
+        // the key stays down, as on the platform.
+        XEvent next;
+        XPeekEvent(c_.display, &next);
+        if (next.type == KeyPress && next.xkey.keycode == e.xkey.keycode && next.xkey.time == e.xkey.time) return;
+    }
+    UINT vk = virtual_key(e.xkey);
+    if (e.xkey.window == c_.root && !grabbed_) {
+        UINT modifiers, grabbed_vk;
+        if (down && grabs_->match(e.xkey, &modifiers, &grabbed_vk)) hotkeys::pressed(modifiers, grabbed_vk);
+        return;
+    }
+    if (vk != 0) input::key_event(vk, down);
+}
+
+void X11::handle(XEvent& e) {
+    XWindow w = e.xany.window;
+    switch (e.type) {
+    case MotionNotify:
+    case ButtonPress:
+    case ButtonRelease: pointer(e); return;
+    case KeyPress:
+    case KeyRelease: key(e); return;
+    }
+    if (tray_->handle(e)) return;
+    if (w == c_.root) {
+        if (e.type == ConfigureNotify) {
+            screen_width_ = e.xconfigure.width;
+            screen_height_ = e.xconfigure.height;
+        }
+        return;
+    }
+    HWND h = hwnd_of(w);
+    Top* t = top_of(h);
+    if (t == nullptr) return;
+    switch (e.type) {
+    case Expose:
+        show_pixels(h, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height},
+                    true);
+        break;
+    case MapNotify:
+        t->mapped = true;
+        set_canvas_mapped(h, true);
+        if (t->topmost && c_.window_manager()) send_state(*t, true, c_.atoms.net_wm_state_above);
+        if (focus_wanted_ == h) focus(h);
+        break;
+    case UnmapNotify:
+        t->mapped = false;
+        set_canvas_mapped(h, false);
+        break;
+    case ClientMessage:
+        if (e.xclient.message_type == c_.atoms.wm_protocols &&
+            static_cast<Atom>(e.xclient.data.l[0]) == c_.atoms.wm_delete_window)
+            PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case PropertyNotify:
+        if (e.xproperty.atom == c_.atoms.wm_state && e.xproperty.state == PropertyNewValue)
+            follow_window_state(h, *t);
+        break;
+    }
+}
+
+std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
+    if (flight_) {
+        XDestroyWindow(c_.display, flight_->strip);
+        flight_->done.set_value();
+    }
+    flight_ = std::make_unique<Flight>();
+    Flight& f = *flight_;
+    f.from = from;
+    f.to = to;
+    f.due = Clock::now();
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
+    a.background_pixel = pixel_of(c_, uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c));
+    f.strip = XCreateWindow(c_.display, c_.root, from.left, from.top, 1, 1, 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    return f.done.get_future();
+}
+
+// Like the platform's, the call returns when the strip has arrived.
+void X11::animate_caption(HWND, const RECT& from, const RECT& to) {
+    if (std::this_thread::get_id() == thread_id_) return;
+    call([&] { return start_flight(from, to); }).wait();
+}
+
+void X11::fly() {
+    Flight& f = *flight_;
+    if (f.step > flight_steps) {
+        XDestroyWindow(c_.display, f.strip);
+        f.done.set_value();
+        flight_.reset();
+        return;
+    }
+    auto mix = [&](LONG a, LONG b) { return static_cast<int>(a + (b - a) * f.step / flight_steps); };
+    int left = mix(f.from.left, f.to.left), top = mix(f.from.top, f.to.top);
+    int right = mix(f.from.right, f.to.right), bottom = mix(f.from.bottom, f.to.bottom);
+    XMoveResizeWindow(c_.display, f.strip, left, top, static_cast<unsigned>(std::max(1, right - left)),
+                      static_cast<unsigned>(std::max(1, bottom - top)));
+    if (f.step == 0) XMapRaised(c_.display, f.strip);
+    ++f.step;
+    f.due += flight_step_time;
+}
+
+} // namespace
+
+Backend* open_display() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0) return nullptr;
+    auto* b = new X11;
+    if (!b->open()) {
+        delete b;
+        return nullptr;
+    }
+    return b;
+}
+
+} // namespace layer::x11

@@ -1,0 +1,321 @@
+// The desktop of the end-to-end tests: the X server, the tray host, the
+// program and xdotool run as processes of their own, each logging into
+// the test's folder.
+#include "desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a loaded machine; it only bounds a hang.
+constexpr auto deadline = 60s;
+
+bool Installed(const char* program) {
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+void Stop(pid_t& pid) {
+    if (pid == 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+unsigned Shot::at(int sx, int sy) const {
+    int px = sx - x, py = sy - y;
+    if (px < 0 || py < 0 || px >= width || py >= height) return 0xFFFFFFFF;
+    return pixels[static_cast<size_t>(py * width + px)];
+}
+
+void Shot::SavePng(const fs::path& path) const {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(data + y * stride, &pixels[static_cast<size_t>(y * width)], static_cast<size_t>(width) * 4);
+    cairo_surface_mark_dirty(image);
+    cairo_surface_write_to_png(image, path.c_str());
+    cairo_surface_destroy(image);
+}
+
+pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& log) {
+    // The test's own environment (sanitizer options among it), with the given settings over it.
+    std::vector<std::string> all;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string key = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& mine : env)
+            if (mine.compare(0, key.size() + 1, key + "=") == 0) replaced = true;
+        if (!replaced && key.rfind("DAWNRIG_", 0) != 0) all.push_back(entry);
+    }
+    all.insert(all.end(), env.begin(), env.end());
+    std::vector<char*> envp, args;
+    for (std::string& e : all) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_copy = argv;
+    for (std::string& a : argv_copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    std::string out = (folder_ / log).string();
+    return Launch(args.data(), envp.data(), out.c_str(), -1);
+}
+
+// Children die with the test, however it ends: none is left holding the
+// X server or CTest's output open.
+pid_t Desktop::Launch(char* const* argv, char* const* envp, const char* log, int keep_fd) {
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        int null = open("/dev/null", O_RDONLY);
+        if (null >= 0) dup2(null, 0);
+        for (int f = 3; f < 1024; ++f)
+            if (f != keep_fd) close(f);
+        execvpe(argv[0], argv, envp);
+        _exit(127);
+    }
+    EXPECT_GT(pid, 0) << argv[0];
+    return pid > 0 ? pid : 0;
+}
+
+bool Desktop::Start(const fs::path& folder) {
+    if (!Installed("Xvfb")) return false;
+    folder_ = folder;
+    home_ = folder / "home";
+    fs::remove_all(folder);
+    fs::create_directories(home_);
+    // Xvfb picks a free display and writes its number into the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp", "-noreset", nullptr};
+    std::string log = (folder_ / "xvfb.log").string();
+    xvfb_ = Launch(const_cast<char**>(argv), environ, log.c_str(), fds[1]);
+    close(fds[1]);
+    if (xvfb_ == 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string number;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
+    EXPECT_FALSE(number.empty()) << ReadFile(folder_ / "xvfb.log");
+    display_name_ = ":" + number;
+    display_ = XOpenDisplay(display_name_.c_str());
+    // Windows come and go while the test looks at them.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    EXPECT_NE(display_, nullptr);
+    return display_ != nullptr;
+}
+
+Desktop::~Desktop() {
+    Stop(program_);
+    Stop(trayer_);
+    if (display_ != nullptr) XCloseDisplay(display_);
+    Stop(xvfb_);
+}
+
+void Desktop::StartTrayHost() {
+    trayer_ = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
+                     "--transparent", "false", "--tint", "0x808080"},
+                    {"DISPLAY=" + display_name_}, "trayer.log");
+    Atom selection = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False);
+    WaitUntil("the tray host owns the tray", [&] { return XGetSelectionOwner(display_, selection) != 0; });
+}
+
+void Desktop::StopTrayHost() {
+    Stop(trayer_);
+    Atom selection = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False);
+    WaitUntil("the tray is let go", [&] { return XGetSelectionOwner(display_, selection) == 0; });
+}
+
+void Desktop::StartProgram(const std::string& clock) {
+    fs::path runtime = folder_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    // A copy of its own: the event file lives beside the executable and is
+    // held by one running copy at a time, and other tests run the program too.
+    fs::path program = folder_ / "bin" / "dawnrig";
+    if (!fs::exists(program)) {
+        fs::create_directories(program.parent_path());
+        fs::copy_file(DAWNRIG_PROGRAM, program);
+    }
+    program_ = Spawn({program.string()},
+                     {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
+                      "DAWNRIG_CLOCK=" + clock, "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
+                      "DAWNRIG_TRACE=" + (folder_ / "dawnrig.trace").string(), "HOME=" + folder_.string(),
+                      "XDG_RUNTIME_DIR=" + runtime.string()},
+                     "dawnrig.log");
+}
+
+int Desktop::WaitForProgramExit() {
+    int status = 0;
+    EXPECT_EQ(waitpid(program_, &status, 0), program_);
+    program_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Desktop::Trace() const { return ReadFile(folder_ / "dawnrig.trace"); }
+
+int Desktop::ScreenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+int Desktop::ScreenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+std::vector<XWin> Desktop::Windows() const {
+    std::vector<XWin> out;
+    std::vector<::Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        ::Window w = pending.front();
+        pending.erase(pending.begin());
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) pending.push_back(children[i]);
+        if (children != nullptr) XFree(children);
+        if (w == DefaultRootWindow(display_)) continue;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display_, w, &a)) continue;
+        XWin info;
+        info.id = w;
+        info.parent = parent;
+        info.width = a.width;
+        info.height = a.height;
+        info.viewable = a.map_state == IsViewable;
+        ::Window child;
+        XTranslateCoordinates(display_, w, root, 0, 0, &info.x, &info.y, &child);
+        char* name = nullptr;
+        if (XFetchName(display_, w, &name) && name != nullptr) {
+            info.name = name;
+            XFree(name);
+        }
+        XClassHint hint{};
+        if (XGetClassHint(display_, w, &hint)) {
+            if (hint.res_name != nullptr) info.res_name = hint.res_name;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        out.push_back(info);
+    }
+    return out;
+}
+
+::Window Desktop::TopOf(::Window w) const {
+    ::Window root_window = DefaultRootWindow(display_);
+    for (;;) {
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return 0;
+        if (children != nullptr) XFree(children);
+        if (parent == root_window) return w;
+        w = parent;
+    }
+}
+
+void Desktop::WaitUntil(const std::string& what, const std::function<bool()>& condition) const {
+    auto until = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "gave up waiting for " << what;
+            throw std::runtime_error("gave up waiting for " + what);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+XWin Desktop::WaitForWindow(const std::string& what, const std::function<bool(const XWin&)>& want) const {
+    XWin found;
+    WaitUntil(what, [&] {
+        for (const XWin& w : Windows())
+            if (want(w)) {
+                found = w;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+void Desktop::Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = Spawn(argv, {"DISPLAY=" + display_name_}, "xdotool.log");
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+}
+
+// The server takes xdotool's events in order, so a click lands where the
+// move before it went. (Waiting for the move with --sync would wait for
+// ever when the pointer is there already.)
+void Desktop::MoveTo(int x, int y) { Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+void Desktop::Click(int x, int y, int button) {
+    Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+void Desktop::DoubleClick(int x, int y) {
+    Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "10", "1"});
+}
+
+Shot Desktop::Grab(int x, int y, int width, int height) const {
+    Shot shot;
+    shot.x = x;
+    shot.y = y;
+    shot.width = width;
+    shot.height = height;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        shot.pixels.assign(static_cast<size_t>(width * height), 0xFFFFFFFF);
+        return shot;
+    }
+    shot.pixels.reserve(static_cast<size_t>(width * height));
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) shot.pixels.push_back(static_cast<unsigned>(XGetPixel(image, px, py)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return shot;
+}
+
+} // namespace e2e

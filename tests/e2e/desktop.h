@@ -1,0 +1,88 @@
+// A desktop for the real program: a fresh Xvfb server, optionally the
+// Debian tray host `trayer`, the program started on it, xdotool to work
+// the mouse, and the screen read back with XGetImage. Every wait is for a
+// condition; the deadline only turns a hang into a failure.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// X's window ids; Xlib itself stays out of the tests' own files, as its
+// macros clash with GoogleTest's.
+using XId = unsigned long;
+
+struct XWin {
+    XId id = 0;
+    XId parent = 0;
+    std::string name;     // WM_NAME
+    std::string res_name; // WM_CLASS
+    int x = 0, y = 0, width = 0, height = 0; // on the screen
+    bool viewable = false;
+};
+
+// Colours as 0xRRGGBB, read from the screen.
+struct Shot {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<unsigned> pixels;
+    unsigned at(int sx, int sy) const; // screen coordinates; 0xFFFFFFFF outside
+    void SavePng(const fs::path& path) const;
+};
+
+class Desktop {
+public:
+    // Starts Xvfb; false when it is not installed.
+    bool Start(const fs::path& folder);
+    ~Desktop();
+
+    void StartTrayHost();
+    void StopTrayHost();
+    bool TrayHostRunning() const { return trayer_ != 0; }
+    // Starts the program with the clock at `clock` (YYYY-MM-DD HH:MM:SS).
+    void StartProgram(const std::string& clock);
+    // The program's exit code, once it ends by itself.
+    int WaitForProgramExit();
+    pid_t program() const { return program_; }
+
+    // Every window of the screen, parents before children.
+    std::vector<XWin> Windows() const;
+    // Waits for a window that satisfies `want`; fails the test at the deadline.
+    XWin WaitForWindow(const std::string& what, const std::function<bool(const XWin&)>& want) const;
+    void WaitUntil(const std::string& what, const std::function<bool()>& condition) const;
+    // The window's ancestor just below the root.
+    XId TopOf(XId w) const;
+
+    // The mouse, as a user works it.
+    void MoveTo(int x, int y);
+    void Click(int x, int y, int button = 1);
+    void DoubleClick(int x, int y);
+
+    Shot Grab(int x, int y, int width, int height) const;
+
+    std::string Trace() const;
+    const fs::path& Home() const { return home_; }
+    const fs::path& Folder() const { return folder_; }
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+
+private:
+    pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log);
+    pid_t Launch(char* const* argv, char* const* envp, const char* log, int keep_fd);
+    void Xdotool(const std::vector<std::string>& args);
+
+    fs::path folder_, home_;
+    std::string display_name_;
+    ::_XDisplay* display_ = nullptr;
+    pid_t xvfb_ = 0, trayer_ = 0, program_ = 0;
+};
+
+} // namespace e2e

@@ -1,0 +1,297 @@
+// Dawnrig on a real X desktop, worked as a user works it: the icon in the
+// tray (or in its own window when no tray runs), its tip, the watch window
+// it opens, the face read from the screen, the button bar, the tray menu
+// and Exit.
+#include "desktop.h"
+
+#include "win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+namespace e2e {
+namespace {
+
+struct Point {
+    int x, y;
+};
+
+// The width of a text in the menus' font, "MS Sans Serif" 8, as the
+// platform lays it out.
+int MenuTextWidth(const char* text, bool bold) {
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+    HFONT font = CreateFontIndirectA(&lf);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+constexpr unsigned Lit = 0x000000;   // COLOR_BTNTEXT
+constexpr unsigned Unlit = 0xCFCFCF; // COLOR_3DLIGHT less 0x101010
+
+// The main window's client area and what lies on it, in pixels.
+constexpr int ClientWidth = 347, ClientHeight = 358;
+constexpr Point FaceAt{18, 112};
+constexpr Point BarAt{28, 231};
+constexpr Point CloseAt{222, 331};
+constexpr int SetX = 36, DateX = 109, BarMiddleY = 13;
+
+// Segment centres of a digit (top, upper left, upper right, middle, lower
+// left, lower right, bottom) and the lit segments of each digit value.
+constexpr int DigitX[6] = {15, 56, 112, 153, 209, 250};
+constexpr int DigitY = 28;
+constexpr Point Centres[7] = {{16, 0}, {3, 12}, {29, 12}, {16, 26}, {3, 40}, {29, 40}, {16, 53}};
+constexpr unsigned Patterns[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
+
+bool IsInk(unsigned c) { return (c >> 16 & 0xFF) < 96 && (c >> 8 & 0xFF) < 96 && (c & 0xFF) < 96; }
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
+        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
+    }
+
+    void StartProgram() {
+        started = std::chrono::steady_clock::now();
+        desktop.StartProgram("2000-01-03 09:05:07");
+    }
+
+    XWin WaitForIcon() {
+        return desktop.WaitForWindow("the icon", [](const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; });
+    }
+
+    XWin WaitForWatch() {
+        return desktop.WaitForWindow("the watch window", [](const XWin& w) {
+            return w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable;
+        });
+    }
+
+    static Point Middle(const XWin& w) { return Point{w.x + w.width / 2, w.y + w.height / 2}; }
+
+    // The client area's origin: the frame is as wide on the left, right and
+    // bottom; the top holds the caption as well.
+    static Point ClientOrigin(const XWin& watch) {
+        int side = (watch.width - ClientWidth) / 2;
+        return Point{watch.x + side, watch.y + watch.height - ClientHeight - side};
+    }
+
+    // The six digits of the face ("090507"), or nothing while a pair is
+    // blank or the screen shows no face.
+    std::optional<std::string> ReadFace(const XWin& watch) const {
+        Point client = ClientOrigin(watch);
+        Shot shot = desktop.Grab(client.x + FaceAt.x, client.y + FaceAt.y, 320, 110);
+        // The face's own client area lies inside its border.
+        for (int dy = 0; dy <= 8; ++dy) {
+            for (int dx = 0; dx <= 8; ++dx) {
+                std::string digits;
+                for (int i = 0; i < 6; ++i) {
+                    unsigned lit = 0;
+                    bool valid = true;
+                    for (int s = 0; s < 7; ++s) {
+                        unsigned c = shot.at(shot.x + dx + DigitX[i] + Centres[s].x, shot.y + dy + DigitY + Centres[s].y);
+                        if (c == Lit) lit |= 1u << s;
+                        else if (c != Unlit) valid = false;
+                    }
+                    for (int v = 0; v < 10 && valid; ++v)
+                        if (Patterns[v] == lit) digits += static_cast<char>('0' + v);
+                }
+                if (digits.size() == 6) return digits;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string WaitForFace(const XWin& watch, const std::string& what,
+                            const std::function<bool(const std::string&)>& want) {
+        // A reading counts when the next one agrees: the screen may be
+        // caught between two drawings.
+        std::optional<std::string> last;
+        desktop.WaitUntil(what, [&] {
+            std::optional<std::string> face = ReadFace(watch);
+            bool settled = face && face == last && want(*face);
+            last = face;
+            return settled;
+        });
+        return *last;
+    }
+
+    void ClickBar(const XWin& watch, int x) {
+        Point client = ClientOrigin(watch);
+        desktop.Click(client.x + BarAt.x + x, client.y + BarAt.y + BarMiddleY);
+    }
+
+    // The rows of text of the open tray menu, top to bottom: the scanlines
+    // and the columns that hold ink.
+    struct Row {
+        int top = 0, bottom = 0;
+        int left = 1 << 20, right = -1; // the ink's columns
+    };
+    std::vector<Row> MenuRows(const XWin& menu) const {
+        Shot shot = desktop.Grab(menu.x, menu.y, menu.width, menu.height);
+        shot.SavePng(desktop.Folder() / "tray-menu.png");
+        std::vector<Row> rows;
+        for (int y = 3; y < menu.height - 3; ++y) {
+            int left = -1, right = -1;
+            for (int x = 3; x < menu.width - 3; ++x) {
+                if (!IsInk(shot.at(menu.x + x, menu.y + y))) continue;
+                if (left < 0) left = x;
+                right = x + 1;
+            }
+            if (left < 0) continue;
+            // A mnemonic's underline may stand a line or two below its text.
+            if (rows.empty() || y - rows.back().bottom > 2) rows.push_back(Row{y, y + 1});
+            Row& row = rows.back();
+            row.bottom = y + 1;
+            row.left = std::min(row.left, left);
+            row.right = std::max(row.right, right);
+        }
+        return rows;
+    }
+
+    // The tray menu opened from the icon: "&Dawnrig..." first and bold,
+    // "E&xit" last, which ends the program with code 0 and takes its
+    // windows (the icon among them) away.
+    void ExitThroughTheMenu(const XWin& icon) {
+        Point at = Middle(icon);
+        desktop.Click(at.x, at.y, 3);
+        XWin menu = desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+        std::vector<Row> rows = MenuRows(menu);
+        ASSERT_EQ(rows.size(), 4u) << "Dawnrig..., Setting..., About..., Exit";
+        // Bold glyphs are wider: the first label's ink is as wide as the bold text.
+        int plain = MenuTextWidth("Dawnrig...", false), bold = MenuTextWidth("Dawnrig...", true);
+        ASSERT_GT(bold, plain);
+        EXPECT_GT(rows[0].right - rows[0].left, (plain + bold) / 2) << "the default item is bold";
+        desktop.Click(menu.x + menu.width / 2, menu.y + (rows[3].top + rows[3].bottom) / 2);
+        EXPECT_EQ(desktop.WaitForProgramExit(), 0);
+        for (const XWin& w : desktop.Windows()) EXPECT_NE(w.res_name, "dawnrig-tray") << "the icon stays after Exit";
+        EXPECT_NE(desktop.Trace().find("\ttray\tdelete\tDawnrig"), std::string::npos);
+    }
+
+    static int Seconds(const std::string& hhmmss) {
+        return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(2, 2)) * 60 + std::stoi(hhmmss.substr(4, 2));
+    }
+
+    Desktop desktop;
+    std::chrono::steady_clock::time_point started;
+};
+
+TEST_F(DesktopTest, TheDockedIconOpensTheWatchWhoseBarSetsTheClockAndCloseSavesTheSettings) {
+    desktop.StartTrayHost();
+    StartProgram();
+    XWin icon = WaitForIcon();
+    XWin panel = desktop.WaitForWindow("the tray's panel", [](const XWin& w) { return w.res_name == "panel"; });
+    EXPECT_EQ(desktop.TopOf(icon.id), panel.id) << "the icon docks in the tray";
+
+    Point at = Middle(icon);
+    desktop.MoveTo(at.x, at.y);
+    desktop.WaitForWindow("the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable && w.name == "Dawnrig"; });
+
+    desktop.DoubleClick(at.x, at.y);
+    XWin watch = WaitForWatch();
+    EXPECT_EQ(watch.x, (desktop.ScreenWidth() - watch.width) / 2);
+    EXPECT_EQ(watch.y, (desktop.ScreenHeight() - watch.height) / 2);
+    // The caption flew in from the tray's panel.
+    std::string trace = desktop.Trace();
+    size_t animate = trace.find("\tanimate\t");
+    ASSERT_NE(animate, std::string::npos);
+    int from_x = 0, from_y = 0;
+    ASSERT_EQ(std::sscanf(trace.c_str() + animate, "\tanimate\t%d,%d", &from_x, &from_y), 2);
+    EXPECT_TRUE(from_x >= panel.x && from_x < panel.x + panel.width && from_y >= panel.y &&
+                from_y < panel.y + panel.height)
+        << from_x << "," << from_y;
+
+    // The face shows the program's clock: 09:05:07 when it started, and
+    // not more than the time it has run since.
+    std::string face = WaitForFace(watch, "the time on the face", [](const std::string&) { return true; });
+    int ran = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
+    EXPECT_GE(Seconds(face), Seconds("090507")) << face;
+    EXPECT_LE(Seconds(face), Seconds("090507") + ran + 1) << face;
+
+    // DATE shows the date: Monday 3 January 2000.
+    ClickBar(watch, DateX);
+    WaitForFace(watch, "the date on the face", [](const std::string& f) { return f == "030100"; });
+
+    // SET twice picks the minutes, DATE counts them up: the clock is set.
+    // The second press is a little aside, or it would be a double click.
+    ClickBar(watch, SetX);
+    ClickBar(watch, SetX + 10);
+    ClickBar(watch, DateX);
+    desktop.WaitUntil("the clock set", [&] { return desktop.Trace().find("\tclock\t2000-01-03 09:06:") != std::string::npos; });
+    WaitForFace(watch, "the minute counted up", [](const std::string& f) { return f.substr(0, 4) == "0906"; });
+
+    // "Close" hides the window and writes the settings.
+    Point client = ClientOrigin(watch);
+    desktop.Click(client.x + CloseAt.x, client.y + CloseAt.y);
+    desktop.WaitUntil("the window hidden", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.id == watch.id) return !w.viewable;
+        return true;
+    });
+    desktop.WaitUntil("the settings written", [&] {
+        std::ifstream in(desktop.Home() / "registry.reg");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]") != std::string::npos;
+    });
+    ExitThroughTheMenu(icon);
+}
+
+TEST_F(DesktopTest, TheMenuOfTheDockedIconExits) {
+    desktop.StartTrayHost();
+    StartProgram();
+    XWin icon = WaitForIcon();
+    ExitThroughTheMenu(icon);
+}
+
+// Without a tray the icon has a window of its own at the bottom right; a
+// tray host that comes takes the icon, and when it goes the window is back.
+TEST_F(DesktopTest, WithoutATrayTheIconWindowStandsInAndGivesWayToATray) {
+    StartProgram();
+    XWin stand_in = WaitForIcon();
+    EXPECT_EQ(desktop.TopOf(stand_in.id), stand_in.id) << "a window of its own";
+    EXPECT_GT(stand_in.x, desktop.ScreenWidth() * 3 / 4);
+    EXPECT_GT(stand_in.y, desktop.ScreenHeight() * 3 / 4);
+
+    Point at = Middle(stand_in);
+    desktop.DoubleClick(at.x, at.y);
+    XWin watch = WaitForWatch();
+    EXPECT_EQ(watch.x, (desktop.ScreenWidth() - watch.width) / 2);
+    WaitForFace(watch, "the time on the face", [](const std::string& f) { return f.substr(0, 2) == "09"; });
+
+    desktop.StartTrayHost();
+    XWin docked = desktop.WaitForWindow("the icon docked", [&](const XWin& w) {
+        return w.res_name == "dawnrig-tray" && w.viewable && desktop.TopOf(w.id) != w.id;
+    });
+    desktop.WaitUntil("the stand-in gone", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.res_name == "dawnrig-tray" && desktop.TopOf(w.id) == w.id) return false;
+        return true;
+    });
+
+    desktop.StopTrayHost();
+    XWin back = desktop.WaitForWindow("the stand-in back", [&](const XWin& w) {
+        return w.res_name == "dawnrig-tray" && w.viewable && desktop.TopOf(w.id) == w.id;
+    });
+    ExitThroughTheMenu(back);
+}
+
+} // namespace
+} // namespace e2e
