@@ -13,6 +13,9 @@
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <vector>
 
 namespace layer::gdi {
@@ -24,28 +27,48 @@ void set_source(cairo_t* cr, COLORREF color) {
 }
 
 // Pixel boxes of one shape, with equal spans of consecutive rows merged.
+// Most shapes are a few boxes: those stay on the stack.
 class Boxes {
   public:
+    Boxes() = default;
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+
     void add(int y, int x0, int x1) {
         if (x0 >= x1) return;
         // A shape has at most two spans a row, so the box to extend is recent.
-        size_t n = boxes_.size();
-        for (size_t i = n; i > 0 && i + 4 > n; --i) {
-            RECT& b = boxes_[i - 1];
+        for (size_t i = n_; i > 0 && i + 4 > n_; --i) {
+            RECT& b = data_[i - 1];
             if (b.bottom == y && b.left == x0 && b.right == x1) {
                 b.bottom = y + 1;
                 return;
             }
         }
-        boxes_.push_back(RECT{x0, y, x1, y + 1});
+        push(RECT{x0, y, x1, y + 1});
     }
     void add(const RECT& r) {
-        if (r.left < r.right && r.top < r.bottom) boxes_.push_back(r);
+        if (r.left < r.right && r.top < r.bottom) push(r);
     }
-    void fill(Painter& p, COLORREF color) const { p.fill_boxes(boxes_, color); }
+    void fill(Painter& p, COLORREF color) const { p.fill_boxes({data_, n_}, color); }
 
   private:
-    std::vector<RECT> boxes_;
+    void push(const RECT& r) {
+        if (n_ == capacity_) grow();
+        data_[n_++] = r;
+    }
+    void grow() {
+        std::vector<RECT> bigger(capacity_ * 2);
+        std::copy(data_, data_ + n_, bigger.begin());
+        heap_ = std::move(bigger);
+        data_ = heap_.data();
+        capacity_ = heap_.size();
+    }
+
+    RECT local_[32];
+    RECT* data_ = local_;
+    size_t n_ = 0;
+    size_t capacity_ = std::size(local_);
+    std::vector<RECT> heap_;
 };
 
 int64_t isqrt(int64_t v) {
@@ -69,14 +92,52 @@ int ellipse_inset(int w, int h, int row) {
     return static_cast<int>((w - 1 - u) / 2);
 }
 
+// The insets of every row of a w x h ellipse, kept for the few corner sizes
+// a thread draws again and again (the face's segments, buttons, frames).
+class Insets {
+  public:
+    // Null for an ellipse too tall to keep; then ellipse_inset per row.
+    const int* of(int w, int h) {
+        if (h > max_height) return nullptr;
+        for (Entry& e : entries_)
+            if (e.w == w && e.h == h) return e.rows.data();
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % std::size(entries_);
+        e.w = w;
+        e.h = h;
+        e.rows.resize(h);
+        for (int row = 0; row < h; ++row)
+            e.rows[row] = ellipse_inset(w, h, row);
+        return e.rows.data();
+    }
+
+  private:
+    static constexpr int max_height = 256;
+    struct Entry {
+        int w = -1, h = -1;
+        std::vector<int> rows;
+    };
+    Entry entries_[8];
+    size_t next_ = 0;
+};
+
+// A shape's insets for the length of one drawing: a ring holds two of the
+// eight at once.
+const int* cached_insets(int w, int h) {
+    thread_local Insets insets;
+    return insets.of(w, h);
+}
+
 struct Shape {
     RECT box;
     SIZE corner; // clamped to the box; the whole box makes an ellipse
+    const int* insets = nullptr; // of the corner's rows, when kept
 
     // Corners past 16 bits would overflow the 64-bit span arithmetic.
     Shape(const RECT& b, SIZE c) : box(b) {
         corner.cx = std::clamp<LONG>(c.cx, 0, std::clamp<LONG>(b.right - b.left, 0, 0x7fff));
         corner.cy = std::clamp<LONG>(c.cy, 0, std::clamp<LONG>(b.bottom - b.top, 0, 0x7fff));
+        if (!empty() && corner.cx != 0 && corner.cy != 0) insets = cached_insets(corner.cx, corner.cy);
     }
     bool empty() const { return box.left >= box.right || box.top >= box.bottom; }
 
@@ -94,18 +155,27 @@ struct Shape {
             ellipse_row = corner.cy - 1 - from_bottom;
         else
             return {box.left, box.right};
-        int inset = ellipse_inset(corner.cx, corner.cy, ellipse_row);
+        int inset = insets != nullptr ? insets[ellipse_row]
+                                      : ellipse_inset(corner.cx, corner.cy, ellipse_row);
         return {box.left + inset, box.right - inset};
     }
 };
 
 void add_shape(Boxes& boxes, const Shape& shape) {
     if (shape.empty()) return;
+    const RECT& b = shape.box;
     if (shape.corner.cx == 0 || shape.corner.cy == 0) {
-        boxes.add(shape.box);
+        boxes.add(b);
         return;
     }
-    for (int y = shape.box.top; y < shape.box.bottom; ++y) {
+    // The corner rows, then the straight middle as one box.
+    int half = shape.corner.cy / 2;
+    for (int y = b.top; y < b.top + half; ++y) {
+        auto [x0, x1] = shape.row(y);
+        boxes.add(y, x0, x1);
+    }
+    boxes.add(RECT{b.left, b.top + half, b.right, b.bottom - half});
+    for (int y = b.bottom - half; y < b.bottom; ++y) {
         auto [x0, x1] = shape.row(y);
         boxes.add(y, x0, x1);
     }
@@ -123,6 +193,26 @@ void add_ring(Boxes& boxes, const Shape& outer, const Shape& inner) {
             boxes.add(y, std::max(a, d), b);
         }
     }
+}
+
+// One row of equal pixels: long rows by the C library's vector loop, short
+// ones (most of a shape's) four pixels to a store.
+void fill_span(uint32_t* p, int n, uint32_t pixel) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (n >= 32) {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+        return;
+    }
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four four = {pixel, pixel, pixel, pixel};
+    for (; n >= 4; n -= 4, p += 4)
+        std::memcpy(p, &four, sizeof four);
+    if (n >= 2) {
+        std::memcpy(p, &four, 8);
+        n -= 2;
+        p += 2;
+    }
+    if (n != 0) *p = pixel;
 }
 
 RECT deflate(const RECT& r, int by) {
@@ -247,7 +337,7 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
             if (r.left >= r.right || r.top >= r.bottom) continue;
             for (int y = r.top; y < r.bottom; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-                std::fill(row + r.left, row + r.right, pixel);
+                fill_span(row + r.left, r.right - r.left, pixel);
             }
             dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
                          std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
