@@ -64,7 +64,7 @@ class Boxes {
         capacity_ = heap_.size();
     }
 
-    RECT local_[32];
+    RECT local_[64];
     RECT* data_ = local_;
     size_t n_ = 0;
     size_t capacity_ = std::size(local_);
@@ -420,6 +420,26 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
                         COLORREF color) {
     if (text.empty() || font.scaled == nullptr) return;
+    Boxes boxes;
+    int x = origin.x;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        const GlyphMask* mask = font.masks.get(font, font.glyphs[c], c);
+        if (mask == nullptr) {
+            draw_text_by_cairo(origin, text, font, color);
+            return;
+        }
+        for (const RECT& b : mask->boxes)
+            boxes.add(RECT{b.left + x, b.top + origin.y, b.right + x, b.bottom + origin.y});
+        x += font.advances[c];
+    }
+    boxes.fill(*this, color);
+    draw_lines(origin, x, font, color);
+}
+
+void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const FontInstance& font,
+                                 COLORREF color) {
+    if (text.empty() || font.scaled == nullptr) return;
     // Labels are short; only long texts need the heap.
     cairo_glyph_t local[64];
     std::vector<cairo_glyph_t> heap;
@@ -437,16 +457,20 @@ void Painter::draw_text(POINT origin, std::string_view text, const FontInstance&
     set_source(cr_, device_color(color));
     cairo_set_scaled_font(cr_, font.scaled);
     cairo_show_glyphs(cr_, glyphs, static_cast<int>(text.size()));
-    if (font.metrics.tmUnderlined || font.metrics.tmStruckOut) {
-        Boxes lines;
-        if (font.metrics.tmUnderlined)
-            lines.add(RECT{origin.x, origin.y + font.underline_offset, x,
-                           origin.y + font.underline_offset + font.underline_thickness});
-        if (font.metrics.tmStruckOut)
-            lines.add(RECT{origin.x, origin.y - font.strikeout_offset, x,
-                           origin.y - font.strikeout_offset + font.strikeout_thickness});
-        lines.fill(*this, color);
-    }
+    draw_lines(origin, x, font, color);
+}
+
+// Underline and strike-out, from the text's origin to its end.
+void Painter::draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color) {
+    if (!font.metrics.tmUnderlined && !font.metrics.tmStruckOut) return;
+    Boxes lines;
+    if (font.metrics.tmUnderlined)
+        lines.add(RECT{origin.x, origin.y + font.underline_offset, end,
+                       origin.y + font.underline_offset + font.underline_thickness});
+    if (font.metrics.tmStruckOut)
+        lines.add(RECT{origin.x, origin.y - font.strikeout_offset, end,
+                       origin.y - font.strikeout_offset + font.strikeout_thickness});
+    lines.fill(*this, color);
 }
 
 void Painter::blit(const Surface& source, const RECT& from, POINT to) {
