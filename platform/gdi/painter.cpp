@@ -324,28 +324,34 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     if (boxes.empty() || state_.clip.empty()) return;
     cairo_surface_t* image = surface_->image;
     cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    const ptrdiff_t stride = cairo_image_surface_get_stride(image) / 4;
     color = device_color(color);
     const uint32_t pixel =
         0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
-    RECT dirty{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (const RECT& box : boxes) {
-        RECT d = offset(box, state_.offset);
-        for (const RECT& c : state_.clip) {
-            RECT r = intersect(d, c);
-            if (r.left >= r.right || r.top >= r.bottom) continue;
-            for (int y = r.top; y < r.bottom; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-                fill_span(row + r.left, r.right - r.left, pixel);
-            }
-            dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
-                         std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+    const LONG ox = state_.offset.x, oy = state_.offset.y;
+    LONG dirty_left = INT32_MAX, dirty_top = INT32_MAX, dirty_right = INT32_MIN,
+         dirty_bottom = INT32_MIN;
+    // Clip rectangles outside: a DC's clip is mostly one rectangle.
+    for (const RECT& c : state_.clip) {
+        for (const RECT& box : boxes) {
+            const LONG left = std::max(box.left + ox, c.left);
+            const LONG right = std::min(box.right + ox, c.right);
+            const LONG top = std::max(box.top + oy, c.top);
+            const LONG bottom = std::min(box.bottom + oy, c.bottom);
+            if (left >= right || top >= bottom) continue;
+            uint32_t* row = data + top * stride + left;
+            for (LONG y = top; y < bottom; ++y, row += stride)
+                fill_span(row, right - left, pixel);
+            dirty_left = std::min(dirty_left, left);
+            dirty_top = std::min(dirty_top, top);
+            dirty_right = std::max(dirty_right, right);
+            dirty_bottom = std::max(dirty_bottom, bottom);
         }
     }
-    if (dirty.left < dirty.right)
-        cairo_surface_mark_dirty_rectangle(image, dirty.left, dirty.top, dirty.right - dirty.left,
-                                           dirty.bottom - dirty.top);
+    if (dirty_left < dirty_right)
+        cairo_surface_mark_dirty_rectangle(image, dirty_left, dirty_top, dirty_right - dirty_left,
+                                           dirty_bottom - dirty_top);
 }
 
 void Painter::fill_rect(const RECT& r, COLORREF color) {
