@@ -4,6 +4,7 @@
 // and kept for the process, so drawing text never goes back to fontconfig.
 #pragma once
 
+#include "gdi/glyph_masks.h"
 #include "win32/types.h"
 #include "win32/gdi.h"
 
@@ -27,6 +28,7 @@ struct FontInstance {
     int underline_thickness = 1;
     int strikeout_offset = 3; // top of the line, above the baseline
     int strikeout_thickness = 1;
+    GlyphMasks masks; // what the glyphs cover, as drawn
 
     int extent(std::string_view text) const {
         int sum = 0;

@@ -10,6 +10,7 @@
 #include "win32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -20,10 +21,17 @@ namespace {
 constexpr int stock_count = DC_PEN + 1;
 constexpr int sys_color_count = 31; // COLOR_SCROLLBAR to the last index the platform defines
 
+// A slot is read without the lock: its object is published after its
+// generation, so a reader that sees an object sees the generation it came
+// with. Slots sit in chunks that are never moved or freed.
 struct Slot {
-    std::unique_ptr<Object> object;
-    uint8_t generation = 1;
+    std::atomic<Object*> object{nullptr};
+    std::atomic<uint8_t> generation{1};
 };
+
+constexpr size_t chunk_bits = 12;
+constexpr size_t chunk_size = size_t(1) << chunk_bits;
+constexpr size_t max_slots = (size_t(1) << 24) - 1;
 
 // A handle is generation << 24 | (index + 1): never zero in its top byte,
 // so values below 2^24 and HGDI_ERROR are refused.
@@ -41,9 +49,11 @@ LOGFONTA logfont(const char* face, LONG height, LONG weight, BYTE charset, BYTE 
     return f;
 }
 
+// Writers take the mutex; lookups take nothing.
 struct Table {
     std::mutex mutex;
-    std::vector<Slot> slots;
+    std::atomic<Slot*> chunks[(max_slots + chunk_size) / chunk_size] = {};
+    size_t count = 0; // slots made
     std::vector<size_t> free;
     Object* stock[stock_count] = {};
     Brush* sys_colors[sys_color_count] = {};
@@ -92,32 +102,50 @@ struct Table {
             index = free.back();
             free.pop_back();
         } else {
-            index = slots.size();
-            if (index + 1 >= (size_t(1) << 24)) return nullptr;
-            slots.emplace_back();
+            index = count;
+            if (index + 1 >= max_slots) return nullptr;
+            std::atomic<Slot*>& chunk = chunks[index >> chunk_bits];
+            if (chunk.load(std::memory_order_relaxed) == nullptr)
+                chunk.store(new Slot[chunk_size], std::memory_order_release);
+            ++count;
         }
-        Slot& slot = slots[index];
-        object->handle = encode(index, slot.generation);
+        Slot& slot = *slot_at(index);
+        object->handle = encode(index, slot.generation.load(std::memory_order_relaxed));
         object->permanent = permanent;
-        slot.object = std::move(object);
-        return slot.object.get();
+        Object* o = object.release();
+        slot.object.store(o, std::memory_order_release);
+        return o;
     }
 
-    Slot* slot_of(HGDIOBJ handle) {
+    Slot* slot_at(size_t index) const {
+        Slot* chunk = chunks[index >> chunk_bits].load(std::memory_order_acquire);
+        return chunk != nullptr ? &chunk[index & (chunk_size - 1)] : nullptr;
+    }
+
+    // The live object behind a handle, or null; safe without the lock.
+    Object* lookup(HGDIOBJ handle) const {
         auto value = reinterpret_cast<uintptr_t>(handle);
         auto generation = static_cast<uint8_t>(value >> 24);
         size_t index = (value & 0xffffff) - 1;
-        if ((value >> 32) != 0 || generation == 0 || index >= slots.size()) return nullptr;
-        Slot& slot = slots[index];
-        if (!slot.object || slot.generation != generation) return nullptr;
-        return &slot;
+        if ((value >> 32) != 0 || generation == 0 || index >= max_slots) return nullptr;
+        const Slot* slot = slot_at(index);
+        if (slot == nullptr) return nullptr;
+        Object* o = slot->object.load(std::memory_order_acquire);
+        if (o == nullptr || slot->generation.load(std::memory_order_acquire) != generation)
+            return nullptr;
+        return o;
     }
 
-    void erase(Slot& slot) {
-        size_t index = static_cast<size_t>(&slot - slots.data());
-        slot.object.reset();
-        slot.generation = slot.generation == 255 ? 1 : slot.generation + 1;
+    // Under the lock; the caller deletes what it returns, after unlocking.
+    std::unique_ptr<Object> erase(Object* o) {
+        auto value = reinterpret_cast<uintptr_t>(o->handle);
+        size_t index = (value & 0xffffff) - 1;
+        Slot& slot = *slot_at(index);
+        uint8_t g = slot.generation.load(std::memory_order_relaxed);
+        slot.generation.store(g == 255 ? 1 : g + 1, std::memory_order_release);
+        slot.object.store(nullptr, std::memory_order_release);
         free.push_back(index);
+        return std::unique_ptr<Object>(o);
     }
 };
 
@@ -144,33 +172,28 @@ HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent) {
 }
 
 Object* find_object(HGDIOBJ handle) {
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    Slot* slot = t.slot_of(handle);
-    return slot != nullptr ? slot->object.get() : nullptr;
+    return table().lookup(handle);
 }
 
+// Counted under the lock, so that DeleteObject sees every selection.
 Object* acquire_object(HGDIOBJ handle) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    Slot* slot = t.slot_of(handle);
-    if (slot == nullptr) return nullptr;
-    ++slot->object->uses;
-    return slot->object.get();
+    Object* o = t.lookup(handle);
+    if (o != nullptr) o->uses.fetch_add(1, std::memory_order_relaxed);
+    return o;
 }
 
+// An object already counted cannot be deleted meanwhile: no lock needed.
 void retain_object(Object* object) {
-    if (object == nullptr) return;
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    ++object->uses;
+    if (object != nullptr) object->uses.fetch_add(1, std::memory_order_relaxed);
 }
 
 void release_object(Object* object) {
     if (object == nullptr) return;
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    if (object->uses > 0) --object->uses;
+    int n = object->uses.load(std::memory_order_relaxed);
+    while (n > 0 && !object->uses.compare_exchange_weak(n, n - 1, std::memory_order_release))
+        ;
 }
 
 void destroy_object(HGDIOBJ handle) {
@@ -178,10 +201,9 @@ void destroy_object(HGDIOBJ handle) {
     std::unique_ptr<Object> doomed;
     {
         std::lock_guard lock(t.mutex);
-        Slot* slot = t.slot_of(handle);
-        if (slot == nullptr || slot->object->permanent) return;
-        doomed = std::move(slot->object);
-        t.erase(*slot);
+        Object* o = t.lookup(handle);
+        if (o == nullptr || o->permanent) return;
+        doomed = t.erase(o);
     }
     // Destroyed unlocked: a DC releases its selections on the way out.
 }
@@ -262,14 +284,13 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     Table& t = table();
     std::unique_ptr<Object> doomed;
     std::lock_guard lock(t.mutex);
-    Slot* slot = t.slot_of(ho);
-    if (slot == nullptr) return FALSE;
-    Object& o = *slot->object;
-    if (o.type == obj_icon) return FALSE;
-    if (o.permanent) return TRUE;
-    if (o.type == OBJ_DC || o.type == OBJ_MEMDC || o.uses > 0) return FALSE;
-    doomed = std::move(slot->object);
-    t.erase(*slot);
+    Object* o = t.lookup(ho);
+    if (o == nullptr) return FALSE;
+    if (o->type == obj_icon) return FALSE;
+    if (o->permanent) return TRUE;
+    if (o->type == OBJ_DC || o->type == OBJ_MEMDC || o->uses.load(std::memory_order_acquire) > 0)
+        return FALSE;
+    doomed = t.erase(o);
     return TRUE;
 }
 

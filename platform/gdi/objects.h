@@ -1,13 +1,15 @@
 // GDI objects and the handle table. A handle carries a slot index and the
 // slot's generation, so a stale handle is refused rather than aliased; small
 // values (a system colour + 1 passed as a brush) are never handles. Objects
-// are immutable once made, except for their count of selections, which the
-// table guards: an object selected into a DC (or kept by its SaveDC) cannot
-// be deleted, so a DC may hold plain pointers to what it has selected.
+// are immutable once made, except for their count of selections: an object
+// selected into a DC (or kept by its SaveDC) cannot be deleted, so a DC may
+// hold plain pointers to what it has selected. Lookups take no lock; making,
+// counting a new selection and deleting do.
 #pragma once
 
 #include "win32/gdi.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -29,7 +31,7 @@ struct Object {
     const DWORD type; // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_DC ...
     HGDIOBJ handle = nullptr;
     bool permanent = false; // stock objects and system-colour brushes
-    int uses = 0;           // selections in DCs and their saved states
+    std::atomic<int> uses{0}; // selections in DCs and their saved states
 };
 
 struct Pen final : Object {
@@ -51,7 +53,7 @@ struct Font final : Object {
     const FontInstance* const instance;
 };
 
-// The table. Each call locks it for its own length only.
+// The table. Each call that locks it does so for its own length only.
 HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent = false);
 Object* find_object(HGDIOBJ handle); // null unless a live handle
 

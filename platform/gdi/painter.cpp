@@ -13,6 +13,9 @@
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <vector>
 
 namespace layer::gdi {
@@ -24,28 +27,48 @@ void set_source(cairo_t* cr, COLORREF color) {
 }
 
 // Pixel boxes of one shape, with equal spans of consecutive rows merged.
+// Most shapes are a few boxes: those stay on the stack.
 class Boxes {
   public:
+    Boxes() = default;
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+
     void add(int y, int x0, int x1) {
         if (x0 >= x1) return;
         // A shape has at most two spans a row, so the box to extend is recent.
-        size_t n = boxes_.size();
-        for (size_t i = n; i > 0 && i + 4 > n; --i) {
-            RECT& b = boxes_[i - 1];
+        for (size_t i = n_; i > 0 && i + 4 > n_; --i) {
+            RECT& b = data_[i - 1];
             if (b.bottom == y && b.left == x0 && b.right == x1) {
                 b.bottom = y + 1;
                 return;
             }
         }
-        boxes_.push_back(RECT{x0, y, x1, y + 1});
+        push(RECT{x0, y, x1, y + 1});
     }
     void add(const RECT& r) {
-        if (r.left < r.right && r.top < r.bottom) boxes_.push_back(r);
+        if (r.left < r.right && r.top < r.bottom) push(r);
     }
-    void fill(Painter& p, COLORREF color) const { p.fill_boxes(boxes_, color); }
+    void fill(Painter& p, COLORREF color) const { p.fill_boxes({data_, n_}, color); }
 
   private:
-    std::vector<RECT> boxes_;
+    void push(const RECT& r) {
+        if (n_ == capacity_) grow();
+        data_[n_++] = r;
+    }
+    void grow() {
+        std::vector<RECT> bigger(capacity_ * 2);
+        std::copy(data_, data_ + n_, bigger.begin());
+        heap_ = std::move(bigger);
+        data_ = heap_.data();
+        capacity_ = heap_.size();
+    }
+
+    RECT local_[64];
+    RECT* data_ = local_;
+    size_t n_ = 0;
+    size_t capacity_ = std::size(local_);
+    std::vector<RECT> heap_;
 };
 
 int64_t isqrt(int64_t v) {
@@ -69,14 +92,52 @@ int ellipse_inset(int w, int h, int row) {
     return static_cast<int>((w - 1 - u) / 2);
 }
 
+// The insets of every row of a w x h ellipse, kept for the few corner sizes
+// a thread draws again and again (the face's segments, buttons, frames).
+class Insets {
+  public:
+    // Null for an ellipse too tall to keep; then ellipse_inset per row.
+    const int* of(int w, int h) {
+        if (h > max_height) return nullptr;
+        for (Entry& e : entries_)
+            if (e.w == w && e.h == h) return e.rows.data();
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % std::size(entries_);
+        e.w = w;
+        e.h = h;
+        e.rows.resize(h);
+        for (int row = 0; row < h; ++row)
+            e.rows[row] = ellipse_inset(w, h, row);
+        return e.rows.data();
+    }
+
+  private:
+    static constexpr int max_height = 256;
+    struct Entry {
+        int w = -1, h = -1;
+        std::vector<int> rows;
+    };
+    Entry entries_[8];
+    size_t next_ = 0;
+};
+
+// A shape's insets for the length of one drawing: a ring holds two of the
+// eight at once.
+const int* cached_insets(int w, int h) {
+    thread_local Insets insets;
+    return insets.of(w, h);
+}
+
 struct Shape {
     RECT box;
     SIZE corner; // clamped to the box; the whole box makes an ellipse
+    const int* insets = nullptr; // of the corner's rows, when kept
 
     // Corners past 16 bits would overflow the 64-bit span arithmetic.
     Shape(const RECT& b, SIZE c) : box(b) {
         corner.cx = std::clamp<LONG>(c.cx, 0, std::clamp<LONG>(b.right - b.left, 0, 0x7fff));
         corner.cy = std::clamp<LONG>(c.cy, 0, std::clamp<LONG>(b.bottom - b.top, 0, 0x7fff));
+        if (!empty() && corner.cx != 0 && corner.cy != 0) insets = cached_insets(corner.cx, corner.cy);
     }
     bool empty() const { return box.left >= box.right || box.top >= box.bottom; }
 
@@ -94,18 +155,27 @@ struct Shape {
             ellipse_row = corner.cy - 1 - from_bottom;
         else
             return {box.left, box.right};
-        int inset = ellipse_inset(corner.cx, corner.cy, ellipse_row);
+        int inset = insets != nullptr ? insets[ellipse_row]
+                                      : ellipse_inset(corner.cx, corner.cy, ellipse_row);
         return {box.left + inset, box.right - inset};
     }
 };
 
 void add_shape(Boxes& boxes, const Shape& shape) {
     if (shape.empty()) return;
+    const RECT& b = shape.box;
     if (shape.corner.cx == 0 || shape.corner.cy == 0) {
-        boxes.add(shape.box);
+        boxes.add(b);
         return;
     }
-    for (int y = shape.box.top; y < shape.box.bottom; ++y) {
+    // The corner rows, then the straight middle as one box.
+    int half = shape.corner.cy / 2;
+    for (int y = b.top; y < b.top + half; ++y) {
+        auto [x0, x1] = shape.row(y);
+        boxes.add(y, x0, x1);
+    }
+    boxes.add(RECT{b.left, b.top + half, b.right, b.bottom - half});
+    for (int y = b.bottom - half; y < b.bottom; ++y) {
         auto [x0, x1] = shape.row(y);
         boxes.add(y, x0, x1);
     }
@@ -123,6 +193,26 @@ void add_ring(Boxes& boxes, const Shape& outer, const Shape& inner) {
             boxes.add(y, std::max(a, d), b);
         }
     }
+}
+
+// One row of equal pixels: long rows by the C library's vector loop, short
+// ones (most of a shape's) four pixels to a store.
+void fill_span(uint32_t* p, int n, uint32_t pixel) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (n >= 32) {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+        return;
+    }
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four four = {pixel, pixel, pixel, pixel};
+    for (; n >= 4; n -= 4, p += 4)
+        std::memcpy(p, &four, sizeof four);
+    if (n >= 2) {
+        std::memcpy(p, &four, 8);
+        n -= 2;
+        p += 2;
+    }
+    if (n != 0) *p = pixel;
 }
 
 RECT deflate(const RECT& r, int by) {
@@ -234,28 +324,34 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     if (boxes.empty() || state_.clip.empty()) return;
     cairo_surface_t* image = surface_->image;
     cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    const ptrdiff_t stride = cairo_image_surface_get_stride(image) / 4;
     color = device_color(color);
     const uint32_t pixel =
         0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
-    RECT dirty{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (const RECT& box : boxes) {
-        RECT d = offset(box, state_.offset);
-        for (const RECT& c : state_.clip) {
-            RECT r = intersect(d, c);
-            if (r.left >= r.right || r.top >= r.bottom) continue;
-            for (int y = r.top; y < r.bottom; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-                std::fill(row + r.left, row + r.right, pixel);
-            }
-            dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
-                         std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+    const LONG ox = state_.offset.x, oy = state_.offset.y;
+    LONG dirty_left = INT32_MAX, dirty_top = INT32_MAX, dirty_right = INT32_MIN,
+         dirty_bottom = INT32_MIN;
+    // Clip rectangles outside: a DC's clip is mostly one rectangle.
+    for (const RECT& c : state_.clip) {
+        for (const RECT& box : boxes) {
+            const LONG left = std::max(box.left + ox, c.left);
+            const LONG right = std::min(box.right + ox, c.right);
+            const LONG top = std::max(box.top + oy, c.top);
+            const LONG bottom = std::min(box.bottom + oy, c.bottom);
+            if (left >= right || top >= bottom) continue;
+            uint32_t* row = data + top * stride + left;
+            for (LONG y = top; y < bottom; ++y, row += stride)
+                fill_span(row, right - left, pixel);
+            dirty_left = std::min(dirty_left, left);
+            dirty_top = std::min(dirty_top, top);
+            dirty_right = std::max(dirty_right, right);
+            dirty_bottom = std::max(dirty_bottom, bottom);
         }
     }
-    if (dirty.left < dirty.right)
-        cairo_surface_mark_dirty_rectangle(image, dirty.left, dirty.top, dirty.right - dirty.left,
-                                           dirty.bottom - dirty.top);
+    if (dirty_left < dirty_right)
+        cairo_surface_mark_dirty_rectangle(image, dirty_left, dirty_top, dirty_right - dirty_left,
+                                           dirty_bottom - dirty_top);
 }
 
 void Painter::fill_rect(const RECT& r, COLORREF color) {
@@ -330,6 +426,26 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
                         COLORREF color) {
     if (text.empty() || font.scaled == nullptr) return;
+    Boxes boxes;
+    int x = origin.x;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        const GlyphMask* mask = font.masks.get(font, font.glyphs[c], c);
+        if (mask == nullptr) {
+            draw_text_by_cairo(origin, text, font, color);
+            return;
+        }
+        for (const RECT& b : mask->boxes)
+            boxes.add(RECT{b.left + x, b.top + origin.y, b.right + x, b.bottom + origin.y});
+        x += font.advances[c];
+    }
+    boxes.fill(*this, color);
+    draw_lines(origin, x, font, color);
+}
+
+void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const FontInstance& font,
+                                 COLORREF color) {
+    if (text.empty() || font.scaled == nullptr) return;
     // Labels are short; only long texts need the heap.
     cairo_glyph_t local[64];
     std::vector<cairo_glyph_t> heap;
@@ -347,16 +463,20 @@ void Painter::draw_text(POINT origin, std::string_view text, const FontInstance&
     set_source(cr_, device_color(color));
     cairo_set_scaled_font(cr_, font.scaled);
     cairo_show_glyphs(cr_, glyphs, static_cast<int>(text.size()));
-    if (font.metrics.tmUnderlined || font.metrics.tmStruckOut) {
-        Boxes lines;
-        if (font.metrics.tmUnderlined)
-            lines.add(RECT{origin.x, origin.y + font.underline_offset, x,
-                           origin.y + font.underline_offset + font.underline_thickness});
-        if (font.metrics.tmStruckOut)
-            lines.add(RECT{origin.x, origin.y - font.strikeout_offset, x,
-                           origin.y - font.strikeout_offset + font.strikeout_thickness});
-        lines.fill(*this, color);
-    }
+    draw_lines(origin, x, font, color);
+}
+
+// Underline and strike-out, from the text's origin to its end.
+void Painter::draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color) {
+    if (!font.metrics.tmUnderlined && !font.metrics.tmStruckOut) return;
+    Boxes lines;
+    if (font.metrics.tmUnderlined)
+        lines.add(RECT{origin.x, origin.y + font.underline_offset, end,
+                       origin.y + font.underline_offset + font.underline_thickness});
+    if (font.metrics.tmStruckOut)
+        lines.add(RECT{origin.x, origin.y - font.strikeout_offset, end,
+                       origin.y - font.strikeout_offset + font.strikeout_thickness});
+    lines.fill(*this, color);
 }
 
 void Painter::blit(const Surface& source, const RECT& from, POINT to) {

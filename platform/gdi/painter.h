@@ -4,10 +4,11 @@
 // their right and bottom edges. Shapes are rasterised here into whole-pixel
 // spans, so nothing is antialiased, and solid spans are written straight
 // into the image within the clip rectangles: cairo spends microseconds on a
-// shape of a few boxes, the direct write a tenth of that. Glyphs and blits
-// go through the cairo context, which keeps the same clip. A clip is always
-// a union of whole-pixel rectangles (a clip path arrives as the region of
-// its pixels), so direct writes and cairo agree on every pixel. A painter
+// shape of a few boxes, the direct write a tenth of that. Crisp glyphs are
+// written the same way from their masks (gdi/glyph_masks.h); shaded glyphs
+// and blits go through the cairo context, which keeps the same clip. A clip
+// is always a union of whole-pixel rectangles (a clip path arrives as the
+// region of its pixels), so direct writes and cairo agree on every pixel. A painter
 // over a monochrome bitmap turns every colour into black or white. Callers
 // hold the surface's mutex while drawing (see lock()).
 #pragma once
@@ -71,6 +72,10 @@ class Painter {
     // Single-byte text with its left end on the baseline point `origin`;
     // glyphs land on whole pixels, advancing by the font's hinted widths.
     void draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color);
+    // The same through cairo, pixel for pixel: what draw_text falls back to
+    // for fonts with shades, and what its glyph masks are checked against.
+    void draw_text_by_cairo(POINT origin, std::string_view text, const FontInstance& font,
+                            COLORREF color);
     // Copies `from` of `source` to `to`, pixels unchanged.
     void blit(const Surface& source, const RECT& from, POINT to);
 
@@ -99,6 +104,7 @@ class Painter {
         uint32_t* data;
         ptrdiff_t stride; // in pixels
     };
+    void draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color);
     Raw raw_begin();
     void raw_end(const RECT& dirty); // surface pixels
 
