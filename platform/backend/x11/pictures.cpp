@@ -105,8 +105,14 @@ RECT changed_part(Surface& surface, RECT area, ShownPixels& shown) {
         auto* now = reinterpret_cast<const uint32_t*>(data + y * stride) + area.left;
         uint32_t* was = &shown.pixels[static_cast<size_t>(y) * surface.width + area.left];
         if (std::memcmp(now, was, width * 4) == 0) continue;
+        // A redraw changes a digit or two: skip the equal ends a chunk at a
+        // time before going pixel by pixel.
+        constexpr size_t chunk = 16;
         size_t first = 0, last = width;
+        while (first + chunk <= width && std::memcmp(now + first, was + first, chunk * 4) == 0) first += chunk;
         while (now[first] == was[first]) ++first;
+        while (last >= first + chunk && std::memcmp(now + last - chunk, was + last - chunk, chunk * 4) == 0)
+            last -= chunk;
         while (now[last - 1] == was[last - 1]) --last;
         std::memcpy(was + first, now + first, (last - first) * 4);
         changed.left = std::min<LONG>(changed.left, area.left + static_cast<LONG>(first));
