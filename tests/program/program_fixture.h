@@ -61,12 +61,22 @@ protected:
     }
 
     // Starts the program on a clock of its own; its trace and its standard
-    // error go to files of their own, named by `tag`.
-    pid_t Start(const std::string& tag, const std::string& clock = "2000-01-03 09:05:07") {
+    // error go to files of their own, named by `tag`. `settings` replace
+    // the layer's settings of the same names.
+    pid_t Start(const std::string& tag, const std::string& clock = "2000-01-03 09:05:07",
+                const std::vector<std::string>& settings = {}) {
         std::vector<std::string> env = {"DAWNRIG_BACKEND=headless", "DAWNRIG_HOME=" + (home / "home").string(),
                                         "DAWNRIG_TRACE=" + Trace(tag).string(), "DAWNRIG_SOUND=none",
                                         "DAWNRIG_SHUTDOWN=record", "DAWNRIG_CLOCK=" + clock,
                                         "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + RuntimeDir().string()};
+        for (const std::string& setting : settings) {
+            std::string name = setting.substr(0, setting.find('=') + 1);
+            auto same = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.starts_with(name); });
+            if (same != env.end())
+                *same = setting;
+            else
+                env.push_back(setting);
+        }
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
