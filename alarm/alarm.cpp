@@ -15,6 +15,7 @@
 #include "alarm/chime.h"
 #include "frame/settings.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -28,12 +29,9 @@ int64_t PreviousCheck = NoCheck;
 // Days from 0000-03-01 of a date of the proleptic Gregorian calendar, so
 // that every date of a SYSTEMTIME counts positive.
 int64_t DaysOf(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra;
+    using namespace std::chrono;
+    const sys_days date = year_month_day{std::chrono::year{year}, std::chrono::month(month), std::chrono::day(day)};
+    return (date - sys_days{std::chrono::year{0} / March / 1}).count();
 }
 
 int64_t LocalMilliseconds(const SYSTEMTIME& t) {

@@ -164,6 +164,14 @@ BOOL fail(const std::string& line, const std::vector<std::string>& argv, DWORD e
     return FALSE;
 }
 
+DWORD exit_code_of(HANDLE h, bool& found) {
+    auto process = handles::lookup_as<Process>(h);
+    found = process != nullptr;
+    if (!process) return 0;
+    std::lock_guard lock(process->code_mutex);
+    return process->exit_code;
+}
+
 } // namespace
 
 std::vector<Started> started() {
@@ -174,14 +182,6 @@ std::vector<Started> started() {
 void forget() {
     std::lock_guard lock(record_mutex);
     record.clear();
-}
-
-DWORD exit_code_of(HANDLE h, bool& found) {
-    auto process = handles::lookup_as<Process>(h);
-    found = process != nullptr;
-    if (!process) return 0;
-    std::lock_guard lock(process->code_mutex);
-    return process->exit_code;
 }
 
 } // namespace layer::processes
