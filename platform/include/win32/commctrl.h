@@ -1,7 +1,29 @@
-// The common controls library: its initialisation and mapped bitmaps.
+// The common controls library: its initialisation, the header of every
+// WM_NOTIFY and the codes all controls share, and mapped bitmaps. Each
+// control's own names are in a header of its own.
 #pragma once
 
 #include "win32/types.h"
+
+// WM_NOTIFY's lParam points to this header, or to a record that starts
+// with it.
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR, *LPNMHDR;
+
+#define NM_FIRST (0U - 0U)
+#define NM_OUTOFMEMORY (NM_FIRST - 1)
+#define NM_CLICK (NM_FIRST - 2)
+#define NM_DBLCLK (NM_FIRST - 3)
+#define NM_RETURN (NM_FIRST - 4)
+#define NM_RCLICK (NM_FIRST - 5)
+#define NM_RDBLCLK (NM_FIRST - 6)
+#define NM_SETFOCUS (NM_FIRST - 7)
+#define NM_KILLFOCUS (NM_FIRST - 8)
+#define NM_CUSTOMDRAW (NM_FIRST - 12)
+#define NM_HOVER (NM_FIRST - 13)
 
 typedef struct tagINITCOMMONCONTROLSEX {
     DWORD dwSize;
