@@ -6,5 +6,7 @@ namespace layer::controls {
 
 void register_static_class();
 void register_button_class();
+void register_updown_class();
+void register_hotkey_class();
 
 } // namespace layer::controls

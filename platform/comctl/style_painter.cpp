@@ -4,6 +4,7 @@
 // screens of the time.
 #include "comctl/style_painter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -285,6 +286,98 @@ void paint_message_icon(HDC dc, int x, int y, UINT icon) {
         break;
     }
     }
+}
+
+// The up-down control and the hot-key control.
+
+namespace {
+
+// A solid triangle pointing `arrow`-wards with its base `2 * size - 1`
+// pixels long, centred on (cx, cy).
+void triangle(HDC dc, int cx, int cy, int size, Arrow arrow, int colour) {
+    for (int i = 0; i < size; ++i) {
+        int half = arrow == Arrow::up || arrow == Arrow::left ? i : size - 1 - i;
+        int along = i - size / 2;
+        if (arrow == Arrow::up || arrow == Arrow::down)
+            fill(dc, RECT{cx - half, cy + along, cx + half + 1, cy + along + 1}, colour);
+        else
+            fill(dc, RECT{cx + along, cy - half, cx + along + 1, cy + half + 1}, colour);
+    }
+}
+
+} // namespace
+
+void paint_arrow_button(HDC dc, const RECT& rect, Arrow arrow, bool pressed, bool enabled) {
+    RECT r = rect;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (pressed) {
+        ring(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+        ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    } else {
+        ring(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+    }
+    fill(dc, r, COLOR_3DFACE);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    bool vertical = arrow == Arrow::up || arrow == Arrow::down;
+    // The triangle's height; its base is twice that less one.
+    int across = vertical ? w : h, along = vertical ? h : w;
+    int size = std::min({across / 3, std::max(along / 2, 3), along});
+    if (size < 1) size = 1;
+    int cx = r.left + (w - 1) / 2 + (pressed ? 1 : 0);
+    int cy = r.top + (h - 1) / 2 + (pressed ? 1 : 0);
+    if (vertical)
+        cy += (size % 2 == 0 && arrow == Arrow::up) ? 1 : 0;
+    else
+        cx += (size % 2 == 0 && arrow == Arrow::left) ? 1 : 0;
+    if (enabled) {
+        triangle(dc, cx, cy, size, arrow, COLOR_BTNTEXT);
+    } else {
+        triangle(dc, cx + 1, cy + 1, size, arrow, COLOR_3DHILIGHT);
+        triangle(dc, cx, cy, size, arrow, COLOR_3DSHADOW);
+    }
+}
+
+void paint_partial_sunken_edge(HDC dc, RECT& r, UINT sides) {
+    // Outer ring shadow and highlight, inner ring dark shadow and light, as
+    // a client edge.
+    const int outer[2] = {COLOR_3DSHADOW, COLOR_3DHILIGHT};
+    const int inner[2] = {COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+    for (const int* ring_colours : {outer, inner}) {
+        RECT was = r;
+        if (sides & BF_TOP)
+            fill(dc, RECT{was.left, was.top, was.right, was.top + 1}, ring_colours[0]);
+        if (sides & BF_LEFT)
+            fill(dc, RECT{was.left, was.top, was.left + 1, was.bottom}, ring_colours[0]);
+        if (sides & BF_BOTTOM)
+            fill(dc, RECT{was.left, was.bottom - 1, was.right, was.bottom}, ring_colours[1]);
+        if (sides & BF_RIGHT)
+            fill(dc, RECT{was.right - 1, was.top, was.right, was.bottom}, ring_colours[1]);
+        if (sides & BF_TOP) ++r.top;
+        if (sides & BF_LEFT) ++r.left;
+        if (sides & BF_BOTTOM) --r.bottom;
+        if (sides & BF_RIGHT) --r.right;
+    }
+}
+
+void paint_text_field(HDC dc, const RECT& r, std::string_view text, HBRUSH background, bool enabled,
+                      bool caret) {
+    if (background != nullptr) FillRect(dc, &r, background);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    std::string s(text);
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &extent);
+    int x = r.left + 1;
+    int y = r.top + (r.bottom - r.top - tm.tmHeight) / 2;
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF old_colour = GetTextColor(dc);
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    TextOutA(dc, x, y, s.c_str(), static_cast<int>(s.size()));
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
+    if (caret)
+        fill(dc, RECT{x + extent.cx, y, x + extent.cx + 1, y + tm.tmHeight}, COLOR_WINDOWTEXT);
 }
 
 } // namespace layer::style_painter

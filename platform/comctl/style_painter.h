@@ -53,4 +53,20 @@ void paint_focus_rect(HDC dc, const RECT& r);
 // (x, y).
 void paint_message_icon(HDC dc, int x, int y, UINT icon);
 
+// The up-down control and the hot-key control.
+
+enum class Arrow { up, down, left, right };
+// An arrow button filling `r`: raised, or sunken with its black triangle
+// moved down and right; a disabled triangle is grey and embossed.
+void paint_arrow_button(HDC dc, const RECT& r, Arrow arrow, bool pressed, bool enabled);
+// The sides (BF_LEFT, BF_TOP, BF_RIGHT, BF_BOTTOM) of a two-pixel sunken
+// edge inside `r`, which shrinks on those sides: an up-down control goes
+// on with its buddy's client edge around the arrows.
+void paint_partial_sunken_edge(HDC dc, RECT& r, UINT sides);
+// A one-line text field: `background` filled, the text in the DC's font and
+// text colour (grey when disabled) a pixel in from the left, vertically
+// centred, and a caret after it when `caret`.
+void paint_text_field(HDC dc, const RECT& r, std::string_view text, HBRUSH background, bool enabled,
+                      bool caret);
+
 } // namespace layer::style_painter
