@@ -423,7 +423,8 @@ void UpDown::end_press(bool release_capture) {
 }
 
 // The Up and Down keys, in the buddy or in the control itself. The key's
-// repeats step again, accelerated for as long as it is held.
+// repeats step again, accelerated for as long as it is held; the arrow
+// shows pressed until the key comes up.
 void UpDown::arrow_key(UINT vk, bool down, LPARAM lp) {
     Part part = vk == VK_UP ? Part::up : Part::down;
     if (!down) {
@@ -436,6 +437,12 @@ void UpDown::arrow_key(UINT vk, bool down, LPARAM lp) {
     if (!usable() || mouse_held_ != Part::none) return;
     bool repeated = (lp & (1L << 30)) != 0 && key_held_ == part;
     if (!repeated) press_start_ = GetTickCount();
+    if (GetKeyState(static_cast<int>(vk)) >= 0) {
+        // Sent by a program, not typed: no key up will follow, so the press
+        // is over with its step.
+        if (step(part)) scrolled(SB_ENDSCROLL);
+        return;
+    }
     key_held_ = part;
     set_pressed(part);
     step(part);

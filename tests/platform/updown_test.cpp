@@ -430,11 +430,23 @@ TEST_F(UpDownTest, WithArrowKeysTheBuddysUpAndDownKeysStepTheControl) {
     EXPECT_EQ(Pos(ud), 23);
     heard.clear();
     key_down(VK_DOWN);
+    EXPECT_EQ(dawnrig::test::pixel(ud, 0, 11), GetSysColor(COLOR_3DSHADOW))
+        << "the down arrow shows pressed while the key is held";
     key_down(VK_DOWN); // the key's repeat
     key_down(VK_DOWN);
     key_up(VK_DOWN);
     EXPECT_EQ(Pos(ud), 20);
     EXPECT_EQ(heard.back(), Scroll(vscroll_end, 20));
+    // A program's own key message: one step, a press that ends at once.
+    heard.clear();
+    SendMessageA(buddy, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{Delta(20, 1), Scroll(vscroll_thumb, 21),
+                                               Scroll(vscroll_end, 21)}));
+    dawnrig::test::pump();
+    EXPECT_EQ(dawnrig::test::pixel(ud, 0, 0), GetSysColor(COLOR_3DLIGHT)) << "not left pressed";
+    SendMessageA(buddy, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(buddy, WM_KEYUP, VK_DOWN, 0);
+    EXPECT_EQ(Pos(ud), 20);
     press_key('A');
     press_key(VK_LEFT);
     EXPECT_EQ(buddy_keys, (std::vector<UINT>{'A', VK_LEFT})) << "only Up and Down are taken";
