@@ -255,6 +255,12 @@ TEST_F(HotKeyControlTest, HeldModifiersShowAloneAndAreLetGoWithoutAKey) {
     }
     EXPECT_EQ(Changes(), 8) << "one EN_CHANGE for each change shown";
     EXPECT_TRUE(commands.size() == 8u) << "nothing else: Alt opened no menu";
+    // Leaving the field with modifiers held leaves no half combination.
+    key_down(VK_CONTROL);
+    dawnrig::test::press_key(VK_TAB);
+    key_up(VK_CONTROL);
+    EXPECT_NE(GetFocus(), hotkey);
+    EXPECT_EQ(Value(), 0);
     DestroyWindow(dlg);
 }
 
