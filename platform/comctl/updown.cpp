@@ -20,6 +20,8 @@
 #include "comctl/style_painter.h"
 #include "user/window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -99,7 +101,7 @@ class UpDown {
     int increment() const;
     bool step(Part part);
     void scrolled(WORD code);
-    void press(Part part, POINT at);
+    void press(Part part);
     void drag(POINT at);
     void repeat();
     void end_press(bool release_capture);
@@ -378,7 +380,7 @@ void UpDown::set_pressed(Part part) {
     redraw();
 }
 
-void UpDown::press(Part part, POINT) {
+void UpDown::press(Part part) {
     if (part == Part::none || mouse_held_ != Part::none || !usable()) return;
     HWND self = hwnd_;
     // The focus stays with, or goes to, the field the arrows serve.
@@ -505,7 +507,7 @@ LRESULT UpDown::message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: paint(); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: press(part_at(at), at); return 0;
+    case WM_LBUTTONDBLCLK: press(part_at(at)); return 0;
     case WM_MOUSEMOVE: drag(at); return 0;
     case WM_LBUTTONUP: end_press(true); return 0;
     case WM_CAPTURECHANGED:
