@@ -509,7 +509,10 @@ TEST_F(UpDownTest, AHeldArrowRepeatsAfterADelayAndSpeedsUp) {
     EXPECT_EQ(Pos(ud), 13 + 3 + 10);
 
     // Off the arrow the press shows released and waits; back on, it goes on.
+    const COLORREF raised = GetSysColor(COLOR_3DLIGHT), sunken = GetSysColor(COLOR_3DSHADOW);
+    EXPECT_EQ(dawnrig::test::pixel(ud, 0, 0), sunken);
     dawnrig::test::mouse_move(ud, 8, 40);
+    EXPECT_EQ(dawnrig::test::pixel(ud, 0, 0), raised);
     int at = Pos(ud);
     advance(500);
     EXPECT_EQ(Pos(ud), at);
@@ -517,6 +520,7 @@ TEST_F(UpDownTest, AHeldArrowRepeatsAfterADelayAndSpeedsUp) {
     advance(500);
     EXPECT_EQ(Pos(ud), at) << "the other arrow is not the one held";
     dawnrig::test::mouse_move(ud, 8, 3);
+    EXPECT_EQ(dawnrig::test::pixel(ud, 0, 0), sunken);
     advance(100);
     EXPECT_EQ(Pos(ud), at + 10);
 
@@ -524,6 +528,7 @@ TEST_F(UpDownTest, AHeldArrowRepeatsAfterADelayAndSpeedsUp) {
     dawnrig::test::mouse_up(ud, 8, 3);
     EXPECT_EQ(heard, (std::vector<std::string>{Scroll(vscroll_end, at + 10)}));
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(dawnrig::test::pixel(ud, 0, 0), raised);
     advance(1000);
     EXPECT_EQ(Pos(ud), at + 10) << "no repeats after the release";
 }
