@@ -72,6 +72,7 @@ class ComboBox {
     }
 
     RECT dropped_rect() const;
+    void place_list();
     void open(bool button_held);
     void toggle();
     void paint();
@@ -244,15 +245,21 @@ RECT ComboBox::dropped_rect() const {
     return RECT{x, y, x + width, y + height};
 }
 
+// Where the list drops to; closed, its size is still the page of the
+// keys that move a page.
+void ComboBox::place_list() {
+    RECT r = dropped_rect();
+    SetWindowPos(list_, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE);
+}
+
 void ComboBox::open(bool button_held) {
     if (dropped_ || !IsWindow(list_) || !IsWindowEnabled(hwnd_)) return;
     HWND self = hwnd_;
     notify(CBN_DROPDOWN);
     if (!IsWindow(self) || dropped_ || !IsWindow(list_)) return;
     original_ = selection();
-    RECT r = dropped_rect();
-    SetWindowPos(list_, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOACTIVATE);
+    place_list();
     // The choice at the top, or as near as the end of the list lets it.
     to_list(LB_SETTOPINDEX, static_cast<WPARAM>(std::max(original_, 0)));
     ShowWindow(list_, SW_SHOWNA);
@@ -357,6 +364,7 @@ void ComboBox::key_down(WPARAM vk, LPARAM lp) {
         break;
     }
     // The list moves its selection; closed, it tells us (list_command).
+    if (!dropped_ && (vk == VK_PRIOR || vk == VK_NEXT) && IsWindow(list_)) place_list();
     to_list(WM_KEYDOWN, vk, lp);
 }
 
