@@ -27,13 +27,16 @@ struct Seen {
     std::vector<MEASUREITEMSTRUCT> measures;
     int parent_presses = 0;
     UINT measured_height = 20;
+    std::function<void(int code)> on_code; // the parent's answer to a notification
 };
 Seen seen;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_COMMAND:
-        if (LOWORD(wp) == 9) seen.codes.push_back(HIWORD(wp));
+        if (LOWORD(wp) != 9) return 0;
+        seen.codes.push_back(HIWORD(wp));
+        if (seen.on_code) seen.on_code(HIWORD(wp));
         return 0;
     case WM_LBUTTONDOWN: ++seen.parent_presses; return 0;
     case WM_MEASUREITEM: {
@@ -370,6 +373,39 @@ TEST_F(ComboBoxTest, APressOffTheListOrTheLossOfFocusOrCaptureEndsItWithoutAChoi
         EXPECT_EQ(Selection(cb), 2) << "the choice from before";
         EXPECT_EQ(seen.parent_presses, c.parent_presses);
         DestroyWindow(cb);
+    }
+}
+
+TEST_F(ComboBoxTest, ItMayBeDestroyedByItsParentWhileItsListIsOpen) {
+    struct Case {
+        const char* what;
+        int code; // destroyed on this notification, or 0: by the test
+        std::function<void(HWND list)> act;
+    } cases[] = {
+        {"on CBN_DROPDOWN", CBN_DROPDOWN, [](HWND) {}},
+        {"on CBN_SELENDOK", CBN_SELENDOK,
+         [](HWND list) { dawnrig::test::click(list, 30, Row(2)); }},
+        {"on CBN_CLOSEUP", CBN_CLOSEUP, [](HWND list) { dawnrig::test::click(list, 30, Row(2)); }},
+        {"on CBN_SELENDCANCEL", CBN_SELENDCANCEL,
+         [](HWND) { dawnrig::test::press_key(VK_ESCAPE); }},
+        {"with its window", 0, [this](HWND) { DestroyWindow(parent); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND cb = Make(CBS_DROPDOWNLIST);
+        HWND list = ListOf(cb);
+        SetFocus(cb);
+        seen.on_code = [&](int code) {
+            if (code == c.code) DestroyWindow(cb);
+        };
+        dawnrig::test::press_key(VK_F4);
+        if (IsWindow(cb)) c.act(list);
+        seen.on_code = nullptr;
+        EXPECT_FALSE(IsWindow(cb));
+        EXPECT_FALSE(IsWindow(list)) << "the list goes with its combo box";
+        EXPECT_EQ(GetCapture(), nullptr);
+        dawnrig::test::press_key(VK_DOWN);
+        dawnrig::test::click(parent, 5, 5);
     }
 }
 
