@@ -188,8 +188,9 @@ LRESULT ListBox::insert(LPARAM lp, int at) {
         item.text = lp != 0 ? reinterpret_cast<LPCSTR>(lp) : "";
     else
         item.data = static_cast<ULONG_PTR>(lp);
+    HWND self = hwnd_;
     if (at < 0) at = (style() & LBS_SORT) ? sorted_position(item) : count();
-    if (!IsWindow(hwnd_)) return LB_ERR; // an owner asked to compare destroyed it
+    if (!IsWindow(self)) return LB_ERR; // an owner asked to compare destroyed it
     items_.insert(items_.begin() + at, new Item(std::move(item)));
     if (selection_ >= at) ++selection_;
     if (caret_ >= at && count() > 1) ++caret_;
@@ -208,7 +209,7 @@ int ListBox::sorted_position(const Item& item) {
             });
         return static_cast<int>(at - items_.begin());
     }
-    HWND o = owner();
+    HWND o = owner(), self = hwnd_;
     int low = 0, high = count();
     while (low < high && o != nullptr) {
         int mid = (low + high) / 2;
@@ -222,7 +223,7 @@ int ListBox::sorted_position(const Item& item) {
         c.itemData2 = items_[static_cast<size_t>(mid)]->data;
         c.dwLocaleId = 0x0409;
         LRESULT r = SendMessageA(o, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c));
-        if (!IsWindow(hwnd_)) return 0;
+        if (!IsWindow(self)) return 0;
         if (r < 0)
             high = mid;
         else
