@@ -8,5 +8,7 @@ void register_static_class();
 void register_button_class();
 void register_updown_class();
 void register_hotkey_class();
+void register_listbox_classes(); // "ListBox" and the combo boxes' "ComboLBox"
+void register_combobox_class();
 
 } // namespace layer::controls

@@ -12,6 +12,8 @@
 #include "win32/hotkey_control.h"
 #include "win32/draw.h"
 #include "win32/scrollbar.h"
+#include "win32/listbox.h"
+#include "win32/combobox.h"
 #include "win32/registry.h"
 #include "win32/dialogs.h"
 #include "win32/menus.h"

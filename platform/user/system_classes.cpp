@@ -12,6 +12,8 @@ void register_system_classes() {
         controls::register_button_class();
         controls::register_updown_class();
         controls::register_hotkey_class();
+        controls::register_listbox_classes();
+        controls::register_combobox_class();
         dialogs::register_dialog_class();
     });
 }
