@@ -6,5 +6,7 @@ namespace layer::controls {
 
 void register_static_class();
 void register_button_class();
+void register_header_class();
+void register_list_view_class();
 
 } // namespace layer::controls

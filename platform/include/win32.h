@@ -8,6 +8,7 @@
 #include "win32/gdi.h"
 #include "win32/images.h"
 #include "win32/commctrl.h"
+#include "win32/listview.h"
 #include "win32/draw.h"
 #include "win32/scrollbar.h"
 #include "win32/registry.h"

@@ -10,6 +10,8 @@ void register_system_classes() {
     std::call_once(once, [] {
         controls::register_static_class();
         controls::register_button_class();
+        controls::register_header_class();
+        controls::register_list_view_class();
         dialogs::register_dialog_class();
     });
 }
