@@ -536,6 +536,8 @@ TEST_F(ListViewTest, KeysMoveTheFocusAndTheSelectionAndScrollThemIntoView) {
         {{VK_NEXT, VK_NEXT, VK_PRIOR}, page - 1, page - 1},
         {{VK_NEXT, VK_NEXT, VK_PRIOR, VK_PRIOR}, 0, 0},
         {{VK_END, VK_DOWN, VK_NEXT}, 29, 30 - page},
+        {{VK_DOWN, VK_DOWN, VK_NEXT}, page - 1, 0},
+        {{VK_END, VK_UP, VK_UP, VK_PRIOR}, 30 - page, 30 - page},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.size() * 100 + c.focused);
@@ -897,6 +899,28 @@ TEST_F(ListViewTest, RowsAreAsHighAsTheFontAndTheCheckBoxesNeed) {
     }
 }
 
+TEST_F(ListViewTest, TurningOnCheckBoxesGivesEveryRowAnEmptyBox) {
+    HWND list = MakeWithRows(2, LVS_REPORT, 0);
+    EXPECT_EQ(State(list, 0) & LVIS_STATEIMAGEMASK, 0u);
+    ListView_SetExtendedListViewStyleEx(list, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    EXPECT_EQ(ListView_GetExtendedListViewStyle(list), static_cast<DWORD>(LVS_EX_CHECKBOXES));
+    for (const ListRow& r : dawnrig::test::list_rows(list))
+        EXPECT_EQ(r.check, 0);
+    EXPECT_TRUE(Changes().empty());
+}
+
+TEST_F(ListViewTest, GridLinesRuleTheRowsAndTheColumnsDownToTheBottom) {
+    HWND list = MakeWithRows(2, LVS_REPORT, LVS_EX_GRIDLINES);
+    dawnrig::test::pump();
+    const COLORREF grid = GetSysColor(COLOR_3DFACE), window = GetSysColor(COLOR_WINDOW);
+    RECT row = ItemRect(list, 0, LVIR_BOUNDS);
+    EXPECT_EQ(dawnrig::test::pixel(list, 60, row.bottom - 1), grid);
+    EXPECT_EQ(dawnrig::test::pixel(list, 60, row.bottom - 2), window);
+    EXPECT_EQ(dawnrig::test::pixel(list, 109, 120), grid)
+        << "the first column's edge, below the rows";
+    EXPECT_EQ(dawnrig::test::pixel(list, 108, 120), window);
+}
+
 TEST_F(ListViewTest, SortingAndSortedListsOrderTheRows) {
     HWND list = MakeWithRows(4);
     ListView_SortItems(
@@ -1051,11 +1075,12 @@ INT_PTR CALLBACK EventsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 }
 
 TEST_F(ListViewTest, InADialogTheListTakesTheArrowsAndTheDialogKeepsEnter) {
-    TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 120, 2);
+    TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 120, 3);
     t.item(WC_LISTVIEWA, "",
            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 7, 150, 80,
            1016);
     t.item("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 95, 50, 14, IDOK);
+    t.item("button", "&Help", BS_PUSHBUTTON | WS_TABSTOP, 60, 95, 50, 14, 9);
     dialog_commands.clear();
     HWND dlg =
         CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, EventsProc, 0);
@@ -1071,6 +1096,7 @@ TEST_F(ListViewTest, InADialogTheListTakesTheArrowsAndTheDialogKeepsEnter) {
     EXPECT_EQ(Selected(list), 1);
     dawnrig::test::press_key('H');
     EXPECT_EQ(Selected(list), 2) << "letters go to the list, not to mnemonics";
+    EXPECT_TRUE(dialog_commands.empty());
     dawnrig::test::press_key(VK_SPACE);
     EXPECT_EQ(ListView_GetCheckState(list, 2), 1u);
     dawnrig::test::press_key(VK_RETURN);
