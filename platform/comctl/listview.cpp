@@ -837,12 +837,16 @@ bool ListView::change_state(int i, UINT state, UINT mask) {
     };
     if (!locate()) return false;
     UINT gained = fresh & ~old;
+    bool kept_elsewhere = false;
     if (gained & LVIS_FOCUSED) {
         for (int k = 0; k < count(); ++k) {
             if (k == i || !(items_[static_cast<size_t>(k)]->state & LVIS_FOCUSED)) continue;
             // Two rows never hold the focus: if the other keeps it, this
             // one goes without.
-            if (!change_state(k, 0, LVIS_FOCUSED)) mask &= ~LVIS_FOCUSED;
+            if (!change_state(k, 0, LVIS_FOCUSED)) {
+                mask &= ~LVIS_FOCUSED;
+                kept_elsewhere = true;
+            }
             if (!locate()) return false;
         }
     }
@@ -855,7 +859,7 @@ bool ListView::change_state(int i, UINT state, UINT mask) {
     }
     old = item->state;
     fresh = (old & ~mask) | (state & mask);
-    if (fresh == old) return true;
+    if (fresh == old) return !kept_elsewhere;
     item->state = fresh;
     invalidate_rows(i, i);
     notify_item(LVN_ITEMCHANGED, i, fresh, old, LVIF_STATE, item->param);
