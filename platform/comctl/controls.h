@@ -10,5 +10,7 @@ void register_updown_class();
 void register_hotkey_class();
 void register_listbox_classes(); // "ListBox" and the combo boxes' "ComboLBox"
 void register_combobox_class();
+void register_header_class();
+void register_list_view_class();
 
 } // namespace layer::controls

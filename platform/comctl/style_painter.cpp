@@ -468,3 +468,70 @@ void paint_drop_button(HDC dc, const RECT& rect, bool pressed, bool enabled) {
 }
 
 } // namespace layer::style_painter
+
+// List views and their headers.
+namespace layer::style_painter {
+
+void paint_header_item(HDC dc, const RECT& rect, std::string_view text, UINT align, bool pressed,
+                       bool enabled) {
+    RECT r = rect;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    fill(dc, r, COLOR_3DFACE);
+    if (pressed) {
+        frame(dc, r, COLOR_3DSHADOW);
+    } else {
+        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
+        ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
+    }
+    if (text.empty()) return;
+    // The caption keeps clear of the bevel by three edges' widths.
+    RECT area{rect.left + 6, rect.top + 2, rect.right - 6, rect.bottom - 2};
+    if (pressed) OffsetRect(&area, 1, 1);
+    if (area.right <= area.left) return;
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF old_colour = GetTextColor(dc);
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align;
+    std::string s(text);
+    if (enabled) {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &area, format);
+    } else {
+        RECT embossed = area;
+        OffsetRect(&embossed, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &embossed, format);
+        SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
+        DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &area, format);
+    }
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
+}
+
+ListColours list_colours(bool enabled) {
+    if (!enabled) return {GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_3DFACE)};
+    return {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+}
+
+ListColours list_selection_colours(bool list_focused) {
+    if (list_focused) return {GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)};
+    return {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_3DFACE)};
+}
+
+COLORREF list_grid_colour() { return GetSysColor(COLOR_3DFACE); }
+
+void paint_list_text(HDC dc, const RECT& r, std::string_view text, UINT align, COLORREF colour) {
+    if (text.empty() || r.right <= r.left) return;
+    RECT area = r;
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF old_colour = SetTextColor(dc, colour);
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &area,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
+}
+
+void paint_list_focus(HDC dc, const RECT& r) {
+    if (r.right > r.left && r.bottom > r.top) DrawFocusRect(dc, &r);
+}
+
+} // namespace layer::style_painter

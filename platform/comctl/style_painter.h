@@ -93,3 +93,32 @@ RECT paint_sunken_field(HDC dc, const RECT& r);
 void paint_drop_button(HDC dc, const RECT& r, bool pressed, bool enabled);
 
 } // namespace layer::style_painter
+
+// List views and their headers.
+namespace layer::style_painter {
+
+// A column caption: a raised button (flat and dark when pressed, the text
+// a pixel down and right), its text cut with "..." to fit. `align` is
+// DT_LEFT, DT_CENTER or DT_RIGHT.
+void paint_header_item(HDC dc, const RECT& r, std::string_view text, UINT align, bool pressed,
+                       bool enabled);
+
+// What a list's rows are drawn in: the window's colours, the selection's
+// (the highlight while the list has the focus, grey without it) and the
+// grid lines.
+struct ListColours {
+    COLORREF text;
+    COLORREF background;
+};
+ListColours list_colours(bool enabled);
+ListColours list_selection_colours(bool list_focused);
+COLORREF list_grid_colour();
+
+// One line of a cell's text, vertically centred and cut with "..." to the
+// width of `r`; `align` as for paint_header_item.
+void paint_list_text(HDC dc, const RECT& r, std::string_view text, UINT align, COLORREF colour);
+
+// The dotted focus rectangle of a list's focused row.
+void paint_list_focus(HDC dc, const RECT& r);
+
+} // namespace layer::style_painter

@@ -10,6 +10,7 @@
 #include "win32/commctrl.h"
 #include "win32/updown.h"
 #include "win32/hotkey_control.h"
+#include "win32/listview.h"
 #include "win32/draw.h"
 #include "win32/scrollbar.h"
 #include "win32/listbox.h"

@@ -14,6 +14,8 @@ void register_system_classes() {
         controls::register_hotkey_class();
         controls::register_listbox_classes();
         controls::register_combobox_class();
+        controls::register_header_class();
+        controls::register_list_view_class();
         dialogs::register_dialog_class();
     });
 }
