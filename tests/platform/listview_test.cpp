@@ -960,8 +960,8 @@ TEST_F(ListViewTest, TheSelectionIsHighlightedWhileFocusedAndGreyWithout) {
         EXPECT_EQ(dawnrig::test::pixel(list, r.right - 3, y + 17), c.other_row);
         EXPECT_EQ(dawnrig::test::pixel(list, 200, 130), c.enabled ? window : face)
             << "below the rows";
-        EXPECT_EQ(dawnrig::test::pixel(list, r.left, r.top) == GetSysColor(COLOR_BTNTEXT),
-                  c.focused)
+        // The focus rectangle inverts the row's colour.
+        EXPECT_EQ(dawnrig::test::pixel(list, r.left, r.top) == (c.selected_row ^ 0x00FFFFFF), c.focused)
             << "the dotted focus rectangle";
         DestroyWindow(list);
     }
