@@ -389,7 +389,7 @@ void TabControl::paint_item(HDC dc, int i) {
     if (has_focus_ && i == focus_item_ && !(style() & TCS_FOCUSNEVER)) {
         RECT focus{label.left, std::min(drawn_text.top, content.top + (height - icon.cy) / 2),
                    label.right, std::max(drawn_text.bottom, content.top + (height + icon.cy) / 2)};
-        InflateRect(&focus, 2, 1);
+        InflateRect(&focus, 3, 1);
         RECT inside = drawn;
         InflateRect(&inside, -2, -1);
         IntersectRect(&focus, &focus, &inside);

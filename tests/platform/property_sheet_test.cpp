@@ -1006,11 +1006,34 @@ TEST_F(PropertySheetTest, AModelessSheetIsTheProgramsToRunAndDestroy) {
 TEST_F(PropertySheetTest, ASheetLooksClassic) {
     Run([&](HWND sheet) {
         dawnrig::test::pump();
-        EXPECT_TRUE(dawnrig::test::save_window_png(sheet, dawnrig::test::artifact_dir() +
-                                                              "/property_sheet.png"));
+        std::string dir = dawnrig::test::artifact_dir();
+        EXPECT_TRUE(dawnrig::test::save_window_png(sheet, dir + "/property_sheet.png"));
+        HWND tab = Tab(sheet);
+        HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        HWND beep = GetDlgItem(page, IDC_PAGE_BEEP);
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        EXPECT_EQ(dawnrig::test::pixel(beep, 5, 5), window) << "the check box on the page";
+        // Each tab shows its page's icon: the second's is blue inside a
+        // clear border.
+        RECT second{};
+        TabCtrl_GetItemRect(tab, 1, &second);
+        bool blue = false;
+        for (int x = second.left; x < second.right; ++x)
+            blue = blue ||
+                   dawnrig::test::pixel(tab, x, (second.top + second.bottom) / 2) == RGB(0, 0, 255);
+        EXPECT_TRUE(blue);
+        // The tab control repaints under the page without covering it.
+        dawnrig::test::press_key(VK_TAB);
+        Chord({VK_SHIFT}, VK_TAB);
+        ASSERT_EQ(GetFocus(), tab);
+        InvalidateRect(tab, nullptr, TRUE);
+        dawnrig::test::pump();
+        EXPECT_EQ(dawnrig::test::pixel(beep, 5, 5), window);
+
         ClickTab(sheet, 1);
-        EXPECT_TRUE(dawnrig::test::save_window_png(sheet, dawnrig::test::artifact_dir() +
-                                                              "/property_sheet_second_page.png"));
+        EXPECT_TRUE(dawnrig::test::save_window_png(sheet, dir + "/property_sheet_second_page.png"));
+        dawnrig::test::press_key(VK_TAB);
+        EXPECT_TRUE(dawnrig::test::save_window_png(sheet, dir + "/property_sheet_page_focus.png"));
         ClickButton(sheet, IDCANCEL);
     });
 }
