@@ -405,9 +405,11 @@ TEST_F(PropertySheetTest, ClicksOnTheTabsShowTheirPagesAndLeaveTheFocusOnTheTabs
         for (int i : {2, 1, 0, 2}) {
             ClickTab(sheet, i);
             EXPECT_EQ(Current(sheet), i);
-            for (int j = 0; j < 3; ++j)
-                if (HWND page = PropSheet_IndexToHwnd(sheet, j))
+            for (int j = 0; j < 3; ++j) {
+                if (HWND page = PropSheet_IndexToHwnd(sheet, j)) {
                     EXPECT_EQ(IsWindowVisible(page) != FALSE, j == i) << i << " " << j;
+                }
+            }
             EXPECT_EQ(GetFocus(), Tab(sheet));
         }
         // A click off the tabs, on the panel, changes nothing.

@@ -7,6 +7,7 @@
 #include "win32/commctrl.h"
 #include "win32/dialogs.h"
 #include "win32/types.h"
+#include "win32/user.h"
 
 #define MAXPROPPAGES 100
 
@@ -234,39 +235,81 @@ typedef struct _PSHNOTIFY {
 #define ID_PSRESTARTWINDOWS 0x2
 #define ID_PSREBOOTSYSTEM (ID_PSRESTARTWINDOWS | 0x1)
 
-#define PropSheet_SetCurSel(hDlg, hpage, index)                                                    \
-    ((BOOL)SendMessageA((hDlg), PSM_SETCURSEL, (WPARAM)(index), (LPARAM)(hpage)))
-#define PropSheet_RemovePage(hDlg, index, hpage)                                                   \
-    SendMessageA((hDlg), PSM_REMOVEPAGE, (WPARAM)(index), (LPARAM)(hpage))
-#define PropSheet_AddPage(hDlg, hpage) ((BOOL)SendMessageA((hDlg), PSM_ADDPAGE, 0, (LPARAM)(hpage)))
-#define PropSheet_Changed(hDlg, hwnd) ((BOOL)SendMessageA((hDlg), PSM_CHANGED, (WPARAM)(hwnd), 0))
-#define PropSheet_RestartWindows(hDlg) SendMessageA((hDlg), PSM_RESTARTWINDOWS, 0, 0)
-#define PropSheet_RebootSystem(hDlg) SendMessageA((hDlg), PSM_REBOOTSYSTEM, 0, 0)
-#define PropSheet_CancelToClose(hDlg) PostMessageA((hDlg), PSM_CANCELTOCLOSE, 0, 0)
-#define PropSheet_QuerySiblings(hDlg, wParam, lParam)                                              \
-    SendMessageA((hDlg), PSM_QUERYSIBLINGS, (WPARAM)(wParam), (LPARAM)(lParam))
-#define PropSheet_UnChanged(hDlg, hwnd) SendMessageA((hDlg), PSM_UNCHANGED, (WPARAM)(hwnd), 0)
-#define PropSheet_Apply(hDlg) ((BOOL)SendMessageA((hDlg), PSM_APPLY, 0, 0))
-#define PropSheet_SetTitle(hDlg, wStyle, lpszText)                                                 \
-    SendMessageA((hDlg), PSM_SETTITLEA, (WPARAM)(wStyle), (LPARAM)(LPCSTR)(lpszText))
-#define PropSheet_PressButton(hDlg, iButton)                                                       \
-    PostMessageA((hDlg), PSM_PRESSBUTTON, (WPARAM)(iButton), 0)
-#define PropSheet_SetCurSelByID(hDlg, id)                                                          \
-    ((BOOL)SendMessageA((hDlg), PSM_SETCURSELID, 0, (LPARAM)(id)))
-#define PropSheet_GetTabControl(hDlg) ((HWND)SendMessageA((hDlg), PSM_GETTABCONTROL, 0, 0))
-#define PropSheet_IsDialogMessage(hDlg, pMsg)                                                      \
-    ((BOOL)SendMessageA((hDlg), PSM_ISDIALOGMESSAGE, 0, (LPARAM)(pMsg)))
-#define PropSheet_GetCurrentPageHwnd(hDlg)                                                         \
-    ((HWND)SendMessageA((hDlg), PSM_GETCURRENTPAGEHWND, 0, 0))
-#define PropSheet_InsertPage(hDlg, index, hpage)                                                   \
-    ((BOOL)SendMessageA((hDlg), PSM_INSERTPAGE, (WPARAM)(index), (LPARAM)(hpage)))
-#define PropSheet_HwndToIndex(hDlg, hwnd)                                                          \
-    ((int)SendMessageA((hDlg), PSM_HWNDTOINDEX, (WPARAM)(hwnd), 0))
-#define PropSheet_IndexToHwnd(hDlg, i) ((HWND)SendMessageA((hDlg), PSM_INDEXTOHWND, (WPARAM)(i), 0))
-#define PropSheet_PageToIndex(hDlg, hpage)                                                         \
-    ((int)SendMessageA((hDlg), PSM_PAGETOINDEX, 0, (LPARAM)(hpage)))
-#define PropSheet_IndexToPage(hDlg, i)                                                             \
-    ((HPROPSHEETPAGE)SendMessageA((hDlg), PSM_INDEXTOPAGE, (WPARAM)(i), 0))
-#define PropSheet_IdToIndex(hDlg, id) ((int)SendMessageA((hDlg), PSM_IDTOINDEX, 0, (LPARAM)(id)))
-#define PropSheet_IndexToId(hDlg, i) SendMessageA((hDlg), PSM_INDEXTOID, (WPARAM)(i), 0)
-#define PropSheet_GetResult(hDlg) SendMessageA((hDlg), PSM_GETRESULT, 0, 0)
+// The messages as calls (macros on the platform; functions here, so that
+// a call whose answer is not wanted is no unused value).
+inline BOOL PropSheet_SetCurSel(HWND hDlg, HPROPSHEETPAGE hpage, int index) {
+    return (BOOL)SendMessageA(hDlg, PSM_SETCURSEL, (WPARAM)index, (LPARAM)hpage);
+}
+inline void PropSheet_RemovePage(HWND hDlg, int index, HPROPSHEETPAGE hpage) {
+    SendMessageA(hDlg, PSM_REMOVEPAGE, (WPARAM)index, (LPARAM)hpage);
+}
+inline BOOL PropSheet_AddPage(HWND hDlg, HPROPSHEETPAGE hpage) {
+    return (BOOL)SendMessageA(hDlg, PSM_ADDPAGE, 0, (LPARAM)hpage);
+}
+inline BOOL PropSheet_Changed(HWND hDlg, HWND hwnd) {
+    return (BOOL)SendMessageA(hDlg, PSM_CHANGED, (WPARAM)hwnd, 0);
+}
+inline void PropSheet_RestartWindows(HWND hDlg) {
+    SendMessageA(hDlg, PSM_RESTARTWINDOWS, 0, 0);
+}
+inline void PropSheet_RebootSystem(HWND hDlg) {
+    SendMessageA(hDlg, PSM_REBOOTSYSTEM, 0, 0);
+}
+inline BOOL PropSheet_CancelToClose(HWND hDlg) {
+    return PostMessageA(hDlg, PSM_CANCELTOCLOSE, 0, 0);
+}
+inline LRESULT PropSheet_QuerySiblings(HWND hDlg, WPARAM wParam, LPARAM lParam) {
+    return SendMessageA(hDlg, PSM_QUERYSIBLINGS, wParam, lParam);
+}
+inline void PropSheet_UnChanged(HWND hDlg, HWND hwnd) {
+    SendMessageA(hDlg, PSM_UNCHANGED, (WPARAM)hwnd, 0);
+}
+inline BOOL PropSheet_Apply(HWND hDlg) {
+    return (BOOL)SendMessageA(hDlg, PSM_APPLY, 0, 0);
+}
+inline void PropSheet_SetTitle(HWND hDlg, DWORD wStyle, LPCSTR lpszText) {
+    SendMessageA(hDlg, PSM_SETTITLEA, (WPARAM)wStyle, (LPARAM)lpszText);
+}
+inline BOOL PropSheet_PressButton(HWND hDlg, int iButton) {
+    return PostMessageA(hDlg, PSM_PRESSBUTTON, (WPARAM)iButton, 0);
+}
+inline BOOL PropSheet_SetCurSelByID(HWND hDlg, int id) {
+    return (BOOL)SendMessageA(hDlg, PSM_SETCURSELID, 0, (LPARAM)id);
+}
+inline HWND PropSheet_GetTabControl(HWND hDlg) {
+    return (HWND)SendMessageA(hDlg, PSM_GETTABCONTROL, 0, 0);
+}
+inline BOOL PropSheet_IsDialogMessage(HWND hDlg, MSG* pMsg) {
+    return (BOOL)SendMessageA(hDlg, PSM_ISDIALOGMESSAGE, 0, (LPARAM)pMsg);
+}
+inline HWND PropSheet_GetCurrentPageHwnd(HWND hDlg) {
+    return (HWND)SendMessageA(hDlg, PSM_GETCURRENTPAGEHWND, 0, 0);
+}
+// `index` is an index below 0xFFFF, or the page to insert after.
+inline BOOL PropSheet_InsertPage(HWND hDlg, int index, HPROPSHEETPAGE hpage) {
+    return (BOOL)SendMessageA(hDlg, PSM_INSERTPAGE, (WPARAM)index, (LPARAM)hpage);
+}
+inline BOOL PropSheet_InsertPage(HWND hDlg, HPROPSHEETPAGE after, HPROPSHEETPAGE hpage) {
+    return (BOOL)SendMessageA(hDlg, PSM_INSERTPAGE, (WPARAM)after, (LPARAM)hpage);
+}
+inline int PropSheet_HwndToIndex(HWND hDlg, HWND hwnd) {
+    return (int)SendMessageA(hDlg, PSM_HWNDTOINDEX, (WPARAM)hwnd, 0);
+}
+inline HWND PropSheet_IndexToHwnd(HWND hDlg, int i) {
+    return (HWND)SendMessageA(hDlg, PSM_INDEXTOHWND, (WPARAM)i, 0);
+}
+inline int PropSheet_PageToIndex(HWND hDlg, HPROPSHEETPAGE hpage) {
+    return (int)SendMessageA(hDlg, PSM_PAGETOINDEX, 0, (LPARAM)hpage);
+}
+inline HPROPSHEETPAGE PropSheet_IndexToPage(HWND hDlg, int i) {
+    return (HPROPSHEETPAGE)SendMessageA(hDlg, PSM_INDEXTOPAGE, (WPARAM)i, 0);
+}
+inline int PropSheet_IdToIndex(HWND hDlg, int id) {
+    return (int)SendMessageA(hDlg, PSM_IDTOINDEX, 0, (LPARAM)id);
+}
+inline LRESULT PropSheet_IndexToId(HWND hDlg, int i) {
+    return SendMessageA(hDlg, PSM_INDEXTOID, (WPARAM)i, 0);
+}
+inline LRESULT PropSheet_GetResult(HWND hDlg) {
+    return SendMessageA(hDlg, PSM_GETRESULT, 0, 0);
+}

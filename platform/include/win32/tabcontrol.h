@@ -5,6 +5,7 @@
 #include "win32/commctrl.h"
 #include "win32/imagelist.h"
 #include "win32/types.h"
+#include "win32/user.h"
 
 #define WC_TABCONTROLA "SysTabControl32"
 #define WC_TABCONTROL WC_TABCONTROLA
@@ -137,45 +138,80 @@ typedef NMTCKEYDOWN TC_KEYDOWN;
 // An owner-drawn tab's WM_DRAWITEM.
 #define ODT_TAB 101
 
-// The messages as calls.
-#define TabCtrl_GetImageList(hwnd) ((HIMAGELIST)SendMessageA((hwnd), TCM_GETIMAGELIST, 0, 0))
-#define TabCtrl_SetImageList(hwnd, himl)                                                           \
-    ((HIMAGELIST)SendMessageA((hwnd), TCM_SETIMAGELIST, 0, (LPARAM)(HIMAGELIST)(himl)))
-#define TabCtrl_GetItemCount(hwnd) ((int)SendMessageA((hwnd), TCM_GETITEMCOUNT, 0, 0))
-#define TabCtrl_GetItem(hwnd, iItem, pitem)                                                        \
-    ((BOOL)SendMessageA((hwnd), TCM_GETITEMA, (WPARAM)(int)(iItem), (LPARAM)(TCITEMA*)(pitem)))
-#define TabCtrl_SetItem(hwnd, iItem, pitem)                                                        \
-    ((BOOL)SendMessageA((hwnd), TCM_SETITEMA, (WPARAM)(int)(iItem), (LPARAM)(TCITEMA*)(pitem)))
-#define TabCtrl_InsertItem(hwnd, iItem, pitem)                                                     \
-    ((int)SendMessageA((hwnd), TCM_INSERTITEMA, (WPARAM)(int)(iItem),                              \
-                       (LPARAM)(const TCITEMA*)(pitem)))
-#define TabCtrl_DeleteItem(hwnd, i)                                                                \
-    ((BOOL)SendMessageA((hwnd), TCM_DELETEITEM, (WPARAM)(int)(i), 0))
-#define TabCtrl_DeleteAllItems(hwnd) ((BOOL)SendMessageA((hwnd), TCM_DELETEALLITEMS, 0, 0))
-#define TabCtrl_GetItemRect(hwnd, i, prc)                                                          \
-    ((BOOL)SendMessageA((hwnd), TCM_GETITEMRECT, (WPARAM)(int)(i), (LPARAM)(RECT*)(prc)))
-#define TabCtrl_GetCurSel(hwnd) ((int)SendMessageA((hwnd), TCM_GETCURSEL, 0, 0))
-#define TabCtrl_SetCurSel(hwnd, i) ((int)SendMessageA((hwnd), TCM_SETCURSEL, (WPARAM)(i), 0))
-#define TabCtrl_HitTest(hwndTC, pinfo)                                                             \
-    ((int)SendMessageA((hwndTC), TCM_HITTEST, 0, (LPARAM)(TCHITTESTINFO*)(pinfo)))
-#define TabCtrl_SetItemExtra(hwndTC, cb)                                                           \
-    ((BOOL)SendMessageA((hwndTC), TCM_SETITEMEXTRA, (WPARAM)(cb), 0))
-#define TabCtrl_AdjustRect(hwnd, bLarger, prc)                                                     \
-    ((int)SendMessageA((hwnd), TCM_ADJUSTRECT, (WPARAM)(BOOL)(bLarger), (LPARAM)(RECT*)(prc)))
-#define TabCtrl_SetItemSize(hwnd, x, y)                                                            \
-    ((DWORD)SendMessageA((hwnd), TCM_SETITEMSIZE, 0, MAKELPARAM(x, y)))
-#define TabCtrl_RemoveImage(hwnd, i) ((void)SendMessageA((hwnd), TCM_REMOVEIMAGE, (WPARAM)(i), 0))
-#define TabCtrl_SetPadding(hwnd, cx, cy)                                                           \
-    ((void)SendMessageA((hwnd), TCM_SETPADDING, 0, MAKELPARAM(cx, cy)))
-#define TabCtrl_GetRowCount(hwnd) ((int)SendMessageA((hwnd), TCM_GETROWCOUNT, 0, 0))
-#define TabCtrl_GetCurFocus(hwnd) ((int)SendMessageA((hwnd), TCM_GETCURFOCUS, 0, 0))
-#define TabCtrl_SetCurFocus(hwnd, i) SendMessageA((hwnd), TCM_SETCURFOCUS, (WPARAM)(i), 0)
-#define TabCtrl_SetMinTabWidth(hwnd, x)                                                            \
-    ((int)SendMessageA((hwnd), TCM_SETMINTABWIDTH, 0, (LPARAM)(x)))
-#define TabCtrl_DeselectAll(hwnd, fExcludeFocus)                                                   \
-    ((void)SendMessageA((hwnd), TCM_DESELECTALL, (WPARAM)(fExcludeFocus), 0))
-#define TabCtrl_HighlightItem(hwnd, i, fHighlight)                                                 \
-    ((BOOL)SendMessageA((hwnd), TCM_HIGHLIGHTITEM, (WPARAM)(i), (LPARAM)MAKELONG(fHighlight, 0)))
-#define TabCtrl_SetExtendedStyle(hwnd, dw)                                                         \
-    ((DWORD)SendMessageA((hwnd), TCM_SETEXTENDEDSTYLE, 0, (LPARAM)(dw)))
-#define TabCtrl_GetExtendedStyle(hwnd) ((DWORD)SendMessageA((hwnd), TCM_GETEXTENDEDSTYLE, 0, 0))
+// The messages as calls (macros on the platform; functions here, so that
+// a call whose answer is not wanted is no unused value).
+inline HIMAGELIST TabCtrl_GetImageList(HWND hwnd) {
+    return (HIMAGELIST)SendMessageA(hwnd, TCM_GETIMAGELIST, 0, 0);
+}
+inline HIMAGELIST TabCtrl_SetImageList(HWND hwnd, HIMAGELIST himl) {
+    return (HIMAGELIST)SendMessageA(hwnd, TCM_SETIMAGELIST, 0, (LPARAM)himl);
+}
+inline int TabCtrl_GetItemCount(HWND hwnd) {
+    return (int)SendMessageA(hwnd, TCM_GETITEMCOUNT, 0, 0);
+}
+inline BOOL TabCtrl_GetItem(HWND hwnd, int iItem, TCITEMA* pitem) {
+    return (BOOL)SendMessageA(hwnd, TCM_GETITEMA, (WPARAM)iItem, (LPARAM)pitem);
+}
+inline BOOL TabCtrl_SetItem(HWND hwnd, int iItem, const TCITEMA* pitem) {
+    return (BOOL)SendMessageA(hwnd, TCM_SETITEMA, (WPARAM)iItem, (LPARAM)pitem);
+}
+inline int TabCtrl_InsertItem(HWND hwnd, int iItem, const TCITEMA* pitem) {
+    return (int)SendMessageA(hwnd, TCM_INSERTITEMA, (WPARAM)iItem, (LPARAM)pitem);
+}
+inline BOOL TabCtrl_DeleteItem(HWND hwnd, int i) {
+    return (BOOL)SendMessageA(hwnd, TCM_DELETEITEM, (WPARAM)i, 0);
+}
+inline BOOL TabCtrl_DeleteAllItems(HWND hwnd) {
+    return (BOOL)SendMessageA(hwnd, TCM_DELETEALLITEMS, 0, 0);
+}
+inline BOOL TabCtrl_GetItemRect(HWND hwnd, int i, RECT* prc) {
+    return (BOOL)SendMessageA(hwnd, TCM_GETITEMRECT, (WPARAM)i, (LPARAM)prc);
+}
+inline int TabCtrl_GetCurSel(HWND hwnd) {
+    return (int)SendMessageA(hwnd, TCM_GETCURSEL, 0, 0);
+}
+inline int TabCtrl_SetCurSel(HWND hwnd, int i) {
+    return (int)SendMessageA(hwnd, TCM_SETCURSEL, (WPARAM)i, 0);
+}
+inline int TabCtrl_HitTest(HWND hwndTC, TCHITTESTINFO* pinfo) {
+    return (int)SendMessageA(hwndTC, TCM_HITTEST, 0, (LPARAM)pinfo);
+}
+inline BOOL TabCtrl_SetItemExtra(HWND hwndTC, int cb) {
+    return (BOOL)SendMessageA(hwndTC, TCM_SETITEMEXTRA, (WPARAM)cb, 0);
+}
+inline int TabCtrl_AdjustRect(HWND hwnd, BOOL bLarger, RECT* prc) {
+    return (int)SendMessageA(hwnd, TCM_ADJUSTRECT, (WPARAM)bLarger, (LPARAM)prc);
+}
+inline DWORD TabCtrl_SetItemSize(HWND hwnd, int x, int y) {
+    return (DWORD)SendMessageA(hwnd, TCM_SETITEMSIZE, 0, MAKELPARAM(x, y));
+}
+inline void TabCtrl_RemoveImage(HWND hwnd, int i) {
+    SendMessageA(hwnd, TCM_REMOVEIMAGE, (WPARAM)i, 0);
+}
+inline void TabCtrl_SetPadding(HWND hwnd, int cx, int cy) {
+    SendMessageA(hwnd, TCM_SETPADDING, 0, MAKELPARAM(cx, cy));
+}
+inline int TabCtrl_GetRowCount(HWND hwnd) {
+    return (int)SendMessageA(hwnd, TCM_GETROWCOUNT, 0, 0);
+}
+inline int TabCtrl_GetCurFocus(HWND hwnd) {
+    return (int)SendMessageA(hwnd, TCM_GETCURFOCUS, 0, 0);
+}
+inline LRESULT TabCtrl_SetCurFocus(HWND hwnd, int i) {
+    return SendMessageA(hwnd, TCM_SETCURFOCUS, (WPARAM)i, 0);
+}
+inline int TabCtrl_SetMinTabWidth(HWND hwnd, int x) {
+    return (int)SendMessageA(hwnd, TCM_SETMINTABWIDTH, 0, (LPARAM)x);
+}
+inline void TabCtrl_DeselectAll(HWND hwnd, BOOL fExcludeFocus) {
+    SendMessageA(hwnd, TCM_DESELECTALL, (WPARAM)fExcludeFocus, 0);
+}
+inline BOOL TabCtrl_HighlightItem(HWND hwnd, int i, BOOL fHighlight) {
+    return (BOOL)SendMessageA(hwnd, TCM_HIGHLIGHTITEM, (WPARAM)i, (LPARAM)MAKELONG(fHighlight, 0));
+}
+inline DWORD TabCtrl_SetExtendedStyle(HWND hwnd, DWORD dw) {
+    return (DWORD)SendMessageA(hwnd, TCM_SETEXTENDEDSTYLE, 0, (LPARAM)dw);
+}
+inline DWORD TabCtrl_GetExtendedStyle(HWND hwnd) {
+    return (DWORD)SendMessageA(hwnd, TCM_GETEXTENDEDSTYLE, 0, 0);
+}
