@@ -540,7 +540,7 @@ TEST_F(PropertySheetTest, TheRecordsSizesAreChecked) {
         {"the full header and page", sizeof(PROPSHEETHEADERA), sizeof(PROPSHEETPAGEA), true},
         {"the first versions", PROPSHEETHEADERA_V1_SIZE, PROPSHEETPAGEA_V1_SIZE, true},
         {"pages of each version", sizeof(PROPSHEETHEADERA), PROPSHEETPAGEA_V2_SIZE, true},
-        {"", sizeof(PROPSHEETHEADERA), PROPSHEETPAGEA_V3_SIZE, true},
+        {"and of the third", sizeof(PROPSHEETHEADERA), PROPSHEETPAGEA_V3_SIZE, true},
         {"no size", 0, sizeof(PROPSHEETPAGEA), false},
         {"a header between versions", PROPSHEETHEADERA_V1_SIZE + 8, sizeof(PROPSHEETPAGEA), false},
         {"a header too long", sizeof(PROPSHEETHEADERA) + 8, sizeof(PROPSHEETPAGEA), false},
