@@ -12,5 +12,6 @@ void register_listbox_classes(); // "ListBox" and the combo boxes' "ComboLBox"
 void register_combobox_class();
 void register_header_class();
 void register_list_view_class();
+void register_tab_control_class();
 
 } // namespace layer::controls

@@ -535,3 +535,46 @@ void paint_list_focus(HDC dc, const RECT& r) {
 }
 
 } // namespace layer::style_painter
+
+// The tab control's parts.
+namespace layer::style_painter {
+
+void paint_tab_panel(HDC dc, const RECT& panel) {
+    RECT r = panel;
+    fill(dc, r, COLOR_3DFACE);
+    ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
+    ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
+}
+
+void paint_tab(HDC dc, const RECT& t) {
+    // A selected tab's bottom row lies on the panel's top edge: face
+    // coloured, with the tab's sides running down through it.
+    LONG bottom = t.bottom;
+    fill(dc, RECT{t.left + 1, t.top + 1, t.right - 1, bottom}, COLOR_3DFACE);
+    fill(dc, RECT{t.left, t.top + 2, t.left + 1, bottom}, COLOR_3DHILIGHT);
+    fill(dc, RECT{t.left + 1, t.top + 2, t.left + 2, bottom}, COLOR_3DLIGHT);
+    dot(dc, t.left + 1, t.top + 1, COLOR_3DHILIGHT);
+    fill(dc, RECT{t.left + 2, t.top, t.right - 2, t.top + 1}, COLOR_3DHILIGHT);
+    fill(dc, RECT{t.left + 2, t.top + 1, t.right - 2, t.top + 2}, COLOR_3DLIGHT);
+    dot(dc, t.right - 2, t.top + 1, COLOR_3DDKSHADOW);
+    fill(dc, RECT{t.right - 1, t.top + 2, t.right, bottom}, COLOR_3DDKSHADOW);
+    fill(dc, RECT{t.right - 2, t.top + 2, t.right - 1, bottom}, COLOR_3DSHADOW);
+}
+
+void paint_tab_button(HDC dc, const RECT& rect, bool selected, bool flat) {
+    RECT r = rect;
+    fill(dc, r, COLOR_3DFACE);
+    if (selected) {
+        ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DHILIGHT);
+        ring(dc, r, COLOR_3DSHADOW, COLOR_3DLIGHT);
+    } else if (!flat) {
+        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
+        ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
+    }
+}
+
+void paint_tab_highlight(HDC dc, const RECT& r) {
+    fill(dc, r, COLOR_HIGHLIGHT);
+}
+
+} // namespace layer::style_painter

@@ -122,3 +122,19 @@ void paint_list_text(HDC dc, const RECT& r, std::string_view text, UINT align, C
 void paint_list_focus(HDC dc, const RECT& r);
 
 } // namespace layer::style_painter
+
+// The tab control. Its panel is framed in a raised edge. A tab has cut top
+// corners and no bottom edge: it stands on the panel's top edge, and the
+// selected one, drawn over it (its rectangle reaches one row into the
+// panel), joins the panel with no line between. With TCS_BUTTONS a tab is
+// a button's bevel, sunken when selected; a flat one shows no bevel until
+// selected.
+namespace layer::style_painter {
+
+void paint_tab_panel(HDC dc, const RECT& panel);
+void paint_tab(HDC dc, const RECT& tab);
+void paint_tab_button(HDC dc, const RECT& r, bool selected, bool flat);
+// A highlighted tab's (TCIS_HIGHLIGHTED) label background.
+void paint_tab_highlight(HDC dc, const RECT& r);
+
+} // namespace layer::style_painter

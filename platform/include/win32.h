@@ -27,3 +27,6 @@
 #include "win32/locale.h"
 #include "win32/sound.h"
 #include "win32/system.h"
+#include "win32/imagelist.h"
+#include "win32/tabcontrol.h"
+#include "win32/prsht.h"

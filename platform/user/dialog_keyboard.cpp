@@ -173,6 +173,8 @@ using namespace layer::dialogs;
 BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
     if (lpMsg == nullptr || hDlg == nullptr || !IsWindow(hDlg)) return FALSE;
     if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) return FALSE;
+    StatePtr st = state_of(hDlg);
+    if (st && st->keyboard && st->keyboard(*lpMsg)) return TRUE;
     bool used = false;
     switch (lpMsg->message) {
     case WM_KEYDOWN: used = key_down(hDlg, *lpMsg); break;
