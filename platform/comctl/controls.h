@@ -6,5 +6,6 @@ namespace layer::controls {
 
 void register_static_class();
 void register_button_class();
+void register_scrollbar_class();
 
 } // namespace layer::controls

@@ -10,6 +10,7 @@
 #include "win32/commctrl.h"
 #include "win32/draw.h"
 #include "win32/scrollbar.h"
+#include "win32/mouse_wheel.h"
 #include "win32/registry.h"
 #include "win32/dialogs.h"
 #include "win32/menus.h"
