@@ -113,7 +113,8 @@ int ScrollLayout::position_at(const ScrollValues& v, int start) const {
     int last = v.last();
     if (travel <= 0 || last <= v.min) return v.min;
     int offset = std::clamp(start - start_of(trough, vertical), 0, travel);
-    return static_cast<int>(v.min + (int64_t{offset} * (int64_t{last} - v.min) + travel / 2) / travel);
+    return static_cast<int>(v.min +
+                            (int64_t{offset} * (int64_t{last} - v.min) + travel / 2) / travel);
 }
 
 ScrollLayout layout_scroll_bar(const RECT& bar, bool vertical, const ScrollState& s, bool enabled) {
@@ -182,15 +183,15 @@ void describe_scroll_bar(const ScrollLayout& l, const ScrollState& s, bool enabl
     info.xyThumbTop = thumb ? start_of(l.thumb, l.vertical) - origin : 0;
     info.xyThumbBottom = thumb ? end_of(l.thumb, l.vertical) - origin : 0;
     UINT off = enabled ? s.values.disabled_arrows() : ESB_DISABLE_BOTH;
-    auto pressed = [&](ScrollPart p) -> DWORD {
-        return s.pressed == p ? STATE_SYSTEM_PRESSED : 0;
-    };
+    auto pressed = [&](ScrollPart p) -> DWORD { return s.pressed == p ? STATE_SYSTEM_PRESSED : 0; };
     info.rgstate[0] = off == ESB_DISABLE_BOTH ? STATE_SYSTEM_UNAVAILABLE : 0;
-    info.rgstate[1] = ((off & ESB_DISABLE_UP) ? STATE_SYSTEM_UNAVAILABLE : 0) | pressed(ScrollPart::line_up);
+    info.rgstate[1] =
+        ((off & ESB_DISABLE_UP) ? STATE_SYSTEM_UNAVAILABLE : 0) | pressed(ScrollPart::line_up);
     info.rgstate[2] = (thumb ? 0 : STATE_SYSTEM_INVISIBLE) | pressed(ScrollPart::page_up);
     info.rgstate[3] = thumb ? 0 : STATE_SYSTEM_INVISIBLE;
     info.rgstate[4] = (thumb ? 0 : STATE_SYSTEM_INVISIBLE) | pressed(ScrollPart::page_down);
-    info.rgstate[5] = ((off & ESB_DISABLE_DOWN) ? STATE_SYSTEM_UNAVAILABLE : 0) | pressed(ScrollPart::line_down);
+    info.rgstate[5] =
+        ((off & ESB_DISABLE_DOWN) ? STATE_SYSTEM_UNAVAILABLE : 0) | pressed(ScrollPart::line_down);
 }
 
 ScrollLayout AbstractScrollBar::screen_layout() const {
@@ -257,8 +258,10 @@ void AbstractScrollBar::press(POINT screen) {
             if (on) notify(request_of(part), 0);
         } else if (modal::is_mouse_message(msg.message)) {
             pointer = msg.pt;
-            if (part == ScrollPart::thumb) drag();
-            else show(on_part() ? part : ScrollPart::none, std::nullopt);
+            if (part == ScrollPart::thumb)
+                drag();
+            else
+                show(on_part() ? part : ScrollPart::none, std::nullopt);
             if (msg.message == WM_LBUTTONUP) released = true;
         } else if (!modal::is_key_message(msg.message)) {
             DispatchMessageA(&msg);

@@ -52,8 +52,8 @@ struct ScrollLayout {
     RECT bar{};
     RECT line_up{};
     RECT line_down{};
-    RECT trough{}; // between the arrows
-    RECT thumb{};  // empty when there is none
+    RECT trough{};  // between the arrows
+    RECT thumb{};   // empty when there is none
     int travel = 0; // how far the thumb can move
 
     RECT page_up() const;

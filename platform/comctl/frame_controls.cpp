@@ -28,7 +28,8 @@ bool has(UINT state, UINT flag) {
 BOOL draw_button(HDC dc, LPRECT rect, UINT state) {
     RECT r = *rect;
     UINT kind = state & 0x1F;
-    bool pushed = has(state, DFCS_PUSHED), flat = has(state, DFCS_FLAT), mono = has(state, DFCS_MONO);
+    bool pushed = has(state, DFCS_PUSHED), flat = has(state, DFCS_FLAT),
+         mono = has(state, DFCS_MONO);
     if (kind & DFCS_BUTTONPUSH) {
         RECT inside = r;
         if (flat || mono) {
@@ -65,7 +66,7 @@ BOOL draw_button(HDC dc, LPRECT rect, UINT state) {
             style_painter::paint_radio_mask(dc, box);
         return TRUE;
     }
-    look.check = !has(state, DFCS_CHECKED)       ? BST_UNCHECKED
+    look.check = !has(state, DFCS_CHECKED)         ? BST_UNCHECKED
                  : (kind & DFCS_BUTTON3STATE) != 0 ? BST_INDETERMINATE
                                                    : BST_CHECKED;
     style_painter::paint_check_box(dc, box, look);
@@ -120,7 +121,8 @@ BOOL draw_menu(HDC dc, const RECT& r, UINT state) {
     case DFCS_MENUARROWRIGHT: mark = frame::MenuMark::arrow_left; break;
     default: return FALSE;
     }
-    if (!has(state, DFCS_TRANSPARENT)) FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (!has(state, DFCS_TRANSPARENT))
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     frame::draw_menu_mark(dc, r, mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return TRUE;
 }
@@ -157,7 +159,8 @@ SIZE natural_size(HDC dc, const Drawn& d) {
     case DST_PREFIXTEXT: {
         std::string text = text_of(d);
         RECT r{0, 0, 0, 0};
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, text_format(d) | DT_CALCRECT);
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                  text_format(d) | DT_CALCRECT);
         return SIZE{r.right, r.bottom};
     }
     case DST_BITMAP: {
@@ -234,8 +237,10 @@ style_painter::Shape shape_of(HDC dc, const Drawn& d, int cx, int cy) {
     SetTextColor(mem, RGB(0, 0, 0));
     SetBkColor(mem, RGB(255, 255, 255));
     SetBkMode(mem, TRANSPARENT);
-    if (d.callback != nullptr) d.callback(mem, d.data, d.extra, cx, cy);
-    else draw_object(mem, d, 0, 0, cx, cy);
+    if (d.callback != nullptr)
+        d.callback(mem, d.data, d.extra, cx, cy);
+    else
+        draw_object(mem, d, 0, 0, cx, cy);
     shape.width = cx;
     shape.height = cy;
     shape.on.resize(static_cast<size_t>(cx) * cy);
@@ -298,7 +303,8 @@ BOOL WINAPI DrawStateA(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARA
         // Every other pixel, lined up with the DC's grid.
         for (int row = 0; row < shape.height; ++row)
             for (int col = 0; col < shape.width; ++col)
-                if (((x + col + y + row) & 1) != 0) shape.on[static_cast<size_t>(row) * shape.width + col] = false;
+                if (((x + col + y + row) & 1) != 0)
+                    shape.on[static_cast<size_t>(row) * shape.width + col] = false;
     }
     style_painter::paint_shape(hdc, x, y, shape, brush);
     if (own_brush != nullptr) DeleteObject(own_brush);

@@ -86,12 +86,16 @@ void ScrollBarControl::align(const CREATESTRUCTA& cs) {
     bool sizes_across = is_size_box() || vertical();
     bool sizes_along = is_size_box() || !vertical();
     if (sizes_across) {
-        if (far_side) r.left = r.right - cx;
-        else r.right = r.left + cx;
+        if (far_side)
+            r.left = r.right - cx;
+        else
+            r.right = r.left + cx;
     }
     if (sizes_along) {
-        if (far_side) r.top = r.bottom - cy;
-        else r.bottom = r.top + cy;
+        if (far_side)
+            r.top = r.bottom - cy;
+        else
+            r.bottom = r.top + cy;
     }
     SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -122,8 +126,10 @@ void ScrollBarControl::paint() {
     RECT client;
     GetClientRect(hwnd_, &client);
     if (is_size_box()) {
-        if (style() & SBS_SIZEGRIP) style_painter::paint_size_grip(dc, client, false);
-        else FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+        if (style() & SBS_SIZEGRIP)
+            style_painter::paint_size_grip(dc, client, false);
+        else
+            FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
     } else {
         bool on = enabled();
         ScrollLayout l = layout_scroll_bar(client, vertical(), state_, on);
@@ -161,8 +167,10 @@ bool ScrollBarControl::key_down(UINT vk) {
 void ScrollBarControl::focus_changed(bool gained) {
     focused_ = gained;
     thumb_inverted_ = false;
-    if (gained) SetTimer(hwnd_, blink_timer, blink_period, nullptr);
-    else KillTimer(hwnd_, blink_timer);
+    if (gained)
+        SetTimer(hwnd_, blink_timer, blink_period, nullptr);
+    else
+        KillTimer(hwnd_, blink_timer);
     redraw();
 }
 
@@ -240,8 +248,8 @@ LRESULT ScrollBarControl::message(UINT msg, WPARAM wp, LPARAM lp) {
         if (info == nullptr || info->cbSize != sizeof(SCROLLBARINFO)) return FALSE;
         *info = SCROLLBARINFO{};
         info->cbSize = sizeof(SCROLLBARINFO);
-        describe_scroll_bar(layout_scroll_bar(bar_on_screen(), vertical(), state_, enabled()), state_,
-                            enabled(), *info);
+        describe_scroll_bar(layout_scroll_bar(bar_on_screen(), vertical(), state_, enabled()),
+                            state_, enabled(), *info);
         return TRUE;
     }
     }
@@ -251,7 +259,8 @@ LRESULT ScrollBarControl::message(UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* bar = reinterpret_cast<ScrollBarControl*>(GetWindowLongPtrA(hwnd, object_slot));
     if (msg == WM_NCCREATE && bar == nullptr) {
-        SetWindowLongPtrA(hwnd, object_slot, reinterpret_cast<LONG_PTR>(new ScrollBarControl(hwnd)));
+        SetWindowLongPtrA(hwnd, object_slot,
+                          reinterpret_cast<LONG_PTR>(new ScrollBarControl(hwnd)));
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
     if (bar == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);

@@ -324,26 +324,41 @@ void arrow_glyph(HDC dc, const RECT& r, Arrow direction, int shift, int colour) 
 
 // s/h: the outer ring's dark and light halves, d/l: the inner ring's, w:
 // the inside; the halves part along the rising diagonal.
+// clang-format off
 const char* const radio_picture[] = {
-    "....ssss....", "..ssddddss..", ".sddwwwwdlh.", ".sdwwwwwwlh.",
-    "sdwwwwwwwwlh", "sdwwwwwwwwlh", "sdwwwwwwwwlh", "sdwwwwwwwwlh",
-    ".sdwwwwwwlh.", ".sllwwwwllh.", "..hhllllhh..", "....hhhh....",
+    "....ssss....",
+    "..ssddddss..",
+    ".sddwwwwdlh.",
+    ".sdwwwwwwlh.",
+    "sdwwwwwwwwlh",
+    "sdwwwwwwwwlh",
+    "sdwwwwwwwwlh",
+    "sdwwwwwwwwlh",
+    ".sdwwwwwwlh.",
+    ".sllwwwwllh.",
+    "..hhllllhh..",
+    "....hhhh....",
 };
+// clang-format on
 
 } // namespace
 
 void paint_edge(HDC dc, RECT& r, UINT edge, UINT flags) {
     bool soft = (flags & BF_SOFT) != 0;
-    // Outer ring first; -1 where the edge has no such ring.
-    int ring_colours[2][2] = {{-1, -1}, {-1, -1}};
+    // -1 where the edge has no such ring.
+    struct Ring {
+        int top_left = -1;
+        int bottom_right = -1;
+    };
+    Ring outer, inner;
     if (edge & BDR_RAISEDOUTER)
-        ring_colours[0][0] = soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT, ring_colours[0][1] = COLOR_3DDKSHADOW;
+        outer = {soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW};
     else if (edge & BDR_SUNKENOUTER)
-        ring_colours[0][0] = soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW, ring_colours[0][1] = COLOR_3DHILIGHT;
+        outer = {soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW, COLOR_3DHILIGHT};
     if (edge & BDR_RAISEDINNER)
-        ring_colours[1][0] = soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT, ring_colours[1][1] = COLOR_3DSHADOW;
+        inner = {soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT, COLOR_3DSHADOW};
     else if (edge & BDR_SUNKENINNER)
-        ring_colours[1][0] = soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW, ring_colours[1][1] = COLOR_3DLIGHT;
+        inner = {soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT};
     int middle = COLOR_3DFACE;
     // One-coloured rings: flat is a grey line on the face, mono a black line
     // on the window colour.
@@ -351,12 +366,11 @@ void paint_edge(HDC dc, RECT& r, UINT edge, UINT flags) {
         bool mono = (flags & BF_MONO) != 0;
         middle = mono ? COLOR_WINDOW : COLOR_3DFACE;
         int line = mono ? COLOR_WINDOWFRAME : COLOR_3DSHADOW;
-        for (int i = 0; i < 2; ++i)
-            if (ring_colours[i][0] >= 0)
-                ring_colours[i][0] = ring_colours[i][1] = i == 0 ? line : middle;
+        if (outer.top_left >= 0) outer = {line, line};
+        if (inner.top_left >= 0) inner = {middle, middle};
     }
-    for (const auto& c : ring_colours)
-        if (c[0] >= 0) edge_ring(dc, r, c[0], c[1], flags & BF_RECT);
+    for (const Ring& ring : {outer, inner})
+        if (ring.top_left >= 0) edge_ring(dc, r, ring.top_left, ring.bottom_right, flags & BF_RECT);
     if ((flags & BF_MIDDLE) && r.left < r.right && r.top < r.bottom) fill(dc, r, middle);
 }
 
@@ -431,7 +445,7 @@ void paint_size_grip(HDC dc, const RECT& r, bool right_to_left) {
 void paint_check_box(HDC dc, const RECT& box, const ToggleLook& look) {
     RECT r{box.left, box.top, box.left + check_box_size, box.top + check_box_size};
     int inside = look.pushed || !look.enabled || look.check == BST_INDETERMINATE ? COLOR_3DFACE
-                                                                                : COLOR_WINDOW;
+                                                                                 : COLOR_WINDOW;
     if (look.mono || look.flat) {
         int line = look.mono ? COLOR_WINDOWFRAME : COLOR_3DSHADOW;
         ring(dc, r, line, line);
@@ -477,7 +491,8 @@ void paint_radio_mask(HDC dc, const RECT& box) {
         const char* line = radio_picture[row];
         int first = static_cast<int>(std::strspn(line, "."));
         int last = static_cast<int>(std::strlen(line));
-        while (last > first && line[last - 1] == '.') --last;
+        while (last > first && line[last - 1] == '.')
+            --last;
         RECT run{box.left + first, box.top + row, box.left + last, box.top + row + 1};
         FillRect(dc, &run, black);
     }
@@ -491,7 +506,8 @@ void paint_shape(HDC dc, int x, int y, const Shape& shape, HBRUSH brush) {
                 continue;
             }
             int end = col;
-            while (end < shape.width && shape.at(end, row)) ++end;
+            while (end < shape.width && shape.at(end, row))
+                ++end;
             RECT run{x + col, y + row, x + end, y + row + 1};
             FillRect(dc, &run, brush);
             col = end;

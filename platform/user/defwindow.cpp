@@ -98,7 +98,8 @@ LRESULT on_nc_left_button_down(HWND hwnd, WPARAM hit, LPARAM lp) {
 
 LRESULT on_nc_left_button_double_click(HWND hwnd, WPARAM hit, LPARAM lp) {
     // Quick presses on a caption button or a scroll bar each count as a press.
-    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTVSCROLL || hit == HTHSCROLL)
+    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTVSCROLL ||
+        hit == HTHSCROLL)
         return on_nc_left_button_down(hwnd, hit, lp);
     DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     if (hit == HTSYSMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);

@@ -289,7 +289,8 @@ void wheel_event(POINT screen, int delta, WPARAM keys) {
     WPARAM wp = MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta)));
     {
         std::lock_guard lock(q->mutex);
-        q->input.push_back(MSG{nullptr, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y), GetTickCount(), screen});
+        q->input.push_back(MSG{nullptr, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y),
+                               GetTickCount(), screen});
     }
     wake_queue(q);
 }

@@ -69,7 +69,8 @@ std::optional<ScrollState> find_state(HWND hwnd, int bar) {
     std::lock_guard lock(t.mutex);
     auto it = t.bars.find(hwnd);
     if (it != t.bars.end()) {
-        const std::optional<ScrollState>& s = bar == SB_VERT ? it->second.vertical : it->second.horizontal;
+        const std::optional<ScrollState>& s =
+            bar == SB_VERT ? it->second.vertical : it->second.horizontal;
         if (s) return s;
     }
     if (!(style_of(hwnd) & style_bit(bar))) return std::nullopt;
@@ -180,8 +181,8 @@ void paint(HWND hwnd, HDC dc) {
         RECT r = rect_of(hwnd, bar);
         if (IsRectEmpty(&r)) continue;
         ScrollState s = find_state(hwnd, bar).value_or(ScrollState{});
-        controls::paint_scroll_bar(dc, controls::layout_scroll_bar(r, bar == SB_VERT, s, enabled), s,
-                                   enabled);
+        controls::paint_scroll_bar(dc, controls::layout_scroll_bar(r, bar == SB_VERT, s, enabled),
+                                   s, enabled);
     }
     RECT corner = rect_of(hwnd, SB_BOTH);
     if (!IsRectEmpty(&corner)) FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
@@ -215,7 +216,8 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
     if (nBar == SB_CTL)
         return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, static_cast<WPARAM>(redraw),
                                              reinterpret_cast<LPARAM>(lpsi)));
-    if (!checked_window(hwnd) || !is_window_bar(nBar) || !controls::valid_scroll_info(lpsi)) return 0;
+    if (!checked_window(hwnd) || !is_window_bar(nBar) || !controls::valid_scroll_info(lpsi))
+        return 0;
     int pos = 0;
     std::optional<bool> shown;
     change_state(hwnd, nBar, [&](ScrollState& s) {
@@ -229,8 +231,10 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
     if (nBar == SB_CTL)
-        return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));
-    if (!checked_window(hwnd) || !is_window_bar(nBar) || !controls::valid_scroll_info(lpsi)) return FALSE;
+        return static_cast<BOOL>(
+            SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));
+    if (!checked_window(hwnd) || !is_window_bar(nBar) || !controls::valid_scroll_info(lpsi))
+        return FALSE;
     if ((lpsi->fMask & SIF_ALL) == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -245,7 +249,8 @@ BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
 }
 
 int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
-    if (nBar == SB_CTL) return static_cast<int>(SendMessageA(hWnd, SBM_SETPOS, static_cast<WPARAM>(nPos), bRedraw));
+    if (nBar == SB_CTL)
+        return static_cast<int>(SendMessageA(hWnd, SBM_SETPOS, static_cast<WPARAM>(nPos), bRedraw));
     int old = GetScrollPos(hWnd, nBar);
     SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, nPos, 0};
     SetScrollInfo(hWnd, nBar, &si, bRedraw);
@@ -260,7 +265,8 @@ int WINAPI GetScrollPos(HWND hWnd, int nBar) {
 
 BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
     if (nBar == SB_CTL) {
-        SendMessageA(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos), nMaxPos);
+        SendMessageA(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE,
+                     static_cast<WPARAM>(nMinPos), nMaxPos);
         return IsWindow(hWnd);
     }
     if (!checked_window(hWnd) || !is_window_bar(nBar)) return FALSE;
@@ -273,7 +279,8 @@ BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) 
     if (lpMinPos == nullptr || lpMaxPos == nullptr) return FALSE;
     *lpMinPos = *lpMaxPos = 0;
     if (nBar == SB_CTL) {
-        SendMessageA(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos), reinterpret_cast<LPARAM>(lpMaxPos));
+        SendMessageA(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos),
+                     reinterpret_cast<LPARAM>(lpMaxPos));
         return IsWindow(hWnd);
     }
     SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
@@ -330,7 +337,8 @@ BOOL WINAPI GetScrollBarInfo(HWND hwnd, LONG idObject, PSCROLLBARINFO psbi) {
         return FALSE;
     }
     if (idObject == OBJID_CLIENT)
-        return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(psbi)));
+        return static_cast<BOOL>(
+            SendMessageA(hwnd, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(psbi)));
     if (!checked_window(hwnd)) return FALSE;
     if (idObject != OBJID_VSCROLL && idObject != OBJID_HSCROLL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -345,8 +353,9 @@ BOOL WINAPI GetScrollBarInfo(HWND hwnd, LONG idObject, PSCROLLBARINFO psbi) {
     bool enabled = IsWindowEnabled(hwnd) != FALSE;
     *psbi = SCROLLBARINFO{};
     psbi->cbSize = sizeof(SCROLLBARINFO);
-    controls::describe_scroll_bar(controls::layout_scroll_bar(r, bar == SB_VERT, s, enabled), s, enabled,
-                                  *psbi);
-    if (!(GetWindowLongA(hwnd, GWL_STYLE) & style_bit(bar))) psbi->rgstate[0] |= STATE_SYSTEM_INVISIBLE;
+    controls::describe_scroll_bar(controls::layout_scroll_bar(r, bar == SB_VERT, s, enabled), s,
+                                  enabled, *psbi);
+    if (!(GetWindowLongA(hwnd, GWL_STYLE) & style_bit(bar)))
+        psbi->rgstate[0] |= STATE_SYSTEM_INVISIBLE;
     return TRUE;
 }
