@@ -14,8 +14,6 @@ namespace {
 // A held arrow or trough repeats after this long, then at every interval.
 constexpr UINT first_repeat_delay = 250;
 constexpr UINT repeat_interval = 50;
-// A proportional thumb is never shorter than this.
-constexpr int minimum_thumb = 8;
 // The dragged thumb snaps back while the pointer is farther from the bar
 // than this many thicknesses across it, or two along it.
 constexpr int snap_distance_across = 4;
@@ -132,10 +130,11 @@ ScrollLayout layout_scroll_bar(const RECT& bar, bool vertical, const ScrollState
     const ScrollValues& v = s.values;
     if (!enabled || v.disabled_arrows() == ESB_DISABLE_BOTH || !v.scrollable()) return l;
     int room = length - 2 * arrow;
-    // Without a page the thumb is square; with one it shows the page's share.
-    int size = v.page == 0 ? GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB)
-                           : static_cast<int>(int64_t{room} * v.page / span_of(v));
-    size = std::max(size, minimum_thumb);
+    // Without a page the thumb is square; with one it shows the page's
+    // share, and is never shorter than half the square, as on the platform.
+    int square = GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
+    int size = v.page == 0 ? square : static_cast<int>(int64_t{room} * v.page / span_of(v));
+    size = std::max(size, square / 2);
     if (size > room) return l;
     l.travel = room - size;
     int position = std::clamp(s.track ? *s.track : v.pos, v.min, v.last());

@@ -432,6 +432,23 @@ TEST_F(ScrollBarTest, TheShorterCallsAndWhatTheyRefuse) {
     EXPECT_FALSE(GetScrollInfo(made, SB_HORZ, &si));
 }
 
+TEST_F(ScrollBarTest, TheThumbIsThePagesShareOfTheTroughButNeverShorterThanHalfASquare) {
+    struct Case {
+        int max;
+        UINT page;
+        int length;
+    };
+    // The trough is 150 less two arrows of 16.
+    const Case cases[] = {{99, 0, 16}, {99, 10, 118 * 10 / 100}, {99, 50, 118 / 2}, {9999, 1, 8}};
+    HWND h = Host();
+    for (const Case& c : cases) {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, c.max, c.page, 0, 0};
+        SetScrollInfo(h, SB_VERT, &si, TRUE);
+        Parts p = PartsOf(h, OBJID_VSCROLL);
+        EXPECT_EQ(p.thumb.bottom - p.thumb.top, c.length) << c.max << " page " << c.page;
+    }
+}
+
 // Pressing with the mouse.
 
 TEST_F(ScrollBarTest, AnArrowScrollsALineAtOnceAndRepeatsWhileHeldOnIt) {
