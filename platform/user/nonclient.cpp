@@ -131,6 +131,22 @@ RECT to_screen(HWND hwnd, RECT r) {
 
 } // namespace
 
+RECT nonclient::frame_insets(DWORD style, DWORD ex_style) {
+    int border = 0;
+    if (has_dialog_frame(style, ex_style))
+        border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_THICKFRAME)
+        border = GetSystemMetrics(SM_CXFRAME);
+    else if (style & WS_BORDER)
+        border = GetSystemMetrics(SM_CXBORDER);
+    if (ex_style & WS_EX_CLIENTEDGE) border += GetSystemMetrics(SM_CXEDGE);
+    if (ex_style & WS_EX_STATICEDGE) border += GetSystemMetrics(SM_CXBORDER);
+    RECT r{border, border, border, border};
+    if (has_caption(style))
+        r.top += GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    return r;
+}
+
 RECT nonclient_insets(DWORD style, DWORD ex_style) {
     RECT r = nonclient::frame_insets(style, ex_style);
     if (style & WS_VSCROLL) r.right += GetSystemMetrics(SM_CXVSCROLL);
@@ -179,22 +195,6 @@ void draw_nonclient(HWND hwnd) {
 } // namespace layer
 
 namespace layer::nonclient {
-
-RECT frame_insets(DWORD style, DWORD ex_style) {
-    int border = 0;
-    if (has_dialog_frame(style, ex_style))
-        border = GetSystemMetrics(SM_CXDLGFRAME);
-    else if (style & WS_THICKFRAME)
-        border = GetSystemMetrics(SM_CXFRAME);
-    else if (style & WS_BORDER)
-        border = GetSystemMetrics(SM_CXBORDER);
-    if (ex_style & WS_EX_CLIENTEDGE) border += GetSystemMetrics(SM_CXEDGE);
-    if (ex_style & WS_EX_STATICEDGE) border += GetSystemMetrics(SM_CXBORDER);
-    RECT r{border, border, border, border};
-    if (has_caption(style))
-        r.top += GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-    return r;
-}
 
 void invalidate_frame(HWND hwnd) {
     WindowPtr w = find_window(hwnd);
