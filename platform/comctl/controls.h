@@ -13,5 +13,6 @@ void register_combobox_class();
 void register_header_class();
 void register_list_view_class();
 void register_tab_control_class();
+void register_scrollbar_class();
 
 } // namespace layer::controls

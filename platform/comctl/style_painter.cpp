@@ -166,37 +166,19 @@ void paint_push_button(HDC dc, const RECT& rect, const PushButtonLook& look,
 }
 
 void paint_check_box(HDC dc, const RECT& box, int check, bool pushed, bool enabled) {
-    RECT r{box.left, box.top, box.left + check_box_size, box.top + check_box_size};
-    ring(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-    ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
-    fill(dc, r, pushed || !enabled || check == BST_INDETERMINATE ? COLOR_3DFACE : COLOR_WINDOW);
-    if (check == BST_UNCHECKED) return;
-    static const char* const tick[] = {
-        "......x", ".....xx", "x...xxx", "xx.xxx.", "xxxxx..", ".xxx...", "..x....",
-    };
-    int colour = enabled && check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_3DSHADOW;
-    picture(dc, r.left + 1, r.top + 1, tick, 7, {{'x', colour}});
+    ToggleLook look;
+    look.check = check;
+    look.pushed = pushed;
+    look.enabled = enabled;
+    paint_check_box(dc, box, look);
 }
 
 void paint_radio_button(HDC dc, const RECT& box, bool checked, bool pushed, bool enabled) {
-    // s/h: the outer ring's dark and light halves, d/l: the inner ring's,
-    // w: the inside; the halves part along the rising diagonal.
-    static const char* const button[] = {
-        "....ssss....", "..ssddddss..", ".sddwwwwdlh.", ".sdwwwwwwlh.",
-        "sdwwwwwwwwlh", "sdwwwwwwwwlh", "sdwwwwwwwwlh", "sdwwwwwwwwlh",
-        ".sdwwwwwwlh.", ".sllwwwwllh.", "..hhllllhh..", "....hhhh....",
-    };
-    int inside = pushed || !enabled ? COLOR_3DFACE : COLOR_WINDOW;
-    picture(dc, box.left, box.top, button, radio_button_size,
-            {{'s', COLOR_3DSHADOW},
-             {'h', COLOR_3DHILIGHT},
-             {'d', COLOR_3DDKSHADOW},
-             {'l', COLOR_3DLIGHT},
-             {'w', inside}});
-    if (!checked) return;
-    static const char* const mark[] = {".xx.", "xxxx", "xxxx", ".xx."};
-    picture(dc, box.left + 4, box.top + 4, mark, 4,
-            {{'x', enabled ? COLOR_WINDOWTEXT : COLOR_3DSHADOW}});
+    ToggleLook look;
+    look.check = checked ? BST_CHECKED : BST_UNCHECKED;
+    look.pushed = pushed;
+    look.enabled = enabled;
+    paint_radio_button(dc, box, look);
 }
 
 void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled,
@@ -575,6 +557,256 @@ void paint_tab_button(HDC dc, const RECT& rect, bool selected, bool flat) {
 
 void paint_tab_highlight(HDC dc, const RECT& r) {
     fill(dc, r, COLOR_HIGHLIGHT);
+}
+
+// Edges, scroll bars and frame controls.
+
+namespace {
+
+// One ring of an edge on the sides `sides` names; the shrinks on those
+// sides. The top and left lines stop short of a drawn right or bottom
+// line, which owns the corner.
+void edge_ring(HDC dc, RECT& r, int top_left, int bottom_right, UINT sides) {
+    if (sides & BF_TOP)
+        fill(dc, RECT{r.left, r.top, (sides & BF_RIGHT) ? r.right - 1 : r.right, r.top + 1},
+             top_left);
+    if (sides & BF_LEFT)
+        fill(dc, RECT{r.left, r.top, r.left + 1, (sides & BF_BOTTOM) ? r.bottom - 1 : r.bottom},
+             top_left);
+    if (sides & BF_BOTTOM) fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottom_right);
+    if (sides & BF_RIGHT) fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottom_right);
+    if (sides & BF_LEFT) ++r.left;
+    if (sides & BF_TOP) ++r.top;
+    if (sides & BF_RIGHT) --r.right;
+    if (sides & BF_BOTTOM) --r.bottom;
+}
+
+// The triangle of an arrow: `rows` rows of 1, 3, 5 ... pixels pointing the
+// arrow's way, centred in `r` and moved by `shift`.
+void arrow_glyph(HDC dc, const RECT& r, Arrow direction, int shift, int colour) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int rows = std::max(1, (std::min(w, h) - 4) / 3);
+    int span = 2 * rows - 1;
+    bool vertical = direction == Arrow::up || direction == Arrow::down;
+    int x0 = r.left + (w - (vertical ? span : rows)) / 2 + shift;
+    int y0 = r.top + (h - (vertical ? rows : span)) / 2 + shift;
+    for (int i = 0; i < rows; ++i) {
+        // Row i from the tip holds 2i + 1 pixels.
+        switch (direction) {
+        case Arrow::up:
+            fill(dc, RECT{x0 + rows - 1 - i, y0 + i, x0 + rows + i, y0 + i + 1}, colour);
+            break;
+        case Arrow::down:
+            fill(dc, RECT{x0 + rows - 1 - i, y0 + rows - 1 - i, x0 + rows + i, y0 + rows - i},
+                 colour);
+            break;
+        case Arrow::left:
+            fill(dc, RECT{x0 + i, y0 + rows - 1 - i, x0 + i + 1, y0 + rows + i}, colour);
+            break;
+        case Arrow::right:
+            fill(dc, RECT{x0 + rows - 1 - i, y0 + rows - 1 - i, x0 + rows - i, y0 + rows + i},
+                 colour);
+            break;
+        }
+    }
+}
+
+// s/h: the outer ring's dark and light halves, d/l: the inner ring's, w:
+// the inside; the halves part along the rising diagonal.
+// clang-format off
+const char* const radio_picture[] = {
+    "....ssss....",
+    "..ssddddss..",
+    ".sddwwwwdlh.",
+    ".sdwwwwwwlh.",
+    "sdwwwwwwwwlh",
+    "sdwwwwwwwwlh",
+    "sdwwwwwwwwlh",
+    "sdwwwwwwwwlh",
+    ".sdwwwwwwlh.",
+    ".sllwwwwllh.",
+    "..hhllllhh..",
+    "....hhhh....",
+};
+// clang-format on
+
+} // namespace
+
+void paint_edge(HDC dc, RECT& r, UINT edge, UINT flags) {
+    bool soft = (flags & BF_SOFT) != 0;
+    // -1 where the edge has no such ring.
+    struct Ring {
+        int top_left = -1;
+        int bottom_right = -1;
+    };
+    Ring outer, inner;
+    if (edge & BDR_RAISEDOUTER)
+        outer = {soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW};
+    else if (edge & BDR_SUNKENOUTER)
+        outer = {soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW, COLOR_3DHILIGHT};
+    if (edge & BDR_RAISEDINNER)
+        inner = {soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT, COLOR_3DSHADOW};
+    else if (edge & BDR_SUNKENINNER)
+        inner = {soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+    int middle = COLOR_3DFACE;
+    // One-coloured rings: flat is a grey line on the face, mono a black line
+    // on the window colour.
+    if (flags & (BF_FLAT | BF_MONO)) {
+        bool mono = (flags & BF_MONO) != 0;
+        middle = mono ? COLOR_WINDOW : COLOR_3DFACE;
+        int line = mono ? COLOR_WINDOWFRAME : COLOR_3DSHADOW;
+        if (outer.top_left >= 0) outer = {line, line};
+        if (inner.top_left >= 0) inner = {middle, middle};
+    }
+    for (const Ring& ring : {outer, inner})
+        if (ring.top_left >= 0) edge_ring(dc, r, ring.top_left, ring.bottom_right, flags & BF_RECT);
+    if ((flags & BF_MIDDLE) && r.left < r.right && r.top < r.bottom) fill(dc, r, middle);
+}
+
+void paint_checkered(HDC dc, const RECT& r, int even, int odd) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    // A 2 x 2 tile in a bitmap, doubled across and then down: a handful of
+    // copies instead of a call per pixel.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    bool odd_origin = ((r.left + r.top) & 1) != 0;
+    int first = odd_origin ? odd : even, second = odd_origin ? even : odd;
+    fill(mem, RECT{0, 0, w, h}, first);
+    dot(mem, 1, 0, second);
+    dot(mem, 0, 1, second);
+    for (int done = 2; done < w; done *= 2)
+        BitBlt(mem, done, 0, std::min(done, w - done), 2, mem, 0, 0, SRCCOPY);
+    for (int done = 2; done < h; done *= 2)
+        BitBlt(mem, 0, done, w, std::min(done, h - done), mem, 0, 0, SRCCOPY);
+    BitBlt(dc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+}
+
+void paint_scroll_arrow(HDC dc, const RECT& r, Arrow direction, const ArrowLook& look) {
+    RECT in = r;
+    if (look.mono) {
+        paint_edge(dc, in, BDR_RAISEDOUTER, BF_RECT | BF_MONO | BF_MIDDLE);
+    } else if (look.flat || look.pressed) {
+        frame(dc, r, COLOR_3DSHADOW);
+        InflateRect(&in, -1, -1);
+        if (in.left < in.right && in.top < in.bottom) fill(dc, in, COLOR_3DFACE);
+    } else {
+        paint_edge(dc, in, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    }
+    int shift = look.pressed ? 1 : 0;
+    if (look.enabled) {
+        arrow_glyph(dc, r, direction, shift, COLOR_BTNTEXT);
+    } else {
+        arrow_glyph(dc, r, direction, shift + 1, COLOR_3DHILIGHT);
+        arrow_glyph(dc, r, direction, shift, COLOR_3DSHADOW);
+    }
+}
+
+void paint_scroll_trough(HDC dc, const RECT& r, bool pressed) {
+    paint_checkered(dc, r, COLOR_3DHILIGHT, COLOR_SCROLLBAR);
+    if (pressed) PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
+}
+
+void paint_scroll_thumb(HDC dc, const RECT& r) {
+    RECT in = r;
+    paint_edge(dc, in, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+void paint_size_grip(HDC dc, const RECT& r, bool right_to_left) {
+    fill(dc, r, COLOR_3DFACE);
+    int size = std::min(r.right - r.left, r.bottom - r.top);
+    // Three ridges, each a light line and two shadow lines, from the corner.
+    for (int d = 1; d <= 12 && d < size; ++d) {
+        int kind = (d - 1) % 4;
+        if (kind == 3) continue;
+        int colour = kind == 0 ? COLOR_3DHILIGHT : COLOR_3DSHADOW;
+        for (int i = 0; i <= d; ++i) {
+            int x = right_to_left ? r.left + i : r.right - 1 - i;
+            dot(dc, x, r.bottom - 1 - (d - i), colour);
+        }
+    }
+}
+
+void paint_check_box(HDC dc, const RECT& box, const ToggleLook& look) {
+    RECT r{box.left, box.top, box.left + check_box_size, box.top + check_box_size};
+    int inside = look.pushed || !look.enabled || look.check == BST_INDETERMINATE ? COLOR_3DFACE
+                                                                                 : COLOR_WINDOW;
+    if (look.mono || look.flat) {
+        int line = look.mono ? COLOR_WINDOWFRAME : COLOR_3DSHADOW;
+        ring(dc, r, line, line);
+        ring(dc, r, inside, inside);
+    } else {
+        ring(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+        ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    }
+    fill(dc, r, inside);
+    if (look.check == BST_UNCHECKED) return;
+    static const char* const tick[] = {
+        "......x", ".....xx", "x...xxx", "xx.xxx.", "xxxxx..", ".xxx...", "..x....",
+    };
+    int colour = look.enabled && look.check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_3DSHADOW;
+    picture(dc, r.left + 1, r.top + 1, tick, 7, {{'x', colour}});
+}
+
+void paint_radio_button(HDC dc, const RECT& box, const ToggleLook& look) {
+    int inside = look.pushed || !look.enabled ? COLOR_3DFACE : COLOR_WINDOW;
+    if (look.mono || look.flat) {
+        int line = look.mono ? COLOR_WINDOWFRAME : COLOR_3DSHADOW;
+        picture(dc, box.left, box.top, radio_picture, radio_button_size,
+                {{'s', line}, {'h', line}, {'d', inside}, {'l', inside}, {'w', inside}});
+    } else {
+        picture(dc, box.left, box.top, radio_picture, radio_button_size,
+                {{'s', COLOR_3DSHADOW},
+                 {'h', COLOR_3DHILIGHT},
+                 {'d', COLOR_3DDKSHADOW},
+                 {'l', COLOR_3DLIGHT},
+                 {'w', inside}});
+    }
+    if (look.check != BST_CHECKED) return;
+    static const char* const mark[] = {".xx.", "xxxx", "xxxx", ".xx."};
+    picture(dc, box.left + 4, box.top + 4, mark, 4,
+            {{'x', look.enabled ? COLOR_WINDOWTEXT : COLOR_3DSHADOW}});
+}
+
+void paint_radio_mask(HDC dc, const RECT& box) {
+    RECT square{box.left, box.top, box.left + radio_button_size, box.top + radio_button_size};
+    FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    for (int row = 0; row < radio_button_size; ++row) {
+        const char* line = radio_picture[row];
+        int first = static_cast<int>(std::strspn(line, "."));
+        int last = static_cast<int>(std::strlen(line));
+        while (last > first && line[last - 1] == '.')
+            --last;
+        RECT run{box.left + first, box.top + row, box.left + last, box.top + row + 1};
+        FillRect(dc, &run, black);
+    }
+}
+
+void paint_shape(HDC dc, int x, int y, const Shape& shape, HBRUSH brush) {
+    for (int row = 0; row < shape.height; ++row) {
+        for (int col = 0; col < shape.width;) {
+            if (!shape.at(col, row)) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < shape.width && shape.at(end, row))
+                ++end;
+            RECT run{x + col, y + row, x + end, y + row + 1};
+            FillRect(dc, &run, brush);
+            col = end;
+        }
+    }
+}
+
+void paint_embossed(HDC dc, int x, int y, const Shape& shape) {
+    paint_shape(dc, x + 1, y + 1, shape, colour_brush(COLOR_3DHILIGHT));
+    paint_shape(dc, x, y, shape, colour_brush(COLOR_3DSHADOW));
 }
 
 } // namespace layer::style_painter

@@ -9,6 +9,7 @@
 #include "win32.h"
 
 #include <string_view>
+#include <vector>
 
 namespace layer::style_painter {
 
@@ -136,5 +137,67 @@ void paint_tab(HDC dc, const RECT& tab);
 void paint_tab_button(HDC dc, const RECT& r, bool selected, bool flat);
 // A highlighted tab's (TCIS_HIGHLIGHTED) label background.
 void paint_tab_highlight(HDC dc, const RECT& r);
+
+// Edges, scroll bars and the frame controls: the pieces of DrawEdge,
+// DrawFrameControl and DrawStateA, which the scroll bars and the other
+// controls share.
+
+// DrawEdge's rings: `edge` holds BDR_ flags, `flags` BF_ flags (the sides,
+// BF_MIDDLE, BF_SOFT, BF_FLAT, BF_MONO). `r` shrinks to the inside on the
+// sides drawn. Diagonal edges are not drawn.
+void paint_edge(HDC dc, RECT& r, UINT edge, UINT flags);
+
+// Two system colours alternating pixel by pixel, lined up with the DC's
+// coordinates: `even` where x + y is even.
+void paint_checkered(HDC dc, const RECT& r, int even, int odd);
+
+enum class Arrow { up, down, left, right };
+struct ArrowLook {
+    bool pressed = false;
+    bool enabled = true;
+    bool flat = false;
+    bool mono = false;
+};
+// An arrow button of a scroll bar (and of DFC_SCROLL): raised with a black
+// triangle; flat with the triangle a pixel down and right while pressed;
+// the triangle embossed when disabled.
+void paint_scroll_arrow(HDC dc, const RECT& r, Arrow direction, const ArrowLook& look);
+// A bar's trough in the checkered scroll-bar colour, darkened (inverted)
+// where it is held down.
+void paint_scroll_trough(HDC dc, const RECT& r, bool pressed);
+// The thumb: a raised button.
+void paint_scroll_thumb(HDC dc, const RECT& r);
+// The size grip: diagonal ridges in the bottom right corner of `r` (bottom
+// left when `right_to_left`), on the face colour.
+void paint_size_grip(HDC dc, const RECT& r, bool right_to_left);
+
+// Check boxes and radio buttons with every frame DrawFrameControl knows:
+// 3D, flat (a grey ring) or mono (a black ring). `check` as for
+// paint_check_box.
+struct ToggleLook {
+    int check = BST_UNCHECKED;
+    bool pushed = false;
+    bool enabled = true;
+    bool flat = false;
+    bool mono = false;
+};
+void paint_check_box(HDC dc, const RECT& box, const ToggleLook& look);
+void paint_radio_button(HDC dc, const RECT& box, const ToggleLook& look);
+// The radio button's outline filled black on a white square: its mask.
+void paint_radio_mask(HDC dc, const RECT& box);
+
+// Which pixels of a picture make its shape, row by row: what DrawStateA
+// draws in one colour or embosses.
+struct Shape {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> on;
+    bool at(int x, int y) const { return on[static_cast<size_t>(y) * width + x]; }
+};
+// The shape's pixels in `brush`, its top left at (x, y).
+void paint_shape(HDC dc, int x, int y, const Shape& shape, HBRUSH brush);
+// The disabled look: the shape in the highlight colour a pixel down and
+// right, and in the shadow colour in place.
+void paint_embossed(HDC dc, int x, int y, const Shape& shape);
 
 } // namespace layer::style_painter

@@ -15,6 +15,7 @@
 #include "win32/scrollbar.h"
 #include "win32/listbox.h"
 #include "win32/combobox.h"
+#include "win32/mouse_wheel.h"
 #include "win32/registry.h"
 #include "win32/dialogs.h"
 #include "win32/menus.h"

@@ -1,6 +1,7 @@
 // DefWindowProcA: the default answer to every message.
 #include "user/menus.h"
 #include "user/nonclient.h"
+#include "user/scroll_bars.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ LRESULT on_window_pos_changed(HWND hwnd, const WINDOWPOS* pos) {
     if (!w) return 0;
     if (!(pos->flags & SWP_NOMOVE))
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->insets.left, w->rect.top + w->insets.top));
-    if (!(pos->flags & SWP_NOSIZE)) {
+    if (!(pos->flags & swp_no_client_size)) {
         RECT c = w->client_rect();
         SendMessageA(hwnd, WM_SIZE, IsIconic(hwnd) ? 1 : 0, MAKELPARAM(c.right, c.bottom));
     }
@@ -80,6 +81,8 @@ LRESULT on_nc_left_button_down(HWND hwnd, WPARAM hit, LPARAM lp) {
     switch (hit) {
     case HTCAPTION: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp); break;
     case HTSYSMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lp); break;
+    case HTVSCROLL: SendMessageA(hwnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lp); break;
+    case HTHSCROLL: SendMessageA(hwnd, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lp); break;
     case HTCLOSE:
     case HTMINBUTTON:
     case HTMAXBUTTON: {
@@ -94,8 +97,10 @@ LRESULT on_nc_left_button_down(HWND hwnd, WPARAM hit, LPARAM lp) {
 }
 
 LRESULT on_nc_left_button_double_click(HWND hwnd, WPARAM hit, LPARAM lp) {
-    // Quick presses on a caption button each count as a press.
-    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) return on_nc_left_button_down(hwnd, hit, lp);
+    // Quick presses on a caption button or a scroll bar each count as a press.
+    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTVSCROLL ||
+        hit == HTHSCROLL)
+        return on_nc_left_button_down(hwnd, hit, lp);
     DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     if (hit == HTSYSMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
     else if (hit == HTCAPTION && (style & WS_MAXIMIZEBOX))
@@ -127,6 +132,8 @@ LRESULT on_system_command(HWND hwnd, WPARAM wp, LPARAM lp) {
         nonclient::move_loop(hwnd, start, by_mouse);
         break;
     }
+    case SC_VSCROLL: scroll_bars::press(hwnd, SB_VERT, point_of(lp)); break;
+    case SC_HSCROLL: scroll_bars::press(hwnd, SB_HORZ, point_of(lp)); break;
     case SC_MOUSEMENU:
         menus::open_system_menu(hwnd, nonclient::system_menu_point(hwnd), false, (wp & 0x000F) == HTSYSMENU);
         break;
@@ -216,6 +223,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         menus::forget_system_menu(hWnd);
         nonclient::forget(hWnd);
+        scroll_bars::forget(hWnd);
         return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
@@ -232,6 +240,8 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hWnd)) SetFocus(hWnd);
         return 0;
     case WM_SETCURSOR: return on_set_cursor(w, reinterpret_cast<HWND>(wParam), LOWORD(lParam));
+    // A wheel turned over a window that has no use for it moves its parent.
+    case WM_MOUSEWHEEL: return w->is_child() ? SendMessageA(w->parent, Msg, wParam, lParam) : 0;
     }
     return 0;
 }

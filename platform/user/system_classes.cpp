@@ -17,6 +17,7 @@ void register_system_classes() {
         controls::register_header_class();
         controls::register_list_view_class();
         controls::register_tab_control_class();
+        controls::register_scrollbar_class();
         dialogs::register_dialog_class();
     });
 }
