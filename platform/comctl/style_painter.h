@@ -151,7 +151,7 @@ void paint_edge(HDC dc, RECT& r, UINT edge, UINT flags);
 // coordinates: `even` where x + y is even.
 void paint_checkered(HDC dc, const RECT& r, int even, int odd);
 
-enum class Arrow { up, down, left, right };
+// Arrow: as for the up-down control's buttons above.
 struct ArrowLook {
     bool pressed = false;
     bool enabled = true;
