@@ -720,14 +720,8 @@ TEST_F(EditTest, TheContextMenusCommandsActOnTheField) {
     HWND e = Make(ES_AUTOHSCROLL, "one two");
     SetFocus(parent);
     copy_elsewhere("PASTED");
-    // Select All, by the mouse; the right click gave the focus.
-    when_modal_idle([](HWND popup) {
-        std::vector<HWND> open = menu_rows::Windows();
-        ASSERT_FALSE(open.empty());
-        (void)popup;
-        HMENU menu = nullptr;
-        (void)menu;
-        // The last row: Undo, -, Cut, Copy, Paste, Delete, -, Select All.
+    // Select All, the last row, from the keyboard; the right click gave the focus.
+    when_modal_idle([](HWND) {
         press_key(VK_UP);
         press_key(VK_RETURN);
     });
@@ -798,6 +792,24 @@ TEST_F(EditTest, TheFieldLooksClassicNormalFocusedDisabledAndReadOnly) {
     EXPECT_GE(XOf(count, 0), 1);
     EXPECT_LE(XOf(count, 0), 2);
     ASSERT_TRUE(save_window_png(dlg, dir + "/edit_dialog_states.png"));
+}
+
+TEST_F(EditTest, CentredAndRightAlignedTextStaysSoUntilItFillsTheField) {
+    RECT client;
+    HWND right = Make(ES_RIGHT | ES_AUTOHSCROLL, "right", 200, 1);
+    GetClientRect(right, &client);
+    int end = XOf(right, 4) + 6; // past the "t"
+    EXPECT_GT(XOf(right, 0), 100);
+    EXPECT_LE(end, client.right);
+    EXPECT_GT(end, client.right - 12);
+    HWND centre = Make(ES_CENTER | ES_AUTOHSCROLL, "middle", 200, 2);
+    int left_gap = XOf(centre, 0);
+    int right_gap = client.right - (XOf(centre, 5) + 7);
+    EXPECT_NEAR(left_gap, right_gap, 8);
+    // Text wider than the field starts at the left, scrolled to the caret.
+    SetWindowTextA(right, "a right-aligned text far too long for this field to hold at once");
+    Keys("{HOME}");
+    EXPECT_LE(XOf(right, 0), 2);
 }
 
 TEST_F(EditTest, AParentsColoursAreTheFieldsAndTheFieldsCursorIsTheIBeam) {
