@@ -48,8 +48,8 @@ class ClipboardTest : public ::testing::Test {
             return RegisterClassA(&wc) != 0;
         }();
         ASSERT_TRUE(registered);
-        owner = CreateWindowExA(0, "ClipboardOwner", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateWindowExA(0, "ClipboardOwner", "owner", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                nullptr, nullptr, nullptr);
         destroy_notices = 0;
     }
     void TearDown() override { reset(); }
@@ -75,7 +75,8 @@ TEST(GlobalMemoryTest, MovableBlocksAreHandlesThatLockToTheirBytes) {
     auto* p = static_cast<unsigned char*>(GlobalLock(h));
     ASSERT_NE(p, nullptr);
     EXPECT_NE(static_cast<void*>(p), h) << "a handle, not the address";
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(p[i], 0) << "GHND zeroes";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(p[i], 0) << "GHND zeroes";
     EXPECT_EQ(GlobalLock(h), p);
     EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
     EXPECT_EQ(GlobalHandle(p), h);
@@ -141,7 +142,8 @@ TEST_F(ClipboardTest, DataSetAreThereForEveryReaderAndTheTextForOtherPrograms) {
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
     EXPECT_EQ(CountClipboardFormats(), 1);
-    EXPECT_EQ(desktop_clipboard(), std::optional<std::string>("first")) << "handed over at CloseClipboard";
+    EXPECT_EQ(desktop_clipboard(), std::optional<std::string>("first"))
+        << "handed over at CloseClipboard";
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(GetClipboardData(CF_TEXT), text) << "the very handle";
     // Adding a private format keeps the text.
@@ -156,8 +158,8 @@ TEST_F(ClipboardTest, DataSetAreThereForEveryReaderAndTheTextForOtherPrograms) {
 
     // Emptying tells the owner, frees what the system held and makes the
     // emptier the owner.
-    HWND other = CreateWindowExA(0, "ClipboardOwner", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "ClipboardOwner", "other", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
     ASSERT_TRUE(OpenClipboard(other));
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_EQ(destroy_notices, 1);
