@@ -14,5 +14,6 @@ void register_header_class();
 void register_list_view_class();
 void register_tab_control_class();
 void register_scrollbar_class();
+void register_edit_class();
 
 } // namespace layer::controls

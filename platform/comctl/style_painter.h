@@ -200,4 +200,12 @@ void paint_shape(HDC dc, int x, int y, const Shape& shape, HBRUSH brush);
 // right, and in the shadow colour in place.
 void paint_embossed(HDC dc, int x, int y, const Shape& shape);
 
+// Text fields.
+
+// A line of an edit field at `at` (its top left), in the DC's font and text
+// colour over what is there; the characters from `selection_begin` up to
+// `selection_end` in the selection's colours (none when they are equal).
+void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_begin,
+                      size_t selection_end);
+
 } // namespace layer::style_painter

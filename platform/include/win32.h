@@ -31,3 +31,7 @@
 #include "win32/imagelist.h"
 #include "win32/tabcontrol.h"
 #include "win32/prsht.h"
+#include "win32/global_memory.h"
+#include "win32/clipboard.h"
+#include "win32/caret.h"
+#include "win32/edit.h"

@@ -18,6 +18,7 @@ void register_system_classes() {
         controls::register_list_view_class();
         controls::register_tab_control_class();
         controls::register_scrollbar_class();
+        controls::register_edit_class();
         dialogs::register_dialog_class();
     });
 }
