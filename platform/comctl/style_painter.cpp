@@ -199,8 +199,8 @@ void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled,
                                        : r.left + 6;
     RECT gap{left, r.top, left + width, r.top + tm.tmHeight};
     if (background != nullptr) FillRect(dc, &gap, background);
-    paint_label(dc, RECT{gap.left + 2, gap.top, gap.right - 2, gap.bottom}, text, Align::left,
-                enabled);
+    paint_button_text(dc, RECT{gap.left + 2, gap.top, gap.right - 2, gap.bottom}, text,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE, enabled);
 }
 
 void paint_message_icon(HDC dc, int x, int y, UINT icon) {
