@@ -66,8 +66,12 @@ HWND find_mnemonic(HWND dialog, HWND focus, char ch) {
     return nullptr;
 }
 
+// A button tells its own parent: a page, or a window of controls, rather
+// than the dialog around them.
 void command(HWND dialog, int id, HWND control) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    HWND parent = control != nullptr ? GetParent(control) : nullptr;
+    SendMessageA(parent != nullptr ? parent : dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control));
 }
 
 // A label hands its mnemonic on to the control after it; a push button is
