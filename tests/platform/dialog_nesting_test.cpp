@@ -134,6 +134,14 @@ TEST_F(DialogNestingTest, ADsControlDialogHasNoFrameAndJoinsItsHostsKeyboard) {
     EXPECT_EQ(FocusId(), IDC_INLINE);
     EXPECT_EQ(GetNextDlgTabItem(host, GetDlgItem(host, IDOK), FALSE), GetDlgItem(page, IDC_SOUND));
 
+    // Checked by the program, a radio button is where Tab comes into the
+    // group; inside it, Tab goes on in order.
+    CheckDlgButton(page, IDC_MESSAGE, BST_CHECKED);
+    Focus(host, IDC_HOST_FIRST);
+    EXPECT_EQ(TabCycle(7), (std::vector<int>{IDC_HOST_SECOND, IDOK, IDC_MESSAGE, IDC_CLOSE_ALL,
+                                             IDC_CONFIRM, IDC_INLINE, IDC_HOST_FIRST}));
+    CheckDlgButton(page, IDC_MESSAGE, BST_UNCHECKED);
+
     // Once a radio button is the choice, the others are no tab stops.
     Click(IDC_MESSAGE);
     Focus(host, IDC_HOST_FIRST);
