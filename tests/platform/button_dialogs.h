@@ -7,6 +7,8 @@
 #define IDD_NOTIFY_PAGE 160
 // A dialog for the page: three push buttons, the page made after them.
 #define IDD_PAGE_HOST 161
+// A page made hidden, as a property sheet makes its pages.
+#define IDD_HIDDEN_PAGE 162
 
 #define IDC_SOUND 1004
 #define IDC_PROGRAM 1005
@@ -20,3 +22,4 @@
 #define IDC_FILE_LABEL 1015
 #define IDC_HOST_FIRST 1100
 #define IDC_HOST_SECOND 1101
+#define IDC_HIDDEN_BOX 1200

@@ -158,6 +158,24 @@ TEST_F(DialogNestingTest, ADsControlDialogHasNoFrameAndJoinsItsHostsKeyboard) {
     EXPECT_EQ(seen.commands, (std::vector<int>{IDC_PROGRAM, IDC_HOST_FIRST}));
 }
 
+TEST_F(DialogNestingTest, APageMadeHiddenLeavesTheFocusAloneUntilShown) {
+    Focus(host, IDC_HOST_SECOND);
+    HWND hidden =
+        CreateDialogParamA(Module(), MAKEINTRESOURCEA(IDD_HIDDEN_PAGE), host, PageProc, 0);
+    ASSERT_NE(hidden, nullptr);
+    dawnrig::test::pump();
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(FocusId(), IDC_HOST_SECOND);
+    dawnrig::test::press_key(VK_TAB);
+    EXPECT_EQ(FocusId(), IDOK) << "its controls are not reached while it is hidden";
+    dawnrig::test::press_key(VK_TAB);
+    EXPECT_EQ(FocusId(), IDC_HOST_FIRST);
+    ShowWindow(hidden, SW_SHOW);
+    Focus(host, IDOK);
+    dawnrig::test::press_key(VK_TAB);
+    EXPECT_EQ(FocusId(), IDC_HIDDEN_BOX);
+}
+
 TEST_F(DialogNestingTest, PushLikeRadioButtonsOfAGroupExcludeEachOtherByClicks) {
     AddPage();
     struct Step {
