@@ -5,6 +5,15 @@
 // messages of the class; the pixels are the style painter's. A completed
 // click tells the parent with WM_COMMAND and BN_CLICKED.
 //
+// The content is the text, or with BS_BITMAP or BS_ICON the image given by
+// BM_SETIMAGE (one image; BM_GETIMAGE answers for its own type only),
+// placed by BS_LEFT/BS_RIGHT/BS_CENTER and BS_TOP/BS_BOTTOM/BS_VCENTER,
+// on several lines with BS_MULTILINE. Check boxes, radio buttons and group
+// boxes ask the parent for WM_CTLCOLORSTATIC and stand on its brush in its
+// text and background colours; push buttons, push-like ones included, ask
+// for WM_CTLCOLORBTN and keep the system's colours, as the platform's do.
+// BS_FLAT flattens push buttons only.
+//
 // An owner-drawn button is drawn by its parent: WM_DRAWITEM comes with the
 // whole button at WM_PAINT (ODA_DRAWENTIRE) and, as the state changes, at
 // once with the part that changed (ODA_SELECT, ODA_FOCUS), as owners of
