@@ -285,7 +285,8 @@ void Button::paint_push_look(HDC dc, const RECT& client, const std::string& text
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkMode(dc, TRANSPARENT);
     paint_content(dc, style_painter::push_label_area(client, look), text, look.enabled);
-    if (look.focused) style_painter::paint_focus_rect(dc, style_painter::push_focus_rect(client, look));
+    if (look.focused)
+        style_painter::paint_focus_rect(dc, style_painter::push_focus_rect(client, look));
 }
 
 void Button::paint_check_or_radio(HDC dc, const RECT& client, const std::string& text) {

@@ -182,8 +182,8 @@ void paint_radio_button(HDC dc, const RECT& box, bool checked, bool pushed, bool
             {{'x', enabled ? COLOR_WINDOWTEXT : COLOR_3DSHADOW}});
 }
 
-void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled,
-                     HBRUSH background, Align align) {
+void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled, HBRUSH background,
+                     Align align) {
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int top = r.top + tm.tmHeight / 2;
@@ -194,7 +194,7 @@ void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled,
     // The gap is the caption and two pixels either side; it stands six
     // pixels in from the frame's corner, or in the middle.
     int width = extent.cx + 4;
-    int left = align == Align::center ? r.left + (r.right - r.left - width) / 2
+    int left = align == Align::center  ? r.left + (r.right - r.left - width) / 2
                : align == Align::right ? r.right - 6 - width
                                        : r.left + 6;
     RECT gap{left, r.top, left + width, r.top + tm.tmHeight};
@@ -299,8 +299,7 @@ RECT paint_push_face(HDC dc, const RECT& rect, const PushButtonLook& look) {
         ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
         ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
     }
-    if (look.checked)
-        fill_dither(dc, r, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DFACE));
+    if (look.checked) fill_dither(dc, r, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DFACE));
     return r;
 }
 

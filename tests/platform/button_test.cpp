@@ -492,13 +492,14 @@ TEST_F(ButtonTest, TheLabelStandsWhereTheAlignmentStylesPutIt) {
         {"push button", BS_PUSHBUTTON, centre, middle},
         {"push button, BS_LEFT", BS_PUSHBUTTON | BS_LEFT, left, middle},
         {"push button, BS_RIGHT | BS_TOP", BS_PUSHBUTTON | BS_RIGHT | BS_TOP, right, top},
-        {"push button, BS_CENTER | BS_BOTTOM", BS_PUSHBUTTON | BS_CENTER | BS_BOTTOM, centre, bottom},
+        {"push button, BS_CENTER | BS_BOTTOM", BS_PUSHBUTTON | BS_CENTER | BS_BOTTOM, centre,
+         bottom},
         {"check box", BS_AUTOCHECKBOX, left, middle},
         {"check box, BS_CENTER", BS_AUTOCHECKBOX | BS_CENTER, centre, middle},
         {"check box, BS_RIGHT | BS_BOTTOM", BS_AUTOCHECKBOX | BS_RIGHT | BS_BOTTOM, right, bottom},
         {"radio button, BS_TOP", BS_AUTORADIOBUTTON | BS_TOP, left, top},
-        {"push-like radio, BS_LEFT | BS_VCENTER", BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_LEFT | BS_VCENTER,
-         left, middle},
+        {"push-like radio, BS_LEFT | BS_VCENTER",
+         BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_LEFT | BS_VCENTER, left, middle},
     };
     const int w = 140, h = 50;
     for (const Case& c : cases) {
@@ -535,8 +536,8 @@ TEST_F(ButtonTest, BsMultilineBreaksTheLabelBetweenWords) {
     struct Case {
         DWORD style;
         int lines;
-    } cases[] = {{BS_PUSHBUTTON, 1}, {BS_PUSHBUTTON | BS_MULTILINE, 3},
-                 {BS_AUTOCHECKBOX | BS_MULTILINE, 3}};
+    } cases[] = {
+        {BS_PUSHBUTTON, 1}, {BS_PUSHBUTTON | BS_MULTILINE, 3}, {BS_AUTOCHECKBOX | BS_MULTILINE, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         HWND b = Make("Alarm chime sound", c.style, 3, 10, 10, 60, 60);
@@ -616,7 +617,10 @@ TEST_F(ButtonTest, AGroupBoxCaptionStandsLeftCentredOrRight) {
         DWORD style;
         int left, right; // of the caption's gap in the frame
     } cases[] = {
-        {0, 6, -1}, {BS_LEFT, 6, -1}, {BS_CENTER, -1, -1}, {BS_RIGHT, -1, 194},
+        {0, 6, -1},
+        {BS_LEFT, 6, -1},
+        {BS_CENTER, -1, -1},
+        {BS_RIGHT, -1, 194},
     };
     const COLORREF black = RGB(0, 0, 0), shadow = GetSysColor(COLOR_3DSHADOW),
                    face = GetSysColor(COLOR_3DFACE);
@@ -690,8 +694,7 @@ TEST_F(ButtonTest, AnOwnerDrawnButtonHearsOfEveryChangeOfItsState) {
         {"focus", [&] { SetFocus(b); }, ODA_FOCUS, ODS_FOCUS},
         {"BM_SETSTATE", [&] { SendMessageA(b, BM_SETSTATE, TRUE, 0); }, ODA_SELECT,
          ODS_SELECTED | ODS_FOCUS},
-        {"BM_SETSTATE off", [&] { SendMessageA(b, BM_SETSTATE, FALSE, 0); }, ODA_SELECT,
-         ODS_FOCUS},
+        {"BM_SETSTATE off", [&] { SendMessageA(b, BM_SETSTATE, FALSE, 0); }, ODA_SELECT, ODS_FOCUS},
         {"the focus goes", [&] { SetFocus(parent); }, ODA_FOCUS, 0},
         {"disabled", [&] { EnableWindow(b, FALSE); }, ODA_DRAWENTIRE, ODS_DISABLED},
         {"a click while disabled", [&] { dawnrig::test::click(b, 5, 5); }, 0, 0},
@@ -739,8 +742,8 @@ TEST_F(ButtonTest, ButtonMessagesAnswerAsThePlatformsDo) {
              SendMessageA(b, BM_CLICK, 0, 0);
          },
          0, 0},
-        {"BM_CLICK on a group box", BS_GROUPBOX, [](HWND b) { SendMessageA(b, BM_CLICK, 0, 0); },
-         0, 0},
+        {"BM_CLICK on a group box", BS_GROUPBOX, [](HWND b) { SendMessageA(b, BM_CLICK, 0, 0); }, 0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -788,10 +791,9 @@ TEST_F(ButtonTest, EveryKindInEveryStateRendersForTheEye) {
                 SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(red));
             switch (s) {
             case checked:
-                SendMessageA(b, BM_SETCHECK,
-                             (k.style & BS_TYPEMASK) == BS_AUTO3STATE ? BST_INDETERMINATE
-                                                                      : BST_CHECKED,
-                             0);
+                SendMessageA(
+                    b, BM_SETCHECK,
+                    (k.style & BS_TYPEMASK) == BS_AUTO3STATE ? BST_INDETERMINATE : BST_CHECKED, 0);
                 break;
             case pressed: SendMessageA(b, BM_SETSTATE, TRUE, 0); break;
             // One window has the focus; for the picture every row's

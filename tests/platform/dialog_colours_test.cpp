@@ -76,8 +76,8 @@ TEST_F(DialogColoursTest, DefDlgProcAnswersWithTheFaceForDialogsAndLabelsAndTheW
         UINT message;
         int brush; // the colour of the brush and of the background
     } cases[] = {
-        {WM_CTLCOLORDLG, COLOR_3DFACE},    {WM_CTLCOLORSTATIC, COLOR_3DFACE},
-        {WM_CTLCOLORBTN, COLOR_3DFACE},    {WM_CTLCOLOREDIT, COLOR_WINDOW},
+        {WM_CTLCOLORDLG, COLOR_3DFACE},     {WM_CTLCOLORSTATIC, COLOR_3DFACE},
+        {WM_CTLCOLORBTN, COLOR_3DFACE},     {WM_CTLCOLOREDIT, COLOR_WINDOW},
         {WM_CTLCOLORLISTBOX, COLOR_WINDOW},
     };
     HDC dc = CreateCompatibleDC(nullptr);
@@ -97,7 +97,8 @@ TEST_F(DialogColoursTest, DefDlgProcAnswersWithTheFaceForDialogsAndLabelsAndTheW
 }
 
 TEST_F(DialogColoursTest, ADialogProceduresBrushesColourItsBackgroundAndItsControls) {
-    HWND host = CreateDialogParamA(Module(), MAKEINTRESOURCEA(IDD_PAGE_HOST), nullptr, PlainProc, 0);
+    HWND host =
+        CreateDialogParamA(Module(), MAKEINTRESOURCEA(IDD_PAGE_HOST), nullptr, PlainProc, 0);
     HWND page =
         CreateDialogParamA(Module(), MAKEINTRESOURCEA(IDD_NOTIFY_PAGE), host, ColouredProc, 0);
     ASSERT_NE(page, nullptr);
@@ -109,8 +110,8 @@ TEST_F(DialogColoursTest, ADialogProceduresBrushesColourItsBackgroundAndItsContr
         int id;
         bool coloured; // red behind, blue text
     } cases[] = {
-        {IDC_INLINE, true}, {IDC_FILE_LABEL, true}, {IDC_NOTIFY_BOX, true},
-        {IDC_BROWSE_SOUND, false}, {IDC_SOUND, false}, {IDC_HOST_FIRST, false},
+        {IDC_INLINE, true},        {IDC_FILE_LABEL, true}, {IDC_NOTIFY_BOX, true},
+        {IDC_BROWSE_SOUND, false}, {IDC_SOUND, false},     {IDC_HOST_FIRST, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -121,7 +122,8 @@ TEST_F(DialogColoursTest, ADialogProceduresBrushesColourItsBackgroundAndItsContr
         EXPECT_EQ(Count(control, blue) > 0, c.coloured);
         EXPECT_EQ(Count(control, yellow), 0);
     }
-    EXPECT_TRUE(dawnrig::test::save_window_png(host, dawnrig::test::artifact_dir() + "/dialog_colours.png"));
+    EXPECT_TRUE(dawnrig::test::save_window_png(host, dawnrig::test::artifact_dir() +
+                                                         "/dialog_colours.png"));
 }
 
 } // namespace

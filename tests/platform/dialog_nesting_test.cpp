@@ -126,10 +126,10 @@ TEST_F(DialogNestingTest, ADsControlDialogHasNoFrameAndJoinsItsHostsKeyboard) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right - r.left, 360) << "240 dialog units, no frame";
 
-    EXPECT_EQ(TabCycle(11), (std::vector<int>{IDC_HOST_SECOND, IDOK, IDC_SOUND, IDC_BROWSE_SOUND,
-                                              IDC_PROGRAM, IDC_BROWSE_PROGRAM, IDC_MESSAGE,
-                                              IDC_CLOSE_ALL, IDC_CONFIRM, IDC_INLINE,
-                                              IDC_HOST_FIRST}));
+    EXPECT_EQ(TabCycle(11),
+              (std::vector<int>{IDC_HOST_SECOND, IDOK, IDC_SOUND, IDC_BROWSE_SOUND, IDC_PROGRAM,
+                                IDC_BROWSE_PROGRAM, IDC_MESSAGE, IDC_CLOSE_ALL, IDC_CONFIRM,
+                                IDC_INLINE, IDC_HOST_FIRST}));
     ShiftTab();
     EXPECT_EQ(FocusId(), IDC_INLINE);
     EXPECT_EQ(GetNextDlgTabItem(host, GetDlgItem(host, IDOK), FALSE), GetDlgItem(page, IDC_SOUND));
@@ -145,9 +145,9 @@ TEST_F(DialogNestingTest, ADsControlDialogHasNoFrameAndJoinsItsHostsKeyboard) {
     // Once a radio button is the choice, the others are no tab stops.
     Click(IDC_MESSAGE);
     Focus(host, IDC_HOST_FIRST);
-    EXPECT_EQ(TabCycle(8), (std::vector<int>{IDC_HOST_SECOND, IDOK, IDC_BROWSE_SOUND,
-                                             IDC_BROWSE_PROGRAM, IDC_MESSAGE, IDC_CONFIRM,
-                                             IDC_INLINE, IDC_HOST_FIRST}));
+    EXPECT_EQ(TabCycle(8),
+              (std::vector<int>{IDC_HOST_SECOND, IDOK, IDC_BROWSE_SOUND, IDC_BROWSE_PROGRAM,
+                                IDC_MESSAGE, IDC_CONFIRM, IDC_INLINE, IDC_HOST_FIRST}));
 
     // The page's mnemonics work from anywhere in the host.
     seen.commands.clear();
@@ -263,14 +263,15 @@ HWND FieldBox(HWND dlg, std::vector<HWND>& fields) {
         return RegisterClassA(&wc) != 0;
     }();
     EXPECT_TRUE(registered);
-    HWND box = CreateWindowExA(WS_EX_CONTROLPARENT, "FieldBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                               10, 10, 200, 30, dlg, reinterpret_cast<HMENU>(300), nullptr, nullptr);
+    HWND box =
+        CreateWindowExA(WS_EX_CONTROLPARENT, "FieldBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
+                        10, 200, 30, dlg, reinterpret_cast<HMENU>(300), nullptr, nullptr);
     fields.clear();
     for (int k = 0; k < 3; ++k) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0);
-        fields.push_back(CreateWindowExA(0, "button", k == 2 ? "&Zone" : "00", style, 5 + k * 60, 5,
-                                         50, 20, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(310 + k)),
-                                         nullptr, nullptr));
+        fields.push_back(CreateWindowExA(
+            0, "button", k == 2 ? "&Zone" : "00", style, 5 + k * 60, 5, 50, 20, box,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(310 + k)), nullptr, nullptr));
     }
     return box;
 }
@@ -279,7 +280,8 @@ TEST_F(DialogNestingTest, TabGoesIntoAWindowOfControlsAndOutAgain) {
     std::vector<HWND> fields;
     HWND box = FieldBox(host, fields);
     Focus(host, IDC_HOST_FIRST);
-    EXPECT_EQ(TabCycle(6), (std::vector<int>{IDC_HOST_SECOND, IDOK, 310, 311, 312, IDC_HOST_FIRST}));
+    EXPECT_EQ(TabCycle(6),
+              (std::vector<int>{IDC_HOST_SECOND, IDOK, 310, 311, 312, IDC_HOST_FIRST}));
     ShiftTab();
     EXPECT_EQ(FocusId(), 312);
     EXPECT_EQ(GetNextDlgTabItem(host, fields[2], FALSE), GetDlgItem(host, IDC_HOST_FIRST));
@@ -346,7 +348,8 @@ TEST_F(DialogNestingTest, HiddenControlsAreNotReachedByTheKeyboardAndDoNotShow) 
     Focus(host, IDC_HOST_FIRST);
     dawnrig::test::press_key(VK_TAB);
     EXPECT_EQ(FocusId(), IDC_HOST_SECOND);
-    EXPECT_TRUE(dawnrig::test::save_window_png(host, dawnrig::test::artifact_dir() + "/dialog_host.png"));
+    EXPECT_TRUE(
+        dawnrig::test::save_window_png(host, dawnrig::test::artifact_dir() + "/dialog_host.png"));
 }
 
 TEST_F(DialogNestingTest, APageInItsHostRendersForTheEye) {
@@ -355,7 +358,8 @@ TEST_F(DialogNestingTest, APageInItsHostRendersForTheEye) {
     Click(IDC_CONFIRM);
     EnableWindow(GetDlgItem(page, IDC_CLOSE_ALL), FALSE);
     dawnrig::test::pump();
-    EXPECT_TRUE(dawnrig::test::save_window_png(host, dawnrig::test::artifact_dir() + "/dialog_page.png"));
+    EXPECT_TRUE(
+        dawnrig::test::save_window_png(host, dawnrig::test::artifact_dir() + "/dialog_page.png"));
 }
 
 } // namespace
