@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace layer::style_painter {
 namespace {
@@ -106,8 +107,9 @@ RECT paint_label(HDC dc, const RECT& area, std::string_view text, Align align, b
     GetTextExtentPoint32A(dc, s.text.c_str(), static_cast<int>(s.text.size()), &extent);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    int x =
-        align == Align::center ? area.left + (area.right - area.left - extent.cx) / 2 : area.left;
+    int x = align == Align::center  ? area.left + (area.right - area.left - extent.cx) / 2
+            : align == Align::right ? area.right - extent.cx
+                                    : area.left;
     int y = area.top + (area.bottom - area.top - tm.tmHeight) / 2;
     int old_mode = SetBkMode(dc, TRANSPARENT);
     COLORREF old_colour = GetTextColor(dc);
@@ -136,33 +138,15 @@ void paint_focus_rect(HDC dc, const RECT& r) {
 
 void paint_push_button(HDC dc, const RECT& rect, const PushButtonLook& look,
                        std::string_view text) {
-    RECT r = rect;
-    fill(dc, r, COLOR_3DFACE);
-    if (look.is_default) {
-        frame(dc, r, COLOR_WINDOWFRAME);
-        InflateRect(&r, -1, -1);
-    }
-    if (look.pressed && look.is_default) {
-        frame(dc, r, COLOR_3DSHADOW);
-    } else if (look.pressed) {
-        ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DHILIGHT);
-        ring(dc, r, COLOR_3DSHADOW, COLOR_3DLIGHT);
-    } else {
-        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
-        ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
-    }
+    paint_push_face(dc, rect, look);
     RECT content = rect;
     InflateRect(&content, look.is_default ? -3 : -2, look.is_default ? -3 : -2);
     RECT label = content;
-    if (look.pressed) OffsetRect(&label, 1, 1);
+    if (look.pressed || look.checked) OffsetRect(&label, 1, 1);
     COLORREF old = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     paint_label(dc, label, text, Align::center, look.enabled);
     SetTextColor(dc, old);
-    if (look.focused) {
-        RECT focus = content;
-        InflateRect(&focus, -1, -1);
-        paint_focus_rect(dc, focus);
-    }
+    if (look.focused) paint_focus_rect(dc, push_focus_rect(rect, look));
 }
 
 void paint_check_box(HDC dc, const RECT& box, int check, bool pushed, bool enabled) {
@@ -181,8 +165,8 @@ void paint_radio_button(HDC dc, const RECT& box, bool checked, bool pushed, bool
     paint_radio_button(dc, box, look);
 }
 
-void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled,
-                     HBRUSH background) {
+void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled, HBRUSH background,
+                     Align align) {
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int top = r.top + tm.tmHeight / 2;
@@ -190,10 +174,16 @@ void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled,
     frame(dc, RECT{r.left, top, r.right - 1, r.bottom - 1}, COLOR_3DSHADOW);
     if (text.empty()) return;
     SIZE extent = label_extent(dc, text);
-    RECT gap{r.left + 6, r.top, r.left + 6 + extent.cx + 4, r.top + tm.tmHeight};
+    // The gap is the caption and two pixels either side; it stands six
+    // pixels in from the frame's corner, or in the middle.
+    int width = extent.cx + 4;
+    int left = align == Align::center  ? r.left + (r.right - r.left - width) / 2
+               : align == Align::right ? r.right - 6 - width
+                                       : r.left + 6;
+    RECT gap{left, r.top, left + width, r.top + tm.tmHeight};
     if (background != nullptr) FillRect(dc, &gap, background);
-    paint_label(dc, RECT{gap.left + 2, gap.top, gap.right - 2, gap.bottom}, text, Align::left,
-                enabled);
+    paint_button_text(dc, RECT{gap.left + 2, gap.top, gap.right - 2, gap.bottom}, text,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE, enabled);
 }
 
 void paint_message_icon(HDC dc, int x, int y, UINT icon) {
@@ -829,6 +819,202 @@ void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_
         SetBkColor(dc, old_back);
     }
     SetBkMode(dc, old_mode);
+}
+
+// The parts of the buttons' kinds and layouts.
+
+RECT paint_push_face(HDC dc, const RECT& rect, const PushButtonLook& look) {
+    RECT r = rect;
+    fill(dc, r, COLOR_3DFACE);
+    if (look.is_default) {
+        frame(dc, r, COLOR_WINDOWFRAME);
+        InflateRect(&r, -1, -1);
+    }
+    if (look.flat) {
+        frame(dc, r, look.pressed ? COLOR_3DSHADOW : COLOR_WINDOWFRAME);
+        InflateRect(&r, -1, -1);
+    } else if (look.pressed && look.is_default) {
+        frame(dc, r, COLOR_3DSHADOW);
+        InflateRect(&r, -1, -1);
+    } else if (look.pressed || look.checked) {
+        ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DHILIGHT);
+        ring(dc, r, COLOR_3DSHADOW, COLOR_3DLIGHT);
+    } else {
+        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
+        ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
+    }
+    if (look.checked) fill_dither(dc, r, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DFACE));
+    return r;
+}
+
+RECT push_focus_rect(const RECT& rect, const PushButtonLook& look) {
+    RECT r = rect;
+    InflateRect(&r, look.is_default ? -4 : -3, look.is_default ? -4 : -3);
+    return r;
+}
+
+RECT push_label_area(const RECT& rect, const PushButtonLook& look) {
+    RECT r = push_focus_rect(rect, look);
+    InflateRect(&r, -1, -1);
+    if (look.pressed || look.checked) OffsetRect(&r, 1, 1);
+    return r;
+}
+
+namespace {
+
+// Where content of `size` goes in `area` by DrawTextA's alignment flags.
+RECT place(const RECT& area, SIZE size, UINT format) {
+    int x = (format & DT_CENTER)  ? area.left + (area.right - area.left - size.cx) / 2
+            : (format & DT_RIGHT) ? area.right - size.cx
+                                  : area.left;
+    int y = (format & DT_VCENTER)  ? area.top + (area.bottom - area.top - size.cy) / 2
+            : (format & DT_BOTTOM) ? area.bottom - size.cy
+                                   : area.top;
+    return RECT{x, y, x + size.cx, y + size.cy};
+}
+
+} // namespace
+
+RECT paint_button_text(HDC dc, const RECT& area, std::string_view text, UINT format, bool enabled) {
+    std::string s(text);
+    int n = static_cast<int>(s.size());
+    UINT layout = format & (DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX);
+    RECT need{0, 0, area.right - area.left, 0};
+    DrawTextA(dc, s.c_str(), n, &need, layout | DT_CALCRECT);
+    RECT placed = place(area, SIZE{need.right - need.left, need.bottom - need.top}, format);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    if (GetBkMode(dc) == OPAQUE && n > 0) {
+        HBRUSH brush = CreateSolidBrush(GetBkColor(dc));
+        FillRect(dc, &placed, brush);
+        DeleteObject(brush);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    // The lines of a block are aligned within it as the block is in the area.
+    UINT draw = layout | (format & (DT_CENTER | DT_RIGHT)) | DT_NOCLIP;
+    RECT at = placed;
+    if (enabled) {
+        DrawTextA(dc, s.c_str(), n, &at, draw);
+    } else {
+        OffsetRect(&at, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        DrawTextA(dc, s.c_str(), n, &at, draw);
+        at = placed;
+        SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
+        DrawTextA(dc, s.c_str(), n, &at, draw);
+    }
+    RestoreDC(dc, saved);
+    return placed;
+}
+
+SIZE image_extent(HANDLE image, UINT type) {
+    if (image == nullptr) return SIZE{0, 0};
+    if (type == IMAGE_BITMAP) {
+        BITMAP bm{};
+        if (!GetObjectA(image, sizeof bm, &bm)) return SIZE{0, 0};
+        return SIZE{bm.bmWidth, bm.bmHeight};
+    }
+    ICONINFO info{};
+    if (type != IMAGE_ICON || !GetIconInfo(static_cast<HICON>(image), &info)) return SIZE{0, 0};
+    BITMAP bm{};
+    SIZE size{0, 0};
+    if (info.hbmColor != nullptr && GetObjectA(info.hbmColor, sizeof bm, &bm)) {
+        size = SIZE{bm.bmWidth, bm.bmHeight};
+    } else if (info.hbmMask != nullptr && GetObjectA(info.hbmMask, sizeof bm, &bm)) {
+        size = SIZE{bm.bmWidth, bm.bmHeight / 2}; // a monochrome icon's mask holds both halves
+    }
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+    return size;
+}
+
+namespace {
+
+void draw_image(HDC dc, int x, int y, SIZE size, HANDLE image, UINT type) {
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, x, y, static_cast<HICON>(image), size.cx, size.cy, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, image);
+    BitBlt(dc, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+} // namespace
+
+RECT paint_button_image(HDC dc, const RECT& area, HANDLE image, UINT type, UINT format,
+                        bool enabled) {
+    SIZE size = image_extent(image, type);
+    RECT placed = place(area, size, format);
+    if (size.cx <= 0 || size.cy <= 0) return placed;
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    if (enabled) {
+        draw_image(dc, placed.left, placed.top, size, image, type);
+        RestoreDC(dc, saved);
+        return placed;
+    }
+    // Disabled: the image on white, and its dark pixels as the two layers
+    // of embossed ink, as disabled labels are.
+    HDC scratch = CreateCompatibleDC(dc);
+    HBITMAP bits = CreateCompatibleBitmap(dc, size.cx, size.cy);
+    HGDIOBJ old = SelectObject(scratch, bits);
+    RECT all{0, 0, size.cx, size.cy};
+    FillRect(scratch, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw_image(scratch, 0, 0, size, image, type);
+    std::vector<POINT> ink;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            COLORREF c = GetPixel(scratch, x, y);
+            int luminance = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+            if (luminance < 0xC0) ink.push_back(POINT{x, y});
+        }
+    SelectObject(scratch, old);
+    DeleteObject(bits);
+    DeleteDC(scratch);
+    for (int layer : {COLOR_3DHILIGHT, COLOR_3DSHADOW}) {
+        int shift = layer == COLOR_3DHILIGHT ? 1 : 0;
+        for (POINT p : ink)
+            dot(dc, placed.left + p.x + shift, placed.top + p.y + shift, layer);
+    }
+    RestoreDC(dc, saved);
+    return placed;
+}
+
+void fill_dither(HDC dc, const RECT& r, COLORREF on, COLORREF off) {
+    int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (section == nullptr || pixels == nullptr) {
+        if (section != nullptr) DeleteObject(section);
+        fill(dc, r, COLOR_3DFACE);
+        return;
+    }
+    auto as_pixel = [](COLORREF c) {
+        return (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) |
+               GetBValue(c);
+    };
+    DWORD a = as_pixel(on), b = as_pixel(off);
+    auto* row = static_cast<DWORD*>(pixels);
+    for (int y = 0; y < height; ++y, row += width)
+        for (int x = 0; x < width; ++x)
+            row[x] = ((r.left + x + r.top + y) % 2 == 0) ? a : b;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, section);
+    BitBlt(dc, r.left, r.top, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(section);
 }
 
 } // namespace layer::style_painter

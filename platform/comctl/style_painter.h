@@ -22,6 +22,8 @@ struct PushButtonLook {
     bool is_default = false;
     bool focused = false;
     bool enabled = true;
+    bool checked = false; // a push-like check box or radio button, latched down
+    bool flat = false;    // BS_FLAT: one black line instead of the bevel
 };
 
 // The face, its bevel (sunken when pressed), the default frame, the label
@@ -33,10 +35,12 @@ void paint_check_box(HDC dc, const RECT& box, int check, bool pushed, bool enabl
 // A 12 x 12 round button at `box`'s top left.
 void paint_radio_button(HDC dc, const RECT& box, bool checked, bool pushed, bool enabled);
 
-// The etched frame around `r` with the label cut into its top edge.
-void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled, HBRUSH background);
+enum class Align { left, center, right };
 
-enum class Align { left, center };
+// The etched frame around `r` with the label cut into its top edge, at
+// the left, in the middle or at the right.
+void paint_group_box(HDC dc, const RECT& r, std::string_view text, bool enabled, HBRUSH background,
+                     Align align = Align::left);
 
 // A label in the DC's font, vertically centred in `area`: "&x" underlines
 // x (unless `prefix` is false), "&&" is one "&". Grey and embossed when
@@ -207,5 +211,39 @@ void paint_embossed(HDC dc, int x, int y, const Shape& shape);
 // `selection_end` in the selection's colours (none when they are equal).
 void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_begin,
                       size_t selection_end);
+
+// The parts of the buttons' kinds and layouts.
+
+// The face and bevel of a push button (the frame of the default one, the
+// sunken bevel when pressed, the latched look of a checked push-like
+// button: sunken, its face dithered in COLOR_3DHILIGHT and COLOR_3DFACE).
+// Returns the inside, where the content goes.
+RECT paint_push_face(HDC dc, const RECT& r, const PushButtonLook& look);
+
+// The inside of a push button less its margin: where its label is laid out.
+RECT push_label_area(const RECT& r, const PushButtonLook& look);
+
+// Where the focus rectangle of a push button goes.
+RECT push_focus_rect(const RECT& r, const PushButtonLook& look);
+
+// A label laid out in `area` by DrawTextA's alignment flags (DT_LEFT,
+// DT_CENTER or DT_RIGHT; DT_TOP, DT_VCENTER or DT_BOTTOM; DT_SINGLELINE or
+// DT_WORDBREAK, whose several lines are placed as one block), in the DC's
+// font and text colour, on its background colour when its mode is OPAQUE.
+// Grey and embossed when disabled. Returns the rectangle the text covers.
+RECT paint_button_text(HDC dc, const RECT& area, std::string_view text, UINT format, bool enabled);
+
+// The size of an image (IMAGE_BITMAP or IMAGE_ICON); zero for none.
+SIZE image_extent(HANDLE image, UINT type);
+
+// An image placed in `area` by the same flags as paint_button_text; when
+// disabled, its dark parts embossed in grey. Returns the rectangle it covers.
+RECT paint_button_image(HDC dc, const RECT& area, HANDLE image, UINT type, UINT format,
+                        bool enabled);
+
+// Fills `r` with the one-on, one-off pattern of two colours that the
+// platform shows on latched buttons; the pattern is fixed to the DC's
+// origin so that neighbouring fills meet.
+void fill_dither(HDC dc, const RECT& r, COLORREF on, COLORREF off);
 
 } // namespace layer::style_painter

@@ -108,8 +108,9 @@ LRESULT on_nc_left_button_double_click(HWND hwnd, WPARAM hit, LPARAM lp) {
     return 0;
 }
 
-LRESULT on_context_menu(const WindowPtr& w, LPARAM lp) {
-    if (w->is_child()) return SendMessageA(w->parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), lp);
+// Up the parents, still naming the window that was clicked.
+LRESULT on_context_menu(const WindowPtr& w, WPARAM clicked, LPARAM lp) {
+    if (w->is_child()) return SendMessageA(w->parent, WM_CONTEXTMENU, clicked, lp);
     POINT at = point_of(lp);
     LRESULT hit = nonclient::hit_test(w->handle, at);
     if (hit == HTCAPTION || hit == HTSYSMENU) menus::open_system_menu(w->handle, at, false, false);
@@ -150,9 +151,30 @@ LRESULT on_system_character(const WindowPtr& w, WPARAM ch) {
     return 0;
 }
 
+// The context menu asked for from the keyboard: its point is (-1, -1).
+constexpr LPARAM keyboard_point = static_cast<LPARAM>(0xFFFFFFFF);
+
 LRESULT on_system_key_down(const WindowPtr& w, WPARAM vk, LPARAM lp) {
     bool alt = (lp & (1L << 29)) != 0;
     if (vk == VK_F4 && alt) PostMessageA(top_level_window(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (vk == VK_F10 && !alt && GetKeyState(VK_SHIFT) < 0)
+        SendMessageA(w->handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), keyboard_point);
+    return 0;
+}
+
+// The Applications key asks for the context menu as it comes up.
+LRESULT on_key_up(const WindowPtr& w, WPARAM vk) {
+    if (vk == VK_APPS)
+        SendMessageA(w->handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), keyboard_point);
+    return 0;
+}
+
+// A right click in the client area asks for the context menu at the
+// mouse, in screen coordinates.
+LRESULT on_right_button_up(HWND hwnd, LPARAM lp) {
+    POINT at = point_of(lp);
+    ClientToScreen(hwnd, &at);
+    SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
     return 0;
 }
 
@@ -214,7 +236,10 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCRBUTTONUP:
         SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), lParam);
         return 0;
-    case WM_CONTEXTMENU: return on_context_menu(w, lParam);
+    case WM_CONTEXTMENU: return on_context_menu(w, wParam, lParam);
+    case WM_RBUTTONUP: return on_right_button_up(hWnd, lParam);
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return on_key_up(w, wParam);
     case WM_SYSCOMMAND: return on_system_command(hWnd, wParam, lParam);
     case WM_SYSCHAR: return on_system_character(w, wParam);
     case WM_SYSKEYDOWN: return on_system_key_down(w, wParam, lParam);
