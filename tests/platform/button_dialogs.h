@@ -4,11 +4,11 @@
 
 // A page of four push-like radio buttons in one group that no WS_GROUP
 // starts, with other controls among them, and a push-like check box.
-#define IDD_NOTIFY_PAGE 160
+#define IDD_NOTIFY_PAGE 170
 // A dialog for the page: three push buttons, the page made after them.
-#define IDD_PAGE_HOST 161
+#define IDD_PAGE_HOST 171
 // A page made hidden, as a property sheet makes its pages.
-#define IDD_HIDDEN_PAGE 162
+#define IDD_HIDDEN_PAGE 172
 
 #define IDC_SOUND 1004
 #define IDC_PROGRAM 1005
