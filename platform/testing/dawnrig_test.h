@@ -13,6 +13,7 @@
 #include "processes.h"
 #include "faults.h"
 #include "hotkeys.h"
+#include "open_dialogs.h"
 #include "zoned_clock.h"
 #include "sounds.h"
 #include "worker_threads.h"
