@@ -302,7 +302,8 @@ struct RgbInk {
 
 // `rows` in the palette's colours; with `dither`, every other pixel of the
 // picture in that colour instead, as a selected icon shows; with `grey`,
-// embossed in the 3D colours as a disabled picture.
+// only its outline (black and dark keys, 'k' and 'd'), embossed in the 3D
+// colours as a disabled picture.
 void paint_runs(HDC dc, int x, int y, const char* const* rows, int height,
                 std::span<const RgbInk> palette, COLORREF dither = CLR_INVALID,
                 bool grey = false) {
@@ -314,7 +315,7 @@ void paint_runs(HDC dc, int x, int y, const char* const* rows, int height,
                 int end = col + 1;
                 while (line[end] == key)
                     ++end;
-                if (key != '.') {
+                if (key != '.' && (!grey || key == 'k' || key == 'd')) {
                     RECT r{x + dx + col, y + dy + row, x + dx + end, y + dy + row + 1};
                     FillRect(dc, &r, brush_of(key));
                 }

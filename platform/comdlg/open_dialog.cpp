@@ -1,8 +1,8 @@
 // The Open dialog's window and its procedure. It shows one folder: "Look
 // in" holds the folder and its ancestors (owner drawn, indented as a
 // tree), the list its sub-folders and the files of the chosen type (owner
-// drawn with small icons; the dialog keeps the entries, the list only
-// their count), the File name box takes a name, a path, a folder or a
+// drawn with small icons, in the dialog's order: the dialog keeps the
+// entries, the list their names), the File name box takes a name, a path, a folder or a
 // pattern. A double click or Enter on a folder goes into it, Backspace in
 // the list and the up button go to the parent.
 #include "comdlg/open_dialog.h"
@@ -68,8 +68,8 @@ void fill_list(OpenDialog& d) {
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, lb_resetcontent, 0, 0);
     SendMessageA(list, lb_initstorage, d.entries.size(), 0);
-    for (size_t i = 0; i < d.entries.size(); ++i)
-        SendMessageA(list, lb_addstring, 0, static_cast<LPARAM>(i));
+    for (const Entry& e : d.entries)
+        SendMessageA(list, lb_addstring, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
@@ -294,20 +294,6 @@ INT_PTR on_vkey_to_item(OpenDialog& d, WORD vk) {
     return -2;
 }
 
-// A letter typed in the list goes to the next entry starting with it.
-INT_PTR on_char_to_item(const OpenDialog& d, char ch, int caret) {
-    auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    size_t n = d.entries.size();
-    for (size_t k = 1; k <= n; ++k) {
-        size_t i = (static_cast<size_t>(caret < 0 ? -1 : caret) + k) % n;
-        if (!d.entries[i].name.empty() && lower(d.entries[i].name[0]) == lower(ch))
-            return static_cast<INT_PTR>(i);
-    }
-    return -2;
-}
-
 INT_PTR on_init(HWND hwnd, OpenDialog* d) {
     SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(d));
     d->hwnd = hwnd;
@@ -343,9 +329,6 @@ INT_PTR CALLBACK open_dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case wm_vkeytoitem:
         if (reinterpret_cast<HWND>(lp) != item(*d, id_file_list)) return FALSE;
         return on_vkey_to_item(*d, LOWORD(wp));
-    case wm_chartoitem:
-        if (reinterpret_cast<HWND>(lp) != item(*d, id_file_list)) return FALSE;
-        return on_char_to_item(*d, static_cast<char>(LOWORD(wp)), static_cast<short>(HIWORD(wp)));
     }
     return FALSE;
 }

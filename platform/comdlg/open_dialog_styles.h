@@ -10,6 +10,7 @@ constexpr DWORD es_autohscroll = 0x0080;
 
 constexpr DWORD lbs_notify = 0x0001;
 constexpr DWORD lbs_ownerdrawfixed = 0x0010;
+constexpr DWORD lbs_hasstrings = 0x0040;
 constexpr DWORD lbs_nointegralheight = 0x0100;
 constexpr DWORD lbs_wantkeyboardinput = 0x0400;
 constexpr DWORD lbs_nodata = 0x2000;
@@ -46,6 +47,5 @@ constexpr WORD cbn_selchange = 1;
 constexpr WORD cbn_closeup = 8;
 
 constexpr UINT wm_vkeytoitem = 0x002E;
-constexpr UINT wm_chartoitem = 0x002F;
 
 } // namespace layer::comdlg

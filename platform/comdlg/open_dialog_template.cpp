@@ -38,7 +38,7 @@ constexpr Control controls[] = {
     {combobox_class, cbs_dropdownlist | cbs_ownerdrawfixed | cbs_hasstrings | WS_VSCROLL | tab,
                                                                                 0,                 45,   5, 160, 150, id_look_in,          ""},
     {button_class,   BS_OWNERDRAW,                                              0,                209,   5,  16,  14, id_up,               "Up One Level"},
-    {listbox_class,  lbs_ownerdrawfixed | lbs_notify | lbs_nointegralheight | lbs_wantkeyboardinput | WS_VSCROLL | tab,
+    {listbox_class,  lbs_ownerdrawfixed | lbs_hasstrings | lbs_notify | lbs_nointegralheight | lbs_wantkeyboardinput | WS_VSCROLL | tab,
                                                                                 WS_EX_CLIENTEDGE,   7,  23, 256,  86, id_file_list,        ""},
     {static_class,   label | WS_GROUP,                                          0,                  7, 117,  50,   8, id_file_name_label,  "File &name:"},
     {edit_class,     es_autohscroll | tab,                                      WS_EX_CLIENTEDGE,  60, 115, 148,  12, id_file_name,        ""},
