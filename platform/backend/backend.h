@@ -5,6 +5,9 @@
 
 #include "win32/types.h"
 
+#include <optional>
+#include <string>
+
 namespace layer {
 
 // An icon of the notification area, as the backend shows it.
@@ -63,6 +66,17 @@ public:
     virtual void capture_changed(bool /*held*/) {}
     virtual void cursor_changed(HCURSOR) {}
     virtual void beep() {}
+
+    // The desktop's clipboard text, in the layer's Windows-1252, with CR LF
+    // line ends. clipboard_set makes the program the clipboard's owner with
+    // that text (none: an empty clipboard), as the layer's CloseClipboard
+    // leaves it; a backend shared with other programs then answers theirs
+    // and reports losing it with clipboard::taken_elsewhere().
+    // clipboard_get reads whoever owns the clipboard; none when there is no
+    // text or its owner does not answer in time. Called from the layer's
+    // threads, without the layer's locks held.
+    virtual void clipboard_set(std::optional<std::string> /*text*/) {}
+    virtual std::optional<std::string> clipboard_get() { return std::nullopt; }
 };
 
 // The backend of this process, chosen at first use from DAWNRIG_BACKEND.

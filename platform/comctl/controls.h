@@ -6,5 +6,6 @@ namespace layer::controls {
 
 void register_static_class();
 void register_button_class();
+void register_edit_class();
 
 } // namespace layer::controls

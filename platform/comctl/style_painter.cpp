@@ -4,6 +4,7 @@
 // screens of the time.
 #include "comctl/style_painter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <span>
@@ -286,6 +287,28 @@ void paint_message_icon(HDC dc, int x, int y, UINT icon) {
         break;
     }
     }
+}
+
+// Text fields.
+
+void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_begin,
+                      size_t selection_end) {
+    selection_end = std::min(selection_end, text.size());
+    selection_begin = std::min(selection_begin, selection_end);
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, at.x, at.y, text.data(), static_cast<int>(text.size()));
+    if (selection_begin < selection_end) {
+        SIZE before{};
+        GetTextExtentPoint32A(dc, text.data(), static_cast<int>(selection_begin), &before);
+        SetBkMode(dc, OPAQUE);
+        COLORREF old_back = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        COLORREF old_text = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        TextOutA(dc, at.x + before.cx, at.y, text.data() + selection_begin,
+                 static_cast<int>(selection_end - selection_begin));
+        SetTextColor(dc, old_text);
+        SetBkColor(dc, old_back);
+    }
+    SetBkMode(dc, old_mode);
 }
 
 } // namespace layer::style_painter

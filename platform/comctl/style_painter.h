@@ -53,6 +53,14 @@ void paint_focus_rect(HDC dc, const RECT& r);
 // (x, y).
 void paint_message_icon(HDC dc, int x, int y, UINT icon);
 
+// Text fields.
+
+// A line of an edit field at `at` (its top left), in the DC's font and text
+// colour over what is there; the characters from `selection_begin` up to
+// `selection_end` in the selection's colours (none when they are equal).
+void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_begin,
+                      size_t selection_end);
+
 } // namespace layer::style_painter
 
 // The Open dialog's pictures: its small folder and file icons, the rows

@@ -23,3 +23,7 @@
 #include "win32/locale.h"
 #include "win32/sound.h"
 #include "win32/system.h"
+#include "win32/global_memory.h"
+#include "win32/clipboard.h"
+#include "win32/caret.h"
+#include "win32/edit.h"

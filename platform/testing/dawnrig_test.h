@@ -17,6 +17,7 @@
 #include "zoned_clock.h"
 #include "sounds.h"
 #include "worker_threads.h"
+#include "clipboard.h"
 
 namespace dawnrig::test {
 

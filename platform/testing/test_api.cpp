@@ -6,6 +6,7 @@
 #include "kernel/calendar.h"
 #include "kernel/clock.h"
 #include "shell/notify_icon.h"
+#include "user/clipboard.h"
 #include "user/colours.h"
 #include "user/dialogs.h"
 #include "user/input.h"
@@ -253,6 +254,7 @@ void reset() {
     layer::sound::forget();
     layer::session_end::forget();
     layer::privileges::reset();
+    layer::clipboard::forget();
 }
 
 } // namespace dawnrig::test

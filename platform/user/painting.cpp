@@ -3,6 +3,7 @@
 // surface, clipped to its own client area and its ancestors'.
 #include "backend/backend.h"
 #include "gdi/dc.h"
+#include "user/caret.h"
 #include "user/queue.h"
 #include "user/window.h"
 
@@ -239,6 +240,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
         OffsetRect(&on_surface, origin.x, origin.y);
         if (!IntersectRect(&area, &on_surface, &visible)) SetRectEmpty(&area);
     }
+    caret::window_paints(hWnd, update);
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = make_dc(w, area, origin);
     lpPaint->rcPaint = update;
@@ -248,10 +250,10 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 }
 
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-    (void)hWnd;
-    if (lpPaint == nullptr || lpPaint->hdc == nullptr) return FALSE;
-    release_dc(lpPaint->hdc);
-    return TRUE;
+    bool painted = lpPaint != nullptr && lpPaint->hdc != nullptr;
+    if (painted) release_dc(lpPaint->hdc);
+    caret::window_painted(hWnd);
+    return painted ? TRUE : FALSE;
 }
 
 HDC WINAPI GetDC(HWND hWnd) {

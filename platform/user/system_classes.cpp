@@ -10,6 +10,7 @@ void register_system_classes() {
     std::call_once(once, [] {
         controls::register_static_class();
         controls::register_button_class();
+        controls::register_edit_class();
         dialogs::register_dialog_class();
     });
 }

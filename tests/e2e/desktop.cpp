@@ -318,4 +318,35 @@ Shot Desktop::Grab(int x, int y, int width, int height) const {
     return shot;
 }
 
+pid_t Desktop::StartClient(const std::vector<std::string>& argv, const std::string& log) {
+    return Spawn(argv,
+                 {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
+                  "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record", "HOME=" + folder_.string()},
+                 log);
+}
+
+int Desktop::RunClient(const std::vector<std::string>& argv, const std::string& log) {
+    pid_t pid = StartClient(argv, log);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Desktop::Log(const std::string& log) const { return ReadFile(folder_ / log); }
+
+void Desktop::Key(const std::string& keys) { Xdotool({"key", "--clearmodifiers", keys}); }
+
+XId Desktop::FocusTop() const {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == None || focus == PointerRoot ? 0 : TopOf(focus);
+}
+
+void Desktop::HoldSelectionSilently(const std::string& selection) {
+    ::Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False), w, CurrentTime);
+    XSync(display_, False);
+}
+
 } // namespace e2e

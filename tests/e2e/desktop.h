@@ -68,6 +68,21 @@ public:
 
     Shot Grab(int x, int y, int width, int height) const;
 
+    // Other clients of the display. A program of the layer runs with the
+    // x11 backend and the test's settings; any program's output goes to
+    // `log` in the test's folder.
+    pid_t StartClient(const std::vector<std::string>& argv, const std::string& log);
+    // Runs a program to its end; its exit code.
+    int RunClient(const std::vector<std::string>& argv, const std::string& log);
+    std::string Log(const std::string& log) const;
+    // Keys as xdotool names them ("ctrl+v"), to the window with the focus.
+    void Key(const std::string& keys);
+    // The top-level window that has the keyboard focus.
+    XId FocusTop() const;
+    // Takes a selection ("CLIPBOARD") for a window of the test's own that
+    // never answers a request, as a program that hangs would.
+    void HoldSelectionSilently(const std::string& selection);
+
     std::string Trace() const;
     const fs::path& Home() const { return home_; }
     const fs::path& Folder() const { return folder_; }

@@ -1,6 +1,7 @@
 // The headless backend: surfaces stay in memory, where tests read them; the
 // screen is a fixed 1024 x 768.
 #include "backend/headless/headless.h"
+#include "backend/headless/clipboard_store.h"
 #include "backend/headless/tray_recorder.h"
 
 namespace layer {
@@ -16,6 +17,9 @@ public:
     bool tray_add(const TrayIcon& icon) override { return headless::tray_add(icon); }
     bool tray_modify(const TrayIcon& icon) override { return headless::tray_modify(icon); }
     void tray_delete(HWND hwnd, UINT id) override { headless::tray_delete(hwnd, id); }
+
+    void clipboard_set(std::optional<std::string> text) override { headless::clipboard_store(std::move(text)); }
+    std::optional<std::string> clipboard_get() override { return headless::clipboard_load(); }
 };
 
 } // namespace

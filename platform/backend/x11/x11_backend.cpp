@@ -10,6 +10,7 @@
 // frame); the others (menus) are override-redirect, placed exactly.
 #include "backend/x11/x11_backend.h"
 
+#include "backend/x11/clipboard.h"
 #include "backend/x11/connection.h"
 #include "backend/x11/hotkey_grabs.h"
 #include "backend/x11/keymap.h"
@@ -168,6 +169,11 @@ public:
         post([this] { XBell(c_.display, 0); });
     }
 
+    void clipboard_set(std::optional<std::string> text) override {
+        post([this, text = std::move(text)]() mutable { clipboard_->own(std::move(text)); });
+    }
+    std::optional<std::string> clipboard_get() override;
+
 private:
     // The request queue.
     void poke() {
@@ -261,6 +267,7 @@ private:
     std::unordered_map<XWindow, HWND> by_xid_;
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<HotkeyGrabs> grabs_;
+    std::unique_ptr<Clipboard> clipboard_;
     HWND focus_wanted_ = nullptr;
     bool grabbed_ = false;
     Cursor cursor_ = 0;
@@ -281,6 +288,7 @@ bool X11::open() {
     gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
     surface_gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
     grabs_ = std::make_unique<HotkeyGrabs>(c_);
+    clipboard_ = std::make_unique<Clipboard>(c_);
     TrayEvents events;
     events.mouse = [this](HWND h, UINT id, UINT message, POINT at) { tray_mouse(h, id, message, at); };
     events.moved = [this] {
@@ -315,10 +323,11 @@ void X11::run() {
             handle(e);
         }
         XFlush(c_.display);
-        int timeout = -1;
+        int timeout = clipboard_->timeout();
         if (flight_) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(flight_->due - Clock::now());
-            timeout = static_cast<int>(std::max<long long>(0, left.count()));
+            int flight = static_cast<int>(std::max<long long>(0, left.count()));
+            timeout = timeout < 0 ? flight : std::min(timeout, flight);
         }
         if (timeout != 0) poll(fds, 2, timeout);
         if (fds[1].revents & POLLIN) {
@@ -327,6 +336,7 @@ void X11::run() {
             }
         }
         if (flight_ && Clock::now() >= flight_->due) fly();
+        clipboard_->check_deadline();
     }
 }
 
@@ -645,6 +655,7 @@ void X11::handle(XEvent& e) {
     case KeyPress:
     case KeyRelease: key(e); return;
     }
+    if (clipboard_->handle(e)) return;
     if (tray_->handle(e)) return;
     if (w == c_.root) {
         if (e.type == ConfigureNotify) {
@@ -681,6 +692,17 @@ void X11::handle(XEvent& e) {
             follow_window_state(h, *t);
         break;
     }
+}
+
+// Waits for the backend's thread to read the clipboard, which gives up on
+// a silent owner by itself; the wait here only guards against a stuck thread.
+std::optional<std::string> X11::clipboard_get() {
+    if (std::this_thread::get_id() == thread_id_) return std::nullopt;
+    auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
+    std::future<std::optional<std::string>> text = answer->get_future();
+    post([this, answer] { clipboard_->read([answer](std::optional<std::string> t) { answer->set_value(std::move(t)); }); });
+    if (text.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return std::nullopt;
+    return text.get();
 }
 
 std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
