@@ -7,5 +7,7 @@ namespace layer::controls {
 void register_static_class();
 void register_button_class();
 void register_edit_class();
+void register_listbox_classes(); // "ListBox" and the combo boxes' "ComboLBox"
+void register_combobox_class();
 
 } // namespace layer::controls

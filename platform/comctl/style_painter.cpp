@@ -311,6 +311,93 @@ void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_
     SetBkMode(dc, old_mode);
 }
 
+// Lists and combo boxes.
+
+namespace {
+
+COLORREF brush_colour(HBRUSH brush) {
+    LOGBRUSH lb{};
+    if (brush != nullptr && GetObjectA(brush, sizeof lb, &lb) == sizeof lb) return lb.lbColor;
+    return GetSysColor(COLOR_WINDOW);
+}
+
+// Every other pixel of the outline, as the platform's focus rectangle,
+// which inverts what it crosses.
+void dotted_outline(HDC dc, const RECT& r, COLORREF under) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    COLORREF ink = under ^ 0x00FFFFFF;
+    for (int x = r.left; x < r.right; x += 2) {
+        SetPixel(dc, x, r.top, ink);
+        SetPixel(dc, x, r.bottom - 1, ink);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        SetPixel(dc, r.left, y, ink);
+        SetPixel(dc, r.right - 1, y, ink);
+    }
+}
+
+} // namespace
+
+void paint_list_item(HDC dc, const RECT& r, std::string_view text, const ListItemLook& look,
+                     HBRUSH background) {
+    COLORREF under;
+    if (look.selected) {
+        fill(dc, r, COLOR_HIGHLIGHT);
+        under = GetSysColor(COLOR_HIGHLIGHT);
+    } else {
+        if (background != nullptr) FillRect(dc, &r, background);
+        under = brush_colour(background);
+    }
+    COLORREF ink = look.selected  ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                   : !look.enabled ? GetSysColor(COLOR_GRAYTEXT)
+                                   : GetTextColor(dc);
+    COLORREF old_colour = SetTextColor(dc, ink);
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    RECT area{r.left + 2, r.top, r.right, r.bottom};
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &area,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetBkMode(dc, old_mode);
+    SetTextColor(dc, old_colour);
+    if (look.focused) dotted_outline(dc, r, under);
+}
+
+RECT paint_sunken_field(HDC dc, const RECT& rect) {
+    RECT r = rect;
+    ring(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    return r;
+}
+
+void paint_drop_button(HDC dc, const RECT& rect, bool pressed, bool enabled) {
+    RECT r = rect;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (pressed) {
+        frame(dc, r, COLOR_3DSHADOW);
+        InflateRect(&r, -1, -1);
+    } else {
+        ring(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+    }
+    fill(dc, r, COLOR_3DFACE);
+    // Seven pixels wide and four high, centred on the whole button.
+    int x = rect.left + (rect.right - rect.left - 7) / 2;
+    int y = rect.top + (rect.bottom - rect.top - 4) / 2;
+    if (pressed) {
+        ++x;
+        ++y;
+    }
+    auto arrow = [&](int left, int top, int colour) {
+        for (int row = 0; row < 4; ++row)
+            fill(dc, RECT{left + row, top + row, left + 7 - row, top + row + 1}, colour);
+    };
+    if (enabled) {
+        arrow(x, y, COLOR_BTNTEXT);
+    } else {
+        arrow(x + 1, y + 1, COLOR_3DHILIGHT);
+        arrow(x, y, COLOR_3DSHADOW);
+    }
+}
+
 } // namespace layer::style_painter
 
 // The Open dialog's pictures. They are drawn a run of one colour at a

@@ -61,6 +61,29 @@ void paint_message_icon(HDC dc, int x, int y, UINT icon);
 void paint_field_text(HDC dc, POINT at, std::string_view text, size_t selection_begin,
                       size_t selection_end);
 
+// Lists and combo boxes.
+
+struct ListItemLook {
+    bool selected = false; // in the highlight colours
+    bool focused = false;  // with the focus rectangle
+    bool enabled = true;   // grey text when not
+};
+
+// One row of a list, or a combo box's field: the row filled with the
+// highlight or with `background`, the text in the DC's font two pixels in
+// and vertically centred (no prefixes), the dotted focus rectangle on its
+// outline in the inverse of what it crosses.
+void paint_list_item(HDC dc, const RECT& r, std::string_view text, const ListItemLook& look,
+                     HBRUSH background);
+
+// The two-pixel sunken edge of a field on `r`; returns what it encloses.
+RECT paint_sunken_field(HDC dc, const RECT& r);
+
+// A combo box's drop-down button: a raised face with a black arrow
+// pointing down, flat and the arrow shifted when pressed, embossed grey
+// when disabled.
+void paint_drop_button(HDC dc, const RECT& r, bool pressed, bool enabled);
+
 } // namespace layer::style_painter
 
 // The Open dialog's pictures: its small folder and file icons, the rows

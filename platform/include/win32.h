@@ -10,6 +10,8 @@
 #include "win32/commctrl.h"
 #include "win32/draw.h"
 #include "win32/scrollbar.h"
+#include "win32/listbox.h"
+#include "win32/combobox.h"
 #include "win32/registry.h"
 #include "win32/dialogs.h"
 #include "win32/commdlg.h"

@@ -11,6 +11,8 @@ void register_system_classes() {
         controls::register_static_class();
         controls::register_button_class();
         controls::register_edit_class();
+        controls::register_listbox_classes();
+        controls::register_combobox_class();
         dialogs::register_dialog_class();
     });
 }
