@@ -42,8 +42,13 @@ void BM_OpenDialogOnTenThousandFiles(benchmark::State& state) {
     std::string folder = BenchFolder();
     dawnrig::test::reset();
     char file[260];
+    LRESULT listed = 0;
     for (auto _ : state) {
-        dawnrig::test::when_modal_idle([](HWND dialog) { EndDialog(dialog, IDCANCEL); });
+        dawnrig::test::when_modal_idle([&](HWND dialog) {
+            listed = SendDlgItemMessageA(dialog, dawnrig::test::open_dialog::file_list,
+                                         LB_GETCOUNT, 0, 0);
+            EndDialog(dialog, IDCANCEL);
+        });
         file[0] = '\0';
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
@@ -55,6 +60,7 @@ void BM_OpenDialogOnTenThousandFiles(benchmark::State& state) {
         ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
         benchmark::DoNotOptimize(GetOpenFileNameA(&ofn));
     }
+    if (listed != Files) state.SkipWithError("the dialog did not list the folder");
     dawnrig::test::reset();
 }
 BENCHMARK(BM_OpenDialogOnTenThousandFiles)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,6 @@
 #include "backend/backend.h"
 #include "comctl/style_painter.h"
 #include "comdlg/file_paths.h"
-#include "comdlg/open_dialog_styles.h"
 #include "comdlg/open_dialog_template.h"
 #include "comdlg/typed_name.h"
 #include "user/dialog_template.h"
@@ -66,23 +65,23 @@ std::vector<std::string> patterns_of(const OpenDialog& d) {
 void fill_list(OpenDialog& d) {
     HWND list = item(d, id_file_list);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, lb_resetcontent, 0, 0);
-    SendMessageA(list, lb_initstorage, d.entries.size(), 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    SendMessageA(list, LB_INITSTORAGE, d.entries.size(), 0);
     for (const Entry& e : d.entries)
-        SendMessageA(list, lb_addstring, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
 
 void fill_look_in(OpenDialog& d) {
     HWND combo = item(d, id_look_in);
-    SendMessageA(combo, cb_resetcontent, 0, 0);
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     for (size_t i = 0; i < d.chain.size(); ++i) {
         std::string name = name_of(d.chain[i]);
-        auto at = SendMessageA(combo, cb_addstring, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        SendMessageA(combo, cb_setitemdata, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
+        auto at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
     }
-    SendMessageA(combo, cb_setcursel, d.chain.size() - 1, 0);
+    SendMessageA(combo, CB_SETCURSEL, d.chain.size() - 1, 0);
 }
 
 // Lists `folder` with the patterns of the moment; a folder that cannot be
@@ -121,18 +120,18 @@ void go_up(OpenDialog& d) {
     std::string name = name_of(came_from);
     for (size_t i = 0; i < d.entries.size(); ++i)
         if (d.entries[i].folder && d.entries[i].name == name)
-            SendMessageA(item(d, id_file_list), lb_setcursel, i, 0);
+            SendMessageA(item(d, id_file_list), LB_SETCURSEL, i, 0);
 }
 
 int selection(const OpenDialog& d) {
-    auto sel = SendMessageA(item(d, id_file_list), lb_getcursel, 0, 0);
+    auto sel = SendMessageA(item(d, id_file_list), LB_GETCURSEL, 0, 0);
     return sel >= 0 && static_cast<size_t>(sel) < d.entries.size() ? static_cast<int>(sel) : -1;
 }
 
 void select_name_text(const OpenDialog& d) {
     HWND edit = item(d, id_file_name);
     dialogs::set_focus(d.hwnd, edit);
-    SendMessageA(edit, em_setsel, 0, -1);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
 void choose(OpenDialog& d, const std::string& text) {
@@ -196,9 +195,9 @@ void on_open(OpenDialog& d) {
 void on_list(OpenDialog& d, WORD code) {
     int sel = selection(d);
     if (sel < 0) return;
-    if (code == lbn_selchange && !d.entries[static_cast<size_t>(sel)].folder)
+    if (code == LBN_SELCHANGE && !d.entries[static_cast<size_t>(sel)].folder)
         SetDlgItemTextA(d.hwnd, id_file_name, d.entries[static_cast<size_t>(sel)].name.c_str());
-    else if (code == lbn_dblclk)
+    else if (code == LBN_DBLCLK)
         open_entry(d, sel);
 }
 
@@ -206,19 +205,19 @@ void on_look_in(OpenDialog& d, WORD code) {
     HWND combo = item(d, id_look_in);
     // While the list is down the selection only moves; the choice counts
     // when it closes.
-    if (code == cbn_selchange && SendMessageA(combo, cb_getdroppedstate, 0, 0)) return;
-    if (code != cbn_selchange && code != cbn_closeup) return;
-    auto sel = SendMessageA(combo, cb_getcursel, 0, 0);
+    if (code == CBN_SELCHANGE && SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) return;
+    if (code != CBN_SELCHANGE && code != CBN_CLOSEUP) return;
+    auto sel = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (sel < 0 || static_cast<size_t>(sel) >= d.chain.size()) return;
     std::string target = d.chain[static_cast<size_t>(sel)];
     if (target == d.folder) return;
     if (!show_folder(d, target))
-        SendMessageA(combo, cb_setcursel, d.chain.size() - 1, 0);
+        SendMessageA(combo, CB_SETCURSEL, d.chain.size() - 1, 0);
 }
 
 void on_file_types(OpenDialog& d, WORD code) {
-    if (code != cbn_selchange) return;
-    auto sel = SendMessageA(item(d, id_file_types), cb_getcursel, 0, 0);
+    if (code != CBN_SELCHANGE) return;
+    auto sel = SendMessageA(item(d, id_file_types), CB_GETCURSEL, 0, 0);
     if (sel < 0 || static_cast<size_t>(sel) >= d.request->filters.size()) return;
     d.filter = static_cast<size_t>(sel);
     if (!d.typed_pattern.empty()) {
@@ -300,8 +299,8 @@ INT_PTR on_init(HWND hwnd, OpenDialog* d) {
     SetWindowTextA(hwnd, d->request->title.c_str());
     HWND types = item(*d, id_file_types);
     for (const FilterItem& f : d->request->filters)
-        SendMessageA(types, cb_addstring, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
-    SendMessageA(types, cb_setcursel, d->filter, 0);
+        SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
+    SendMessageA(types, CB_SETCURSEL, d->filter, 0);
     EnableWindow(types, !d->request->filters.empty());
     SetDlgItemTextA(hwnd, id_file_name, d->request->name.c_str());
     if (!show_folder(*d, d->request->folder)) {
@@ -326,7 +325,7 @@ INT_PTR CALLBACK open_dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_COMMAND: return on_command(*d, LOWORD(wp), HIWORD(wp));
     case WM_DRAWITEM: return on_draw_item(*d, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
-    case wm_vkeytoitem:
+    case WM_VKEYTOITEM:
         if (reinterpret_cast<HWND>(lp) != item(*d, id_file_list)) return FALSE;
         return on_vkey_to_item(*d, LOWORD(wp));
     }

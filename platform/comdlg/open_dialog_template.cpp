@@ -5,7 +5,6 @@
 #include "comdlg/open_dialog_template.h"
 
 #include "comdlg/open_dialog.h"
-#include "comdlg/open_dialog_styles.h"
 
 #include <cstring>
 #include <string_view>
@@ -35,15 +34,15 @@ constexpr DWORD tab = WS_TABSTOP;
 constexpr Control controls[] = {
     // class           style                                                    ex style          x    y    cx   cy   id                   text
     {static_class,   label | WS_GROUP,                                          0,                  7,   8,  38,   8, id_look_in_label,    "Look &in:"},
-    {combobox_class, cbs_dropdownlist | cbs_ownerdrawfixed | cbs_hasstrings | WS_VSCROLL | tab,
+    {combobox_class, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | tab,
                                                                                 0,                 45,   5, 160, 150, id_look_in,          ""},
     {button_class,   BS_OWNERDRAW,                                              0,                209,   5,  16,  14, id_up,               "Up One Level"},
-    {listbox_class,  lbs_ownerdrawfixed | lbs_hasstrings | lbs_notify | lbs_nointegralheight | lbs_wantkeyboardinput | WS_VSCROLL | tab,
+    {listbox_class,  LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT | WS_VSCROLL | tab,
                                                                                 WS_EX_CLIENTEDGE,   7,  23, 256,  86, id_file_list,        ""},
     {static_class,   label | WS_GROUP,                                          0,                  7, 117,  50,   8, id_file_name_label,  "File &name:"},
-    {edit_class,     es_autohscroll | tab,                                      WS_EX_CLIENTEDGE,  60, 115, 148,  12, id_file_name,        ""},
+    {edit_class,     ES_AUTOHSCROLL | tab,                                      WS_EX_CLIENTEDGE,  60, 115, 148,  12, id_file_name,        ""},
     {static_class,   label | WS_GROUP,                                          0,                  7, 134,  50,   8, id_file_types_label, "Files of &type:"},
-    {combobox_class, cbs_dropdownlist | WS_VSCROLL | tab,                       0,                 60, 132, 148, 100, id_file_types,       ""},
+    {combobox_class, CBS_DROPDOWNLIST | WS_VSCROLL | tab,                       0,                 60, 132, 148, 100, id_file_types,       ""},
     {button_class,   BS_DEFPUSHBUTTON | WS_GROUP | tab,                         0,                213, 114,  50,  14, IDOK,                "&Open"},
     {button_class,   BS_PUSHBUTTON | tab,                                       0,                213, 131,  50,  14, IDCANCEL,            "Cancel"},
 };
