@@ -188,7 +188,7 @@ class OpenDialogTest : public ::testing::Test {
             fs::create_directories(root_ / folder);
         for (const char* file : {"chime.wav", "song.WAV", ".secret.wav", "notes.txt", "run.exe",
                                  "tool.COM", "batch.bat", "readme", "Alpha/inner.wav",
-                                 "Alpha/Deep/deepest.wav"})
+                                 "Alpha/Deep/deepest.wav", "beta/bell.wav"})
             std::ofstream(root_ / file) << "x";
         const char* home = std::getenv("HOME");
         saved_home_ = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
@@ -260,7 +260,7 @@ TEST_F(OpenDialogTest, TheChosenPathComesBackWithItsOffsetsTitleAndFilter) {
         {root + "/song.WAV", root + "/song.WAV", base, WORD(base + 5)},
         {"\"" + root + "//Alpha/../notes.txt\"", root + "/notes.txt", base, WORD(base + 6)},
         {"readme", root + "/readme", base, WORD(base + 6)},      // no extension: at the end
-        {"~/../run.exe", root + "/run.exe", base, WORD(base + 4)}, // $HOME is root/beta
+        {"~/bell.wav", root + "/beta/bell.wav", WORD(base + 5), WORD(base + 10)}, // $HOME
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -485,9 +485,10 @@ TEST_F(OpenDialogTest, FoldersOpenByDoubleClickAndEnterAndUpAndLookInGoBack) {
     dawnrig::test::when_modal_idle([&](HWND dialog) {
         ClickRow(dialog, "Alpha", true);
         note(dialog); // 0
+        ClickRow(dialog, "inner.wav");
         ClickRow(dialog, "Deep");
-        EXPECT_EQ(Text(Item(dialog, od::file_name)), "") << "a folder leaves the name alone";
-        dawnrig::test::press_key(VK_RETURN);
+        EXPECT_EQ(Text(Item(dialog, od::file_name)), "inner.wav") << "a folder leaves it alone";
+        dawnrig::test::press_key(VK_RETURN); // on a folder in the list: into it
         note(dialog); // 1
         dawnrig::test::click(Item(dialog, od::up), 8, 8);
         note(dialog); // 2: Deep, where we came from, is chosen
@@ -533,19 +534,58 @@ TEST_F(OpenDialogTest, FoldersOpenByDoubleClickAndEnterAndUpAndLookInGoBack) {
 }
 
 TEST_F(OpenDialogTest, LookInListsTheFolderAndItsAncestorsIndented) {
-    std::string root = Path("Alpha/Deep");
+    std::string deep = Path("Alpha/Deep");
+    std::vector<std::string> expected{"/"};
+    for (const auto& part : fs::path(deep).relative_path())
+        expected.push_back(part.string());
+    int n = static_cast<int>(expected.size());
     std::vector<std::string> items;
+    std::vector<int> icon_left; // where each row's folder starts in the dropped list
+    Rows_ rows_while_open, rows_after;
+    std::string look_in_after;
     dawnrig::test::when_modal_idle([&](HWND dialog) {
         items = ComboItems(dialog, od::look_in);
+        HWND combo = Item(dialog, od::look_in);
+        RECT field;
+        GetClientRect(combo, &field);
+        dawnrig::test::click(combo, field.right / 2, field.bottom / 2);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        ASSERT_TRUE(IsWindowVisible(info.hwndList));
+        for (int i = 0; i < n; ++i) {
+            RECT row{};
+            SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(&row));
+            int x = row.left;
+            while (x < row.right &&
+                   dawnrig::test::pixel(info.hwndList, x, row.top + 9) != RGB(255, 255, 0))
+                ++x;
+            icon_left.push_back(x);
+        }
+        dawnrig::test::save_window_png(info.hwndList,
+                                       dawnrig::test::artifact_dir() + "/open_dialog_look_in.png");
+        // Going over the open list changes nothing until a row is chosen.
+        dawnrig::test::press_key(VK_UP);
+        rows_while_open = Rows(dialog);
+        RECT target{};
+        SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(n - 3),
+                     reinterpret_cast<LPARAM>(&target));
+        dawnrig::test::click(info.hwndList, 40, (target.top + target.bottom) / 2);
+        rows_after = Rows(dialog);
+        look_in_after = ComboText(dialog, od::look_in);
         dawnrig::test::press_key(VK_ESCAPE);
     });
     Request r(owner_, sound_filter);
-    r.ofn.lpstrInitialDir = root.c_str();
+    r.ofn.lpstrInitialDir = deep.c_str();
     r.run();
-    std::vector<std::string> expected{"/"};
-    for (const auto& part : fs::path(root).relative_path())
-        expected.push_back(part.string());
     EXPECT_EQ(items, expected);
+    ASSERT_EQ(icon_left.size(), expected.size());
+    for (int i = 1; i < n; ++i)
+        EXPECT_EQ(icon_left[i] - icon_left[i - 1], 10) << "each folder one step in from its parent";
+    EXPECT_EQ(rows_while_open, (Rows_{"deepest.wav"}));
+    EXPECT_EQ(look_in_after, root_.filename().string());
+    EXPECT_EQ(rows_after, (Rows_{"Alpha", "beta", "chime.wav", "song.WAV"}));
 }
 
 TEST_F(OpenDialogTest, FilesOfTypeAndTypedPatternsChangeTheList) {
@@ -610,7 +650,7 @@ TEST_F(OpenDialogTest, ANameOrAPathTypedInTheNameBoxIsOpened) {
         {"chime.wav", Path("chime.wav")},
         {"  Alpha/inner.wav ", Path("Alpha/inner.wav")},
         {Path("Alpha/Deep/deepest.wav"), Path("Alpha/Deep/deepest.wav")},
-        {"~/../song.WAV", Path("song.WAV")},
+        {"~/bell.wav", Path("beta/bell.wav")},
         {"\"readme\"", Path("readme")},
     };
     for (const Case& c : cases) {
@@ -650,7 +690,7 @@ TEST_F(OpenDialogTest, AFolderTypedInTheNameBoxOpensAndTheBoxEmpties) {
     EXPECT_EQ(r.run(), FALSE);
     EXPECT_EQ(seen, (std::vector<Rows_>{{"Deep", "inner.wav"},
                                         {"deepest.wav"},
-                                        {},
+                                        {"bell.wav"},
                                         {"Alpha", "beta", "chime.wav", "song.WAV"}}));
     EXPECT_EQ(names, (std::vector<std::string>{"", "", "", ""}));
     EXPECT_EQ(look_ins, (std::vector<std::string>{"Alpha", "Deep", "beta",
