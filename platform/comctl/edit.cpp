@@ -31,7 +31,9 @@ constexpr size_t largest_limit = 0x7FFFFFFE;
 constexpr UINT_PTR drag_timer = 0xED17; // scrolls while a drag is held past an end
 constexpr UINT drag_period = 100;
 
-bool is_space(char c) { return c == ' ' || c == '\t'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Windows-1252 letters in the other case; the rest stay.
 char upper(char c) {
@@ -156,7 +158,8 @@ class Edit {
 
 void Edit::measure() {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(SYSTEM_FONT));
+    HGDIOBJ old = SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_)
+                                                    : GetStockObject(SYSTEM_FONT));
     for (int c = 0; c < 256; ++c) {
         char ch = static_cast<char>(c);
         SIZE s{};
@@ -229,11 +232,13 @@ bool Edit::scroll_to_caret(bool jump) {
     } else if (caret_ < first_) {
         size_t j = caret_;
         if (jump)
-            while (j > 0 && width(j - 1, caret_) <= room / 4) --j;
+            while (j > 0 && width(j - 1, caret_) <= room / 4)
+                --j;
         first_ = j;
     } else if (width(first_, caret_) >= room) {
         int wanted = jump ? room * 3 / 4 : room - 1;
-        while (first_ < caret_ && width(first_, caret_) > wanted) ++first_;
+        while (first_ < caret_ && width(first_, caret_) > wanted)
+            ++first_;
     }
     first_ = std::min(first_, text_.size());
     return first_ != before;
@@ -390,14 +395,18 @@ void Edit::character(char ch) {
 }
 
 size_t Edit::word_left(size_t from) const {
-    while (from > 0 && is_space(text_[from - 1])) --from;
-    while (from > 0 && !is_space(text_[from - 1])) --from;
+    while (from > 0 && is_space(text_[from - 1]))
+        --from;
+    while (from > 0 && !is_space(text_[from - 1]))
+        --from;
     return from;
 }
 
 size_t Edit::word_right(size_t from) const {
-    while (from < text_.size() && !is_space(text_[from])) ++from;
-    while (from < text_.size() && is_space(text_[from])) ++from;
+    while (from < text_.size() && !is_space(text_[from]))
+        ++from;
+    while (from < text_.size() && is_space(text_[from]))
+        ++from;
     return from;
 }
 
@@ -489,7 +498,8 @@ void Edit::drag_to(int x) {
         target = first_ > 0 ? first_ - 1 : 0;
     } else if (x >= r.right) {
         size_t last = first_;
-        while (last < text_.size() && x_of(last + 1) < r.right) ++last;
+        while (last < text_.size() && x_of(last + 1) < r.right)
+            ++last;
         target = std::min(last + 1, text_.size());
     } else {
         target = index_at(x);
@@ -512,11 +522,14 @@ void Edit::double_click(POINT at) {
     if (text_.empty()) return;
     // The character under the pointer.
     size_t i = 0;
-    while (i + 1 < text_.size() && x_of(i + 1) <= at.x) ++i;
+    while (i + 1 < text_.size() && x_of(i + 1) <= at.x)
+        ++i;
     bool space = is_space(text_[i]);
     size_t begin = i, end = i;
-    while (begin > 0 && is_space(text_[begin - 1]) == space) --begin;
-    while (end < text_.size() && is_space(text_[end]) == space) ++end;
+    while (begin > 0 && is_space(text_[begin - 1]) == space)
+        --begin;
+    while (end < text_.size() && is_space(text_[end]) == space)
+        ++end;
     select(begin, end);
 }
 
@@ -553,7 +566,8 @@ void Edit::context_menu(LPARAM lp) {
         if (item.text == nullptr)
             AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
         else
-            AppendMenuA(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), item.id, item.text);
+            AppendMenuA(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), item.id,
+                        item.text);
     }
     UINT chosen = static_cast<UINT>(TrackPopupMenu(
         menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr));
@@ -634,14 +648,14 @@ void Edit::paint() {
     bool enabled = IsWindowEnabled(hwnd_) != FALSE;
     bool static_look = !enabled || read_only();
     HWND parent = GetParent(hwnd_);
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(parent != nullptr ? parent : hwnd_, static_look ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_)));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+        parent != nullptr ? parent : hwnd_, static_look ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+        reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_)));
     if (brush == nullptr) brush = GetSysColorBrush(static_look ? COLOR_3DFACE : COLOR_WINDOW);
     FillRect(dc, &client, brush);
     if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    HGDIOBJ old_font =
-        SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(SYSTEM_FONT));
+    HGDIOBJ old_font = SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_)
+                                                         : GetStockObject(SYSTEM_FONT));
     RECT r = format_rect();
     IntersectClipRect(dc, r.left, client.top, r.right, client.bottom);
     std::string shown = password() ? std::string(text_.size(), password_char_) : text_;
@@ -758,7 +772,8 @@ LRESULT Edit::message(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_LBUTTONDOWN:
-        mouse_down(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, (wp & MK_SHIFT) || GetKeyState(VK_SHIFT) < 0);
+        mouse_down(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)},
+                   (wp & MK_SHIFT) || GetKeyState(VK_SHIFT) < 0);
         return 0;
     case WM_LBUTTONDBLCLK: double_click(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
     case WM_MOUSEMOVE: drag_to(GET_X_LPARAM(lp)); return 0;
@@ -781,7 +796,8 @@ LRESULT Edit::message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP: {
         POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         ClientToScreen(hwnd_, &at);
-        SendMessageA(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(at.x, at.y));
+        SendMessageA(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd_),
+                     MAKELPARAM(at.x, at.y));
         return 0;
     }
     case WM_CONTEXTMENU: context_menu(lp); return 0;
@@ -804,12 +820,16 @@ LRESULT Edit::message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_UNDO:
     case EM_UNDO: return undo() ? TRUE : FALSE;
     case EM_CANUNDO: return undo_.has_value() ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER: undo_.reset(); run_ = Run::none; return 0;
+    case EM_EMPTYUNDOBUFFER:
+        undo_.reset();
+        run_ = Run::none;
+        return 0;
     case EM_GETSEL: return get_sel(reinterpret_cast<DWORD*>(wp), reinterpret_cast<DWORD*>(lp));
     case EM_SETSEL: set_sel(wp, lp); return 0;
     case EM_REPLACESEL:
-        replace_selection(reinterpret_cast<const char*>(lp) != nullptr ? reinterpret_cast<const char*>(lp) : "",
-                          Run::none, wp != FALSE);
+        replace_selection(
+            reinterpret_cast<const char*>(lp) != nullptr ? reinterpret_cast<const char*>(lp) : "",
+            Run::none, wp != FALSE);
         return 0;
     case EM_LIMITTEXT: limit_ = wp == 0 ? largest_limit : static_cast<size_t>(wp); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(limit_);

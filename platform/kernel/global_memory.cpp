@@ -4,7 +4,6 @@
 // checked, sized and freed; blocks are never discarded.
 #include "win32.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -76,7 +75,8 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        if ((uFlags & GMEM_ZEROINIT) && dwBytes > m.size) std::memset(grown + m.size, 0, dwBytes - m.size);
+        if ((uFlags & GMEM_ZEROINIT) && dwBytes > m.size)
+            std::memset(grown + m.size, 0, dwBytes - m.size);
         m.bytes = grown;
         m.size = dwBytes;
         return hMem;
@@ -166,7 +166,8 @@ SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
 UINT WINAPI GlobalFlags(HGLOBAL hMem) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    if (auto it = t.movable.find(hMem); it != t.movable.end()) return it->second.flags | it->second.locks;
+    if (auto it = t.movable.find(hMem); it != t.movable.end())
+        return it->second.flags | it->second.locks;
     if (t.fixed.count(hMem)) return 0;
     SetLastError(ERROR_INVALID_HANDLE);
     return GMEM_INVALID_HANDLE;

@@ -5,8 +5,12 @@
 
 namespace dawnrig::test {
 
-std::optional<std::string> desktop_clipboard() { return layer::headless::clipboard_load(); }
+std::optional<std::string> desktop_clipboard() {
+    return layer::headless::clipboard_load();
+}
 
-void copy_elsewhere(std::optional<std::string> text) { layer::headless::clipboard_taken(std::move(text)); }
+void copy_elsewhere(std::optional<std::string> text) {
+    layer::headless::clipboard_taken(std::move(text));
+}
 
 } // namespace dawnrig::test

@@ -70,7 +70,8 @@ std::string artifact_dir();
 // restores the standard colour scheme, and forgets the message boxes
 // shown, the answers and the modal steps not used. For the start of each
 // test. Also stops the sound that plays, forgets the sounds, beeps and
-// shutdowns, and puts the token and version seams back (sounds.h).
+// shutdowns, puts the token and version seams back (sounds.h), and
+// empties and closes the clipboard.
 void reset();
 
 // The registry. Points HKEY_LOCAL_MACHINE at `folder`/registry.reg, to be

@@ -36,7 +36,9 @@ Caret& live() {
     return current;
 }
 
-bool showing(const Caret& c) { return c.hwnd != nullptr && c.hidden == 0 && !c.painting; }
+bool showing(const Caret& c) {
+    return c.hwnd != nullptr && c.hidden == 0 && !c.painting;
+}
 
 void invert(Caret& c) {
     HDC dc = GetDC(c.hwnd);
@@ -75,7 +77,9 @@ void stop(Caret& c) {
     if (c.hwnd != nullptr) KillTimer(c.hwnd, blink_timer);
 }
 
-bool owns(const Caret& c, HWND hwnd) { return c.hwnd != nullptr && (hwnd == nullptr || hwnd == c.hwnd); }
+bool owns(const Caret& c, HWND hwnd) {
+    return c.hwnd != nullptr && (hwnd == nullptr || hwnd == c.hwnd);
+}
 
 } // namespace
 
@@ -119,7 +123,8 @@ BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight) {
     c.hidden = 1;
     // A bitmap caret has the bitmap's size; (HBITMAP)1, the grey caret, the size asked for.
     BITMAP bm{};
-    if (reinterpret_cast<UINT_PTR>(hBitmap) > 1 && GetObjectA(hBitmap, sizeof bm, &bm) == sizeof bm) {
+    if (reinterpret_cast<UINT_PTR>(hBitmap) > 1 &&
+        GetObjectA(hBitmap, sizeof bm, &bm) == sizeof bm) {
         nWidth = bm.bmWidth;
         nHeight = bm.bmHeight;
     }
@@ -178,4 +183,6 @@ BOOL WINAPI SetCaretBlinkTime(UINT uMSeconds) {
     return TRUE;
 }
 
-UINT WINAPI GetCaretBlinkTime(void) { return blink_time.load(); }
+UINT WINAPI GetCaretBlinkTime(void) {
+    return blink_time.load();
+}

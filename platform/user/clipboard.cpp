@@ -37,7 +37,9 @@ State& state() {
     return s;
 }
 
-bool is_open_here(const State& s) { return s.open_thread != 0 && s.open_thread == current_thread_id(); }
+bool is_open_here(const State& s) {
+    return s.open_thread != 0 && s.open_thread == current_thread_id();
+}
 
 void release(UINT format, HANDLE h) {
     if (h == nullptr) return;
@@ -53,7 +55,8 @@ void release(UINT format, HANDLE h) {
 }
 
 void release_all(std::map<UINT, HANDLE>& formats, HGLOBAL desktop_text) {
-    for (auto& [format, h] : formats) release(format, h);
+    for (auto& [format, h] : formats)
+        release(format, h);
     formats.clear();
     if (desktop_text != nullptr) GlobalFree(desktop_text);
 }
@@ -172,7 +175,8 @@ BOOL WINAPI EmptyClipboard(void) {
         s.owner = s.open_window;
         s.ours = s.changed = true;
     }
-    if (previous != nullptr && IsWindow(previous)) SendMessageA(previous, WM_DESTROYCLIPBOARD, 0, 0);
+    if (previous != nullptr && IsWindow(previous))
+        SendMessageA(previous, WM_DESTROYCLIPBOARD, 0, 0);
     release_all(gone, text);
     return TRUE;
 }

@@ -24,7 +24,8 @@ std::string Escaped(HWND hwnd) {
         auto c = static_cast<unsigned char>(*p);
         char hex[8];
         std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        out += c >= 0x20 && c < 0x7F && c != '\\' ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        out += c >= 0x20 && c < 0x7F && c != '\\' ? std::string(1, static_cast<char>(c))
+                                                  : std::string(hex);
     }
     return out;
 }
@@ -60,13 +61,16 @@ int main(int argc, char** argv) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
     wc.lpszClassName = "ClipboardProbe";
     RegisterClassA(&wc);
-    HWND main = CreateWindowExA(0, "ClipboardProbe", "Clipboard probe", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                100, 100, 320, 90, nullptr, nullptr, nullptr, nullptr);
+    HWND main = CreateWindowExA(0, "ClipboardProbe", "Clipboard probe",
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100, 100, 320, 90, nullptr,
+                                nullptr, nullptr, nullptr);
     field = CreateWindowExA(WS_EX_CLIENTEDGE, "edit", argc > 1 ? argv[1] : "",
                             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 290, 23, main,
                             reinterpret_cast<HMENU>(1), nullptr, nullptr);
-    SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    field_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProc)));
+    SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 FALSE);
+    field_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProc)));
     ShowWindow(main, SW_SHOW);
     SetForegroundWindow(main);
     SetFocus(field);

@@ -17,10 +17,12 @@
 namespace e2e {
 namespace {
 
-bool Installed(const char* program) { return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0; }
+bool Installed(const char* program) {
+    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
+}
 
 class ClipboardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!Installed("xclip")) GTEST_SKIP() << "xclip is not installed";
         const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
@@ -38,20 +40,24 @@ protected:
     void StartProbe(const std::string& text) {
         probe = desktop.StartClient({DAWNRIG_CLIPBOARD_PROBE, text}, "probe.log");
         WaitForLine("ready");
-        XWin window = desktop.WaitForWindow("the probe's window",
-                                            [](const XWin& w) { return w.name == "Clipboard probe" && w.viewable; });
-        desktop.WaitUntil("the probe has the keyboard", [&] { return desktop.FocusTop() == window.id; });
+        XWin window = desktop.WaitForWindow("the probe's window", [](const XWin& w) {
+            return w.name == "Clipboard probe" && w.viewable;
+        });
+        desktop.WaitUntil("the probe has the keyboard",
+                          [&] { return desktop.FocusTop() == window.id; });
     }
 
     void WaitForLine(const std::string& line) {
-        desktop.WaitUntil("the probe to say \"" + line + "\"",
-                          [&] { return desktop.Log("probe.log").find(line + "\n") != std::string::npos; });
+        desktop.WaitUntil("the probe to say \"" + line + "\"", [&] {
+            return desktop.Log("probe.log").find(line + "\n") != std::string::npos;
+        });
     }
 
     // What xclip reads from the clipboard as `target`.
     std::string Paste(const std::string& target) {
         std::string log = "xclip-out-" + std::to_string(++pastes) + ".log";
-        EXPECT_EQ(desktop.RunClient({"xclip", "-selection", "clipboard", "-o", "-t", target}, log), 0)
+        EXPECT_EQ(desktop.RunClient({"xclip", "-selection", "clipboard", "-o", "-t", target}, log),
+                  0)
             << desktop.Log(log);
         return desktop.Log(log);
     }
@@ -60,8 +66,11 @@ protected:
     void CopyElsewhere(const std::string& utf8) {
         fs::path file = desktop.Folder() / ("copied-" + std::to_string(++copies) + ".txt");
         std::ofstream(file) << utf8;
-        EXPECT_EQ(desktop.RunClient({"xclip", "-selection", "clipboard", "-i", file.string()}, "xclip-in.log"), 0);
-        desktop.WaitUntil("xclip to hold the clipboard", [&] { return Paste("UTF8_STRING") == utf8; });
+        EXPECT_EQ(desktop.RunClient({"xclip", "-selection", "clipboard", "-i", file.string()},
+                                    "xclip-in.log"),
+                  0);
+        desktop.WaitUntil("xclip to hold the clipboard",
+                          [&] { return Paste("UTF8_STRING") == utf8; });
     }
 
     Desktop desktop;
@@ -73,7 +82,8 @@ TEST_F(ClipboardTest, TextGoesBothWaysBetweenAFieldAndAnotherProgram) {
     StartProbe("/home/user/caf\xe9 \x80.txt");
     desktop.Key("ctrl+c");
     WaitForLine("copied");
-    EXPECT_EQ(Paste("UTF8_STRING"), "/home/user/caf\xc3\xa9 \xe2\x82\xac.txt") << "UTF-8 for the others";
+    EXPECT_EQ(Paste("UTF8_STRING"), "/home/user/caf\xc3\xa9 \xe2\x82\xac.txt")
+        << "UTF-8 for the others";
     EXPECT_EQ(Paste("STRING"), "/home/user/caf\xe9 ?.txt") << "Latin-1 has no euro sign";
     std::string targets = Paste("TARGETS");
     for (const char* t : {"UTF8_STRING", "STRING", "TEXT", "TARGETS"})

@@ -145,7 +145,8 @@ TEST_F(CaretTest, PaintingNeverLeavesTheCaretTwiceOrNotAtAll) {
         SCOPED_TRACE(c.how);
         InvalidateRect(window, IsRectEmpty(&c.part) ? nullptr : &c.part, TRUE);
         UpdateWindow(window);
-        for (int y = 30; y < 40; ++y) EXPECT_TRUE(Shown(30, y)) << y;
+        for (int y = 30; y < 40; ++y)
+            EXPECT_TRUE(Shown(30, y)) << y;
         EXPECT_FALSE(Shown(30, 41));
         EXPECT_FALSE(Shown(31, 30));
     }

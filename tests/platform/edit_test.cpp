@@ -32,13 +32,15 @@ std::string TextOf(HWND hwnd) {
 
 std::vector<WORD> Codes() {
     std::vector<WORD> out;
-    for (const Note& n : notes) out.push_back(n.code);
+    for (const Note& n : notes)
+        out.push_back(n.code);
     return out;
 }
 
 int Count(WORD code) {
     int n = 0;
-    for (const Note& note : notes) n += note.code == code;
+    for (const Note& note : notes)
+        n += note.code == code;
     return n;
 }
 
@@ -76,9 +78,9 @@ UINT NamedKey(const std::string& name) {
     struct Named {
         const char* name;
         UINT vk;
-    } keys[] = {{"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT}, {"UP", VK_UP},         {"DOWN", VK_DOWN},
-                {"HOME", VK_HOME},     {"END", VK_END},     {"DEL", VK_DELETE},    {"BACK", VK_BACK},
-                {"INS", VK_INSERT},    {"TAB", VK_TAB},     {"RETURN", VK_RETURN}, {"APPS", VK_APPS},
+    } keys[] = {{"LEFT", VK_LEFT},  {"RIGHT", VK_RIGHT}, {"UP", VK_UP},         {"DOWN", VK_DOWN},
+                {"HOME", VK_HOME},  {"END", VK_END},     {"DEL", VK_DELETE},    {"BACK", VK_BACK},
+                {"INS", VK_INSERT}, {"TAB", VK_TAB},     {"RETURN", VK_RETURN}, {"APPS", VK_APPS},
                 {"F10", VK_F10}};
     for (const Named& k : keys)
         if (name == k.name) return k.vk;
@@ -101,9 +103,11 @@ void Keys(const std::string& keys) {
             held.push_back(name[0] == 'S' ? VK_SHIFT : VK_CONTROL);
             name = name.substr(2);
         }
-        for (UINT vk : held) key_down(vk);
+        for (UINT vk : held)
+            key_down(vk);
         press_key(NamedKey(name));
-        for (auto it = held.rbegin(); it != held.rend(); ++it) key_up(*it);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            key_up(*it);
     }
 }
 
@@ -118,8 +122,24 @@ std::ostream& operator<<(std::ostream& out, const Selection& s) {
 
 Selection SelectionOf(HWND edit) {
     Selection s{};
-    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.begin), reinterpret_cast<LPARAM>(&s.end));
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.begin),
+                 reinterpret_cast<LPARAM>(&s.end));
     return s;
+}
+
+// Opens a field's context menu with `open` and works it with `keys`;
+// should they leave it open, the next idle moment closes it instead of the
+// test hanging.
+void WithMenu(const std::function<void()>& open, std::vector<UINT> keys) {
+    when_modal_idle([keys](HWND) {
+        for (UINT vk : keys) press_key(vk);
+    });
+    when_modal_idle([](HWND) {
+        ADD_FAILURE() << "the menu is still open";
+        EndMenu();
+    });
+    open();
+    drop_modal_steps();
 }
 
 int CountPixels(HWND hwnd, COLORREF colour) {
@@ -127,12 +147,15 @@ int CountPixels(HWND hwnd, COLORREF colour) {
     GetClientRect(hwnd, &r);
     int n = 0;
     for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x) n += pixel(hwnd, x, y) == colour;
+        for (int x = 0; x < r.right; ++x)
+            n += pixel(hwnd, x, y) == colour;
     return n;
 }
 
 // The x where a character of the field starts, as the field itself says.
-int XOf(HWND edit, int index) { return LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0)); }
+int XOf(HWND edit, int index) {
+    return LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0));
+}
 
 // An in-memory dialog template, as a program builds one.
 class Template {
@@ -141,7 +164,8 @@ class Template {
         dword(style | DS_SETFONT);
         dword(0);
         word(items);
-        for (short v : {short(0), short(0), cx, cy}) word(static_cast<WORD>(v));
+        for (short v : {short(0), short(0), cx, cy})
+            word(static_cast<WORD>(v));
         word(0);
         word(0);
         text(caption);
@@ -150,10 +174,12 @@ class Template {
     }
     void item(const char* cls, const char* title, DWORD style, short x, short y, short cx, short cy,
               WORD id) {
-        while (bytes_.size() % 4) bytes_.push_back(0);
+        while (bytes_.size() % 4)
+            bytes_.push_back(0);
         dword(style | WS_CHILD | WS_VISIBLE);
         dword(0);
-        for (short v : {x, y, cx, cy}) word(static_cast<WORD>(v));
+        for (short v : {x, y, cx, cy})
+            word(static_cast<WORD>(v));
         word(id);
         text(cls);
         text(title);
@@ -175,7 +201,8 @@ class Template {
         word(static_cast<WORD>(v >> 16));
     }
     void text(const char* s) {
-        for (; *s; ++s) word(static_cast<unsigned char>(*s));
+        for (; *s; ++s)
+            word(static_cast<unsigned char>(*s));
         word(0);
     }
     std::vector<BYTE> bytes_;
@@ -223,9 +250,9 @@ class EditTest : public ::testing::Test {
 
     // A field with the focus, the given text and style, the caret at its end.
     HWND Make(DWORD style, const char* text = "", int width = 200, int id = 7) {
-        HWND e = CreateWindowExA(WS_EX_CLIENTEDGE, "edit", text, WS_CHILD | WS_VISIBLE | style, 10, 10,
-                                 width, 23, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 nullptr, nullptr);
+        HWND e = CreateWindowExA(
+            WS_EX_CLIENTEDGE, "edit", text, WS_CHILD | WS_VISIBLE | style, 10, 10, width, 23,
+            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
         SendMessageA(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         SetFocus(e);
         SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(-1), 0);
@@ -241,7 +268,8 @@ class EditTest : public ::testing::Test {
         t.item("edit", "first", edit_style | WS_BORDER | WS_TABSTOP, 40, 5, 110, 14, IDC_NAME);
         t.item("edit", "12", ES_NUMBER | WS_BORDER | WS_TABSTOP, 40, 23, 40, 14, IDC_COUNT);
         t.item("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 40, 50, 14, IDOK);
-        HWND dlg = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, FormProc, 0);
+        HWND dlg =
+            CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, FormProc, 0);
         pump();
         notes.clear();
         return dlg;
@@ -261,22 +289,77 @@ TEST_F(EditTest, TypingAndTheEditingKeysChangeTheTextAndSelectionAsOnTheClassicD
         Selection selection;
     } cases[] = {
         {"typing goes in at the caret", ES_AUTOHSCROLL, "", "abc{LEFT}{LEFT}x", "axbc", {2, 2}},
-        {"typing replaces the selection", ES_AUTOHSCROLL, "hello world", "{S-C-LEFT}there", "hello there", {11, 11}},
-        {"Backspace and Delete take one character", ES_AUTOHSCROLL, "abcd", "{HOME}{RIGHT}{DEL}{END}{BACK}", "ac", {2, 2}},
-        {"Backspace takes the selection", ES_AUTOHSCROLL, "abcd", "{S-LEFT}{S-LEFT}{BACK}", "ab", {2, 2}},
-        {"Shift with Home and End selects", ES_AUTOHSCROLL, "abc def", "{LEFT}{S-HOME}", "abc def", {0, 6}},
-        {"Ctrl+Right goes to the next word", ES_AUTOHSCROLL, "one two three", "{HOME}{C-RIGHT}{C-RIGHT}", "one two three", {8, 8}},
-        {"Ctrl+Left goes to the word's start", ES_AUTOHSCROLL, "one two three", "{LEFT}{C-LEFT}{C-LEFT}", "one two three", {4, 4}},
-        {"Shift+Ctrl selects by words", ES_AUTOHSCROLL, "one two", "{HOME}{S-C-RIGHT}", "one two", {0, 4}},
-        {"Left ends a selection at its start", ES_AUTOHSCROLL, "abcdef", "{S-LEFT}{S-LEFT}{LEFT}x", "abcdxef", {5, 5}},
-        {"Right ends a selection at its end", ES_AUTOHSCROLL, "abcdef", "{HOME}{S-RIGHT}{S-RIGHT}{RIGHT}x", "abxcdef", {3, 3}},
-        {"Up and Down are Left and Right", ES_AUTOHSCROLL, "abc", "{UP}{UP}x{DOWN}y", "axbyc", {4, 4}},
+        {"typing replaces the selection",
+         ES_AUTOHSCROLL,
+         "hello world",
+         "{S-C-LEFT}there",
+         "hello there",
+         {11, 11}},
+        {"Backspace and Delete take one character",
+         ES_AUTOHSCROLL,
+         "abcd",
+         "{HOME}{RIGHT}{DEL}{END}{BACK}",
+         "ac",
+         {2, 2}},
+        {"Backspace takes the selection",
+         ES_AUTOHSCROLL,
+         "abcd",
+         "{S-LEFT}{S-LEFT}{BACK}",
+         "ab",
+         {2, 2}},
+        {"Shift with Home and End selects",
+         ES_AUTOHSCROLL,
+         "abc def",
+         "{LEFT}{S-HOME}",
+         "abc def",
+         {0, 6}},
+        {"Ctrl+Right goes to the next word",
+         ES_AUTOHSCROLL,
+         "one two three",
+         "{HOME}{C-RIGHT}{C-RIGHT}",
+         "one two three",
+         {8, 8}},
+        {"Ctrl+Left goes to the word's start",
+         ES_AUTOHSCROLL,
+         "one two three",
+         "{LEFT}{C-LEFT}{C-LEFT}",
+         "one two three",
+         {4, 4}},
+        {"Shift+Ctrl selects by words",
+         ES_AUTOHSCROLL,
+         "one two",
+         "{HOME}{S-C-RIGHT}",
+         "one two",
+         {0, 4}},
+        {"Left ends a selection at its start",
+         ES_AUTOHSCROLL,
+         "abcdef",
+         "{S-LEFT}{S-LEFT}{LEFT}x",
+         "abcdxef",
+         {5, 5}},
+        {"Right ends a selection at its end",
+         ES_AUTOHSCROLL,
+         "abcdef",
+         "{HOME}{S-RIGHT}{S-RIGHT}{RIGHT}x",
+         "abxcdef",
+         {3, 3}},
+        {"Up and Down are Left and Right",
+         ES_AUTOHSCROLL,
+         "abc",
+         "{UP}{UP}x{DOWN}y",
+         "axbyc",
+         {4, 4}},
         {"Ctrl+A selects everything", ES_AUTOHSCROLL, "abc", "{HOME}{C-A}", "abc", {0, 3}},
         {"Enter, Tab and Esc type nothing", ES_AUTOHSCROLL, "ab", "{RETURN}{TAB}", "ab", {2, 2}},
         {"ES_NUMBER takes digits only", ES_NUMBER, "", "1a2.3", "123", {3, 3}},
         {"ES_UPPERCASE", ES_UPPERCASE, "", "aBc", "ABC", {3, 3}},
         {"ES_LOWERCASE", ES_LOWERCASE, "", "aBc", "abc", {3, 3}},
-        {"read-only takes no typing or deleting", ES_READONLY, "abc", "x{BACK}{LEFT}{DEL}{S-DEL}", "abc", {2, 2}},
+        {"read-only takes no typing or deleting",
+         ES_READONLY,
+         "abc",
+         "x{BACK}{LEFT}{DEL}{S-DEL}",
+         "abc",
+         {2, 2}},
         {"read-only still selects", ES_READONLY, "abc", "{S-HOME}", "abc", {0, 3}},
     };
     for (const Case& c : cases) {
@@ -305,7 +388,8 @@ TEST_F(EditTest, RefusedCharactersBeepAndChangeNothing) {
         HWND e = Make(c.style, "");
         Keys(c.keys);
         EXPECT_EQ(beeps().size(), c.beeps);
-        for (const BeepRecord& b : beeps()) EXPECT_EQ(b.type, static_cast<UINT>(MB_OK));
+        for (const BeepRecord& b : beeps())
+            EXPECT_EQ(b.type, static_cast<UINT>(MB_OK));
         DestroyWindow(e);
     }
 }
@@ -341,7 +425,8 @@ TEST_F(EditTest, WithoutAutoHScrollTypingStopsAtTheFieldsWidthAndWithItTheTextSc
     HWND scrolling = Make(ES_AUTOHSCROLL, "", 60, 2);
     Keys("abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(TextOf(scrolling), "abcdefghijklmnopqrstuvwxyz");
-    EXPECT_GT(SendMessageA(scrolling, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the start went out of view";
+    EXPECT_GT(SendMessageA(scrolling, EM_GETFIRSTVISIBLELINE, 0, 0), 0)
+        << "the start went out of view";
     POINT caret;
     GetCaretPos(&caret);
     RECT client;
@@ -396,18 +481,30 @@ TEST_F(EditTest, EveryChangeOfTheTextTellsTheParentBeforeAndAfterItShows) {
         {"a typed character", [] { Keys("x"); }, {EN_UPDATE, EN_CHANGE}},
         {"Backspace", [] { Keys("{BACK}"); }, {EN_UPDATE, EN_CHANGE}},
         {"WM_SETTEXT", [e] { SetWindowTextA(e, "new"); }, {EN_UPDATE, EN_CHANGE}},
-        {"EM_REPLACESEL", [e] { SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("zz")); },
+        {"EM_REPLACESEL",
+         [e] { SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("zz")); },
          {EN_UPDATE, EN_CHANGE}},
         {"a caret move", [] { Keys("{HOME}{S-END}"); }, {}},
-        {"Delete at the end", [e] { SendMessageA(e, EM_SETSEL, 99, 99); Keys("{DEL}"); }, {}},
-        {"focus going and coming", [this, e] { SetFocus(parent); SetFocus(e); }, {EN_KILLFOCUS, EN_SETFOCUS}},
+        {"Delete at the end",
+         [e] {
+             SendMessageA(e, EM_SETSEL, 99, 99);
+             Keys("{DEL}");
+         },
+         {}},
+        {"focus going and coming",
+         [this, e] {
+             SetFocus(parent);
+             SetFocus(e);
+         },
+         {EN_KILLFOCUS, EN_SETFOCUS}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         notes.clear();
         c.act();
         EXPECT_EQ(Codes(), c.codes);
-        for (const Note& n : notes) EXPECT_EQ(n.id, 7);
+        for (const Note& n : notes)
+            EXPECT_EQ(n.id, 7);
     }
     // EN_UPDATE comes with the new text, before the field shows it.
     SetWindowTextA(e, "");
@@ -416,9 +513,12 @@ TEST_F(EditTest, EveryChangeOfTheTextTellsTheParentBeforeAndAfterItShows) {
     static HWND field;
     field = e;
     WNDPROC old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            if (m == WM_COMMAND && HIWORD(w) == EN_UPDATE) dark_at_update = CountPixels(field, RGB(0, 0, 0));
-            if (m == WM_COMMAND && HIWORD(w) == EN_CHANGE) dark_at_change = CountPixels(field, RGB(0, 0, 0));
+        parent, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_COMMAND && HIWORD(w) == EN_UPDATE)
+                dark_at_update = CountPixels(field, RGB(0, 0, 0));
+            if (m == WM_COMMAND && HIWORD(w) == EN_CHANGE)
+                dark_at_change = CountPixels(field, RGB(0, 0, 0));
             return ParentProc(h, m, w, l);
         })));
     notes.clear();
@@ -507,7 +607,8 @@ TEST_F(EditTest, TabSelectsTheWholeFieldAndTheSelectionHidesWithoutTheFocus) {
     EXPECT_EQ(SelectionOf(name), (Selection{0, 5})) << "kept";
     EXPECT_EQ(CountPixels(name, highlight), 0) << "but not shown";
     EXPECT_EQ(Codes(), (std::vector<WORD>{EN_KILLFOCUS, EN_SETFOCUS}));
-    EXPECT_EQ(std::vector<int>({notes[0].id, notes[1].id}), (std::vector<int>{IDC_NAME, IDC_COUNT}));
+    EXPECT_EQ(std::vector<int>({notes[0].id, notes[1].id}),
+              (std::vector<int>{IDC_NAME, IDC_COUNT}));
     Keys("7");
     EXPECT_EQ(TextOf(count), "7") << "typing replaces what Tab selected";
 
@@ -563,7 +664,8 @@ TEST_F(EditTest, TheMousePlacesTheCaretSelectsByDraggingAndByWordsAndExtendsWith
 }
 
 TEST_F(EditTest, DraggingPastAnEndScrollsTheTextWhileTheButtonIsHeld) {
-    HWND e = Make(ES_AUTOHSCROLL, "the quick brown fox jumps over the lazy dog again and again", 80);
+    HWND e =
+        Make(ES_AUTOHSCROLL, "the quick brown fox jumps over the lazy dog again and again", 80);
     Keys("{HOME}");
     ASSERT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
     mouse_down(e, 5, 10);
@@ -624,7 +726,8 @@ TEST_F(EditTest, SecretAndReadOnlyFieldsKeepTheirTextToThemselves) {
     EXPECT_EQ(SendMessageA(secret, EM_GETPASSWORDCHAR, 0, 0), '*');
     copy_elsewhere("before");
     Keys("{S-HOME}{C-C}{C-X}");
-    EXPECT_EQ(desktop_clipboard(), std::optional<std::string>("before")) << "no copy from a password";
+    EXPECT_EQ(desktop_clipboard(), std::optional<std::string>("before"))
+        << "no copy from a password";
     EXPECT_EQ(TextOf(secret), "hunter2") << "and no cut";
     Keys("{END}{C-V}");
     EXPECT_EQ(TextOf(secret), "hunter2before") << "pasting is fine";
@@ -677,39 +780,77 @@ TEST_F(EditTest, TheContextMenuOffersTheEditingCommandsGreyedAsTheyApply) {
         std::function<void(HWND)> before;
         Items items;
     } cases[] = {
-        {"nothing selected, nothing to paste", ES_AUTOHSCROLL, [](HWND) { copy_elsewhere(std::nullopt); },
-         {{"&Undo", false}, {"-", false}, {"Cu&t", false}, {"&Copy", false}, {"&Paste", false},
-          {"&Delete", false}, {"-", false}, {"Select &All", true}}},
-        {"a selection, text to paste, a change to undo", ES_AUTOHSCROLL,
+        {"nothing selected, nothing to paste",
+         ES_AUTOHSCROLL,
+         [](HWND) { copy_elsewhere(std::nullopt); },
+         {{"&Undo", false},
+          {"-", false},
+          {"Cu&t", false},
+          {"&Copy", false},
+          {"&Paste", false},
+          {"&Delete", false},
+          {"-", false},
+          {"Select &All", true}}},
+        {"a selection, text to paste, a change to undo",
+         ES_AUTOHSCROLL,
          [](HWND) {
              Keys("x{S-LEFT}");
              copy_elsewhere("p");
          },
-         {{"&Undo", true}, {"-", false}, {"Cu&t", true}, {"&Copy", true}, {"&Paste", true},
-          {"&Delete", true}, {"-", false}, {"Select &All", true}}},
-        {"everything selected", ES_AUTOHSCROLL, [](HWND) { Keys("{C-A}"); },
-         {{"&Undo", false}, {"-", false}, {"Cu&t", true}, {"&Copy", true}, {"&Paste", false},
-          {"&Delete", true}, {"-", false}, {"Select &All", false}}},
-        {"read-only", ES_READONLY, [](HWND) {
+         {{"&Undo", true},
+          {"-", false},
+          {"Cu&t", true},
+          {"&Copy", true},
+          {"&Paste", true},
+          {"&Delete", true},
+          {"-", false},
+          {"Select &All", true}}},
+        {"everything selected",
+         ES_AUTOHSCROLL,
+         [](HWND) { Keys("{C-A}"); },
+         {{"&Undo", false},
+          {"-", false},
+          {"Cu&t", true},
+          {"&Copy", true},
+          {"&Paste", false},
+          {"&Delete", true},
+          {"-", false},
+          {"Select &All", false}}},
+        {"read-only",
+         ES_READONLY,
+         [](HWND) {
              Keys("{S-LEFT}");
              copy_elsewhere("p");
          },
-         {{"&Undo", false}, {"-", false}, {"Cu&t", false}, {"&Copy", true}, {"&Paste", false},
-          {"&Delete", false}, {"-", false}, {"Select &All", true}}},
-        {"a password", ES_PASSWORD, [](HWND) { Keys("{S-LEFT}"); },
-         {{"&Undo", false}, {"-", false}, {"Cu&t", false}, {"&Copy", false}, {"&Paste", false},
-          {"&Delete", true}, {"-", false}, {"Select &All", true}}},
+         {{"&Undo", false},
+          {"-", false},
+          {"Cu&t", false},
+          {"&Copy", true},
+          {"&Paste", false},
+          {"&Delete", false},
+          {"-", false},
+          {"Select &All", true}}},
+        {"a password",
+         ES_PASSWORD,
+         [](HWND) { Keys("{S-LEFT}"); },
+         {{"&Undo", false},
+          {"-", false},
+          {"Cu&t", false},
+          {"&Copy", false},
+          {"&Paste", false},
+          {"&Delete", true},
+          {"-", false},
+          {"Select &All", true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         copy_elsewhere(std::nullopt);
         HWND e = Make(c.style, "some text");
-        field_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuWatcher)));
+        field_proc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuWatcher)));
         c.before(e);
         menu_seen = MenuSeen{};
-        when_modal_idle([](HWND) { press_key(VK_ESCAPE); });
-        click(e, 20, 10, VK_RBUTTON);
-        drop_modal_steps();
+        WithMenu([e] { click(e, 20, 10, VK_RBUTTON); }, {VK_ESCAPE});
         EXPECT_EQ(menu_seen.items, c.items);
         EXPECT_TRUE(menu_rows::Windows().empty()) << "closed";
         DestroyWindow(e);
@@ -720,30 +861,15 @@ TEST_F(EditTest, TheContextMenusCommandsActOnTheField) {
     HWND e = Make(ES_AUTOHSCROLL, "one two");
     SetFocus(parent);
     copy_elsewhere("PASTED");
-    // Select All, by the mouse; the right click gave the focus.
-    when_modal_idle([](HWND popup) {
-        std::vector<HWND> open = menu_rows::Windows();
-        ASSERT_FALSE(open.empty());
-        (void)popup;
-        HMENU menu = nullptr;
-        (void)menu;
-        // The last row: Undo, -, Cut, Copy, Paste, Delete, -, Select All.
-        press_key(VK_UP);
-        press_key(VK_RETURN);
-    });
-    click(e, 20, 10, VK_RBUTTON);
-    drop_modal_steps();
+    // Select All, the last row, from the keyboard; the right click gave the focus.
+    WithMenu([e] { click(e, 20, 10, VK_RBUTTON); }, {VK_UP, VK_RETURN});
     EXPECT_EQ(GetFocus(), e);
     EXPECT_EQ(SelectionOf(e), (Selection{0, 7}));
     // Paste over it, by its mnemonic.
-    when_modal_idle([](HWND) { press_key('P'); });
-    SendMessageA(e, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e), -1);
-    drop_modal_steps();
+    WithMenu([e] { SendMessageA(e, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e), -1); }, {'P'});
     EXPECT_EQ(TextOf(e), "PASTED");
     // The keyboard opens it too, at the caret: Shift+F10, then Undo.
-    when_modal_idle([](HWND) { press_key('U'); });
-    Keys("{S-F10}");
-    drop_modal_steps();
+    WithMenu([] { Keys("{S-F10}"); }, {'U'});
     EXPECT_EQ(TextOf(e), "one two");
 }
 
@@ -764,7 +890,8 @@ TEST_F(EditTest, TheFieldLooksClassicNormalFocusedDisabledAndReadOnly) {
     ScreenToClient(dlg, &corner);
     EXPECT_EQ(pixel(dlg, corner.x, corner.y), GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(pixel(dlg, corner.x + 1, corner.y + 1), GetSysColor(COLOR_3DDKSHADOW));
-    EXPECT_EQ(pixel(dlg, frame.right - frame.left + corner.x - 1, corner.y + 5), GetSysColor(COLOR_3DHILIGHT));
+    EXPECT_EQ(pixel(dlg, frame.right - frame.left + corner.x - 1, corner.y + 5),
+              GetSysColor(COLOR_3DHILIGHT));
 
     // Focused, with the whole text selected: white field, highlighted text.
     EXPECT_EQ(pixel(name, client.right - 3, 3), GetSysColor(COLOR_WINDOW));
@@ -800,10 +927,69 @@ TEST_F(EditTest, TheFieldLooksClassicNormalFocusedDisabledAndReadOnly) {
     ASSERT_TRUE(save_window_png(dlg, dir + "/edit_dialog_states.png"));
 }
 
+// As a read-only number field of the scheduler does it: a subclass that
+// swallows the messages that would change the text.
+WNDPROC guarded_proc = nullptr;
+
+LRESULT CALLBACK NoEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CHAR:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR: return 1;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (wp == VK_DELETE) return 1;
+        break;
+    }
+    return CallWindowProcA(guarded_proc, hwnd, msg, wp, lp);
+}
+
+TEST_F(EditTest, EveryEditingCommandReachesASubclassAsItsOwnMessage) {
+    HWND e = Make(ES_NUMBER, "12");
+    SendMessageA(e, EM_LIMITTEXT, 2, 0);
+    guarded_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoEditProc)));
+    copy_elsewhere("99");
+    Keys("{S-HOME}5{BACK}{DEL}{S-DEL}{S-INS}{C-V}{C-X}");
+    WithMenu([e] { click(e, 10, 10, VK_RBUTTON); }, {'P'});
+    WithMenu([e] { click(e, 10, 10, VK_RBUTTON); }, {'D'});
+    EXPECT_EQ(TextOf(e), "12");
+    EXPECT_TRUE(notes.empty()) << "nothing changed";
+    Keys("{C-INS}");
+    EXPECT_EQ(desktop_clipboard(), std::optional<std::string>("12")) << "copying still works";
+    SendMessageA(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("07"));
+    EXPECT_EQ(TextOf(e), "07") << "and the program's text";
+    SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(guarded_proc));
+    SendMessageA(e, WM_CHAR, '3', 0);
+    EXPECT_EQ(TextOf(e), "07") << "the limit of 2";
+    Keys("{END}{BACK}3");
+    EXPECT_EQ(TextOf(e), "03");
+}
+
+TEST_F(EditTest, CentredAndRightAlignedTextStaysSoUntilItFillsTheField) {
+    RECT client;
+    HWND right = Make(ES_RIGHT | ES_AUTOHSCROLL, "right", 200, 1);
+    GetClientRect(right, &client);
+    int end = XOf(right, 4) + 6; // past the "t"
+    EXPECT_GT(XOf(right, 0), 100);
+    EXPECT_LE(end, client.right);
+    EXPECT_GT(end, client.right - 12);
+    HWND centre = Make(ES_CENTER | ES_AUTOHSCROLL, "middle", 200, 2);
+    int left_gap = XOf(centre, 0);
+    int right_gap = client.right - (XOf(centre, 5) + 7);
+    EXPECT_NEAR(left_gap, right_gap, 8);
+    // Text wider than the field starts at the left, scrolled to the caret.
+    SetWindowTextA(right, "a right-aligned text far too long for this field to hold at once");
+    Keys("{HOME}");
+    EXPECT_LE(XOf(right, 0), 2);
+}
+
 TEST_F(EditTest, AParentsColoursAreTheFieldsAndTheFieldsCursorIsTheIBeam) {
     static HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
     WNDPROC old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        parent, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_CTLCOLOREDIT) {
                 SetTextColor(reinterpret_cast<HDC>(w), RGB(0, 0, 255));
                 return reinterpret_cast<LRESULT>(yellow);
@@ -820,7 +1006,8 @@ TEST_F(EditTest, AParentsColoursAreTheFieldsAndTheFieldsCursorIsTheIBeam) {
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
     SetWindowLongPtrA(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
     EXPECT_EQ(SendMessageA(e, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font));
-    EXPECT_EQ(SendMessageA(e, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
+    EXPECT_EQ(SendMessageA(e, WM_GETDLGCODE, 0, 0),
+              DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
 
 } // namespace

@@ -24,8 +24,8 @@ Clipboard::Clipboard(const Connection& c) : c_(c) {
     Display* d = c_.display;
     XSetWindowAttributes a{};
     a.event_mask = PropertyChangeMask;
-    window_ = XCreateWindow(d, c_.root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
-                            &a);
+    window_ = XCreateWindow(d, c_.root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, CWEventMask, &a);
     clipboard_ = XInternAtom(d, "CLIPBOARD", False);
     targets_ = XInternAtom(d, "TARGETS", False);
     text_ = XInternAtom(d, "TEXT", False);
@@ -108,7 +108,8 @@ void Clipboard::answer(const XSelectionRequestEvent& r) {
             std::vector<Atom> offered{targets_};
             if (owned_) offered.insert(offered.end(), {utf8, text_, XA_STRING});
             XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+                            reinterpret_cast<const unsigned char*>(offered.data()),
+                            static_cast<int>(offered.size()));
             reply.property = property;
         } else if (owned_ && (r.target == utf8 || r.target == text_ || r.target == XA_STRING)) {
             bool latin1 = r.target == XA_STRING;
@@ -116,8 +117,10 @@ void Clipboard::answer(const XSelectionRequestEvent& r) {
             long most = XExtendedMaxRequestSize(d);
             if (most == 0) most = XMaxRequestSize(d);
             if (static_cast<long>(data.size()) < most * 4 - 256) {
-                XChangeProperty(d, r.requestor, property, latin1 ? XA_STRING : utf8, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                XChangeProperty(d, r.requestor, property, latin1 ? XA_STRING : utf8, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
                 reply.property = property;
             }
         }
@@ -142,12 +145,13 @@ void Clipboard::converted(const XSelectionEvent& e) {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(c_.display, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success) {
+    if (XGetWindowProperty(c_.display, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success) {
         finish(std::nullopt);
         return;
     }
-    std::string bytes = data != nullptr && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
+    std::string bytes =
+        data != nullptr && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
     if (data != nullptr) XFree(data);
     if (type == incr_) {
         // Deleting the property asked for the first chunk.
@@ -163,12 +167,13 @@ void Clipboard::chunk() {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(c_.display, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success) {
+    if (XGetWindowProperty(c_.display, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success) {
         finish(std::nullopt);
         return;
     }
-    std::string bytes = data != nullptr && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
+    std::string bytes =
+        data != nullptr && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
     if (data != nullptr) XFree(data);
     if (bytes.empty()) {
         finish(text_of(reading_->data, reading_->type));
@@ -187,12 +192,14 @@ void Clipboard::finish(std::optional<std::string> text) {
     if (!reading_) return;
     std::vector<Done> waiting = std::move(reading_->waiting);
     reading_.reset();
-    for (Done& done : waiting) done(text);
+    for (Done& done : waiting)
+        done(text);
 }
 
 int Clipboard::timeout() const {
     if (!reading_) return -1;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(reading_->deadline - Clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(reading_->deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 

@@ -15,7 +15,7 @@
 namespace layer::x11 {
 
 class Clipboard {
-public:
+  public:
     using Done = std::function<void(std::optional<std::string>)>;
 
     explicit Clipboard(const Connection& c);
@@ -32,7 +32,7 @@ public:
     // Ends a read whose time is up.
     void check_deadline();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     struct Reading {
         std::vector<Done> waiting;

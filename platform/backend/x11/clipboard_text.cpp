@@ -13,7 +13,9 @@ constexpr char32_t high[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char32_t unicode_of(unsigned char c) { return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c; }
+char32_t unicode_of(unsigned char c) {
+    return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
+}
 
 char ansi_of(char32_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
@@ -58,7 +60,8 @@ std::string utf8_of_ansi(std::string_view ansi) {
 
 std::string latin1_of_ansi(std::string_view ansi) {
     std::string out;
-    each_line_char(ansi, [&](unsigned char c) { out += c >= 0x80 && c < 0xA0 ? '?' : static_cast<char>(c); });
+    each_line_char(
+        ansi, [&](unsigned char c) { out += c >= 0x80 && c < 0xA0 ? '?' : static_cast<char>(c); });
     return out;
 }
 
@@ -67,7 +70,11 @@ std::string ansi_of_utf8(std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         auto c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0) {
             out += '?';
             ++i;
@@ -76,7 +83,8 @@ std::string ansi_of_utf8(std::string_view utf8) {
         char32_t u = extra == 0 ? c : c & (0x3F >> extra);
         size_t k = 1;
         for (; k <= static_cast<size_t>(extra); ++k) {
-            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) break;
+            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80)
+                break;
             u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         }
         if (k <= static_cast<size_t>(extra)) {

@@ -701,7 +701,7 @@ std::optional<std::string> X11::clipboard_get() {
     auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
     std::future<std::optional<std::string>> text = answer->get_future();
     post([this, answer] { clipboard_->read([answer](std::optional<std::string> t) { answer->set_value(std::move(t)); }); });
-    if (text.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return std::nullopt;
+    if (text.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return std::nullopt;
     return text.get();
 }
 
