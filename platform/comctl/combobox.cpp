@@ -23,6 +23,7 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -379,13 +380,13 @@ void ComboBox::wheel(WPARAM wp, LPARAM lp) {
         to_list(WM_MOUSEWHEEL, wp, lp);
         return;
     }
+    // A notch is a step of the choice, up when turned away.
     wheel_rest_ += GET_WHEEL_DELTA_WPARAM(wp);
-    HWND self = hwnd_;
-    for (; wheel_rest_ >= WHEEL_DELTA && IsWindow(self); wheel_rest_ -= WHEEL_DELTA)
-        to_list(WM_KEYDOWN, VK_UP, 0);
-    if (!IsWindow(self)) return;
-    for (; wheel_rest_ <= -WHEEL_DELTA && IsWindow(self); wheel_rest_ += WHEEL_DELTA)
-        to_list(WM_KEYDOWN, VK_DOWN, 0);
+    int notches = wheel_rest_ / WHEEL_DELTA;
+    wheel_rest_ -= notches * WHEEL_DELTA;
+    HWND self = hwnd_, list = list_;
+    for (int k = 0; k < std::abs(notches) && IsWindow(self); ++k)
+        SendMessageA(list, WM_KEYDOWN, notches > 0 ? VK_UP : VK_DOWN, 0);
 }
 
 void ComboBox::mouse_down() {

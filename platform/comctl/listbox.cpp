@@ -55,6 +55,12 @@ int floor_div(int a, int b) {
 class ListBox {
   public:
     ListBox(HWND hwnd, HWND combo) : hwnd_(hwnd), combo_(combo) {}
+    ~ListBox() {
+        for (Item* item : items_)
+            delete item;
+    }
+    ListBox(const ListBox&) = delete;
+    ListBox& operator=(const ListBox&) = delete;
     LRESULT message(UINT msg, WPARAM wp, LPARAM lp);
     void open(bool button_held);
     void close();
@@ -130,7 +136,9 @@ class ListBox {
 
     HWND hwnd_;
     HWND combo_; // the combo box this list drops from, or null
-    std::vector<Item> items_;
+    // Owned plain pointers: an insertion among many items moves them as
+    // one block of memory.
+    std::vector<Item*> items_;
     int selection_ = -1;
     int caret_ = 0; // the row with the focus rectangle
     int top_ = 0;
@@ -180,9 +188,10 @@ LRESULT ListBox::insert(LPARAM lp, int at) {
         item.text = lp != 0 ? reinterpret_cast<LPCSTR>(lp) : "";
     else
         item.data = static_cast<ULONG_PTR>(lp);
+    HWND self = hwnd_;
     if (at < 0) at = (style() & LBS_SORT) ? sorted_position(item) : count();
-    if (!IsWindow(hwnd_)) return LB_ERR; // an owner asked to compare destroyed it
-    items_.insert(items_.begin() + at, std::move(item));
+    if (!IsWindow(self)) return LB_ERR; // an owner asked to compare destroyed it
+    items_.insert(items_.begin() + at, new Item(std::move(item)));
     if (selection_ >= at) ++selection_;
     if (caret_ >= at && count() > 1) ++caret_;
     update_scroll_bar();
@@ -195,12 +204,12 @@ LRESULT ListBox::insert(LPARAM lp, int at) {
 int ListBox::sorted_position(const Item& item) {
     if (has_strings()) {
         auto at =
-            std::upper_bound(items_.begin(), items_.end(), item, [](const Item& a, const Item& b) {
-                return strcasecmp(a.text.c_str(), b.text.c_str()) < 0;
+            std::upper_bound(items_.begin(), items_.end(), item, [](const Item& a, const Item* b) {
+                return strcasecmp(a.text.c_str(), b->text.c_str()) < 0;
             });
         return static_cast<int>(at - items_.begin());
     }
-    HWND o = owner();
+    HWND o = owner(), self = hwnd_;
     int low = 0, high = count();
     while (low < high && o != nullptr) {
         int mid = (low + high) / 2;
@@ -211,10 +220,10 @@ int ListBox::sorted_position(const Item& item) {
         c.itemID1 = static_cast<UINT>(-1);
         c.itemData1 = item.data;
         c.itemID2 = static_cast<UINT>(mid);
-        c.itemData2 = items_[static_cast<size_t>(mid)].data;
+        c.itemData2 = items_[static_cast<size_t>(mid)]->data;
         c.dwLocaleId = 0x0409;
         LRESULT r = SendMessageA(o, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c));
-        if (!IsWindow(hwnd_)) return 0;
+        if (!IsWindow(self)) return 0;
         if (r < 0)
             high = mid;
         else
@@ -225,6 +234,7 @@ int ListBox::sorted_position(const Item& item) {
 
 LRESULT ListBox::remove(int i) {
     if (!valid(i)) return LB_ERR;
+    delete items_[static_cast<size_t>(i)];
     items_.erase(items_.begin() + i);
     if (selection_ == i)
         selection_ = -1;
@@ -237,6 +247,8 @@ LRESULT ListBox::remove(int i) {
 }
 
 void ListBox::reset() {
+    for (Item* item : items_)
+        delete item;
     items_.clear();
     selection_ = -1;
     caret_ = 0;
@@ -256,7 +268,7 @@ int ListBox::find(WPARAM start, LPARAM what, bool exact) const {
     if (from < -1 || from >= n) from = -1;
     std::string key = has_strings() && what != 0 ? reinterpret_cast<LPCSTR>(what) : "";
     for (int k = 1; k <= n; ++k) {
-        const Item& item = items_[static_cast<size_t>((from + k) % n)];
+        const Item& item = *items_[static_cast<size_t>((from + k) % n)];
         bool match = !has_strings() ? item.data == static_cast<ULONG_PTR>(what)
                      : exact        ? strcasecmp(item.text.c_str(), key.c_str()) == 0
                                     : starts_with(item.text, key);
@@ -267,7 +279,7 @@ int ListBox::find(WPARAM start, LPARAM what, bool exact) const {
 
 LRESULT ListBox::get_text(int i, LPSTR out) const {
     if (!valid(i) || out == nullptr) return LB_ERR;
-    const Item& item = items_[static_cast<size_t>(i)];
+    const Item& item = *items_[static_cast<size_t>(i)];
     if (!has_strings()) {
         std::memcpy(out, &item.data, sizeof item.data);
         return sizeof item.data;
@@ -279,7 +291,7 @@ LRESULT ListBox::get_text(int i, LPSTR out) const {
 LRESULT ListBox::text_length(int i) const {
     if (!valid(i)) return LB_ERR;
     if (!has_strings()) return sizeof(ULONG_PTR);
-    return static_cast<LRESULT>(items_[static_cast<size_t>(i)].text.size());
+    return static_cast<LRESULT>(items_[static_cast<size_t>(i)]->text.size());
 }
 
 // Selection and scrolling.
@@ -454,7 +466,7 @@ void ListBox::draw_item(HDC dc, int i, UINT action, HBRUSH bg) {
         dis.hwndItem = control();
         dis.hDC = dc;
         dis.rcItem = r;
-        dis.itemData = valid(i) ? items_[static_cast<size_t>(i)].data : 0;
+        dis.itemData = valid(i) ? items_[static_cast<size_t>(i)]->data : 0;
         if (HWND o = owner())
             SendMessageA(o, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         return;
@@ -463,8 +475,8 @@ void ListBox::draw_item(HDC dc, int i, UINT action, HBRUSH bg) {
     look.selected = selected;
     look.focused = focus;
     look.enabled = enabled;
-    style_painter::paint_list_item(dc, r, valid(i) ? items_[static_cast<size_t>(i)].text : "", look,
-                                   bg);
+    style_painter::paint_list_item(dc, r, valid(i) ? items_[static_cast<size_t>(i)]->text : "",
+                                   look, bg);
 }
 
 void ListBox::paint() {
@@ -925,11 +937,11 @@ LRESULT ListBox::message(UINT msg, WPARAM wp, LPARAM lp) {
     case LB_GETTEXTLEN: return text_length(static_cast<int>(wp));
     case LB_SETITEMDATA:
         if (!valid(static_cast<int>(wp))) return LB_ERR;
-        items_[wp].data = static_cast<ULONG_PTR>(lp);
+        items_[wp]->data = static_cast<ULONG_PTR>(lp);
         return TRUE;
     case LB_GETITEMDATA:
         if (!valid(static_cast<int>(wp))) return LB_ERR;
-        return static_cast<LRESULT>(items_[wp].data);
+        return static_cast<LRESULT>(items_[wp]->data);
     case LB_FINDSTRING: return find(wp, lp, false);
     case LB_FINDSTRINGEXACT: return find(wp, lp, true);
     case LB_SELECTSTRING: {

@@ -27,13 +27,16 @@ struct Seen {
     std::vector<MEASUREITEMSTRUCT> measures;
     int parent_presses = 0;
     UINT measured_height = 20;
+    std::function<void(int code)> on_code; // the parent's answer to a notification
 };
 Seen seen;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_COMMAND:
-        if (LOWORD(wp) == 9) seen.codes.push_back(HIWORD(wp));
+        if (LOWORD(wp) != 9) return 0;
+        seen.codes.push_back(HIWORD(wp));
+        if (seen.on_code) seen.on_code(HIWORD(wp));
         return 0;
     case WM_LBUTTONDOWN: ++seen.parent_presses; return 0;
     case WM_MEASUREITEM: {
@@ -44,8 +47,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DRAWITEM: {
         auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        seen.draws.push_back(
-            Draw{d->CtlType, d->CtlID, d->itemID, d->itemAction, d->itemState, d->hwndItem, d->rcItem});
+        seen.draws.push_back(Draw{d->CtlType, d->CtlID, d->itemID, d->itemAction, d->itemState,
+                                  d->hwndItem, d->rcItem});
         HBRUSH brush =
             CreateSolidBrush((d->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 128, 0));
         FillRect(d->hDC, &d->rcItem, brush);
@@ -252,7 +255,8 @@ TEST_F(ComboBoxTest, TheProgramFillsFindsAndChoosesWithoutNotifications) {
     struct Case {
         WPARAM index;
         LRESULT result, selection;
-    } cases[] = {{1, 1, 1}, {static_cast<WPARAM>(-1), CB_ERR, CB_ERR}, {0, 0, 0}, {4, CB_ERR, CB_ERR}};
+    } cases[] = {
+        {1, 1, 1}, {static_cast<WPARAM>(-1), CB_ERR, CB_ERR}, {0, 0, 0}, {4, CB_ERR, CB_ERR}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.index));
         EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, c.index, 0), c.result);
@@ -337,8 +341,8 @@ TEST_F(ComboBoxTest, APressOffTheListOrTheLossOfFocusOrCaptureEndsItWithoutAChoi
         int parent_presses;
     } cases[] = {
         {"a press on the parent, which it does not see",
-         [](HWND, HWND p) { dawnrig::test::click(p, 300, 250); }, Codes{CBN_SELENDCANCEL, CBN_CLOSEUP},
-         0},
+         [](HWND, HWND p) { dawnrig::test::click(p, 300, 250); },
+         Codes{CBN_SELENDCANCEL, CBN_CLOSEUP}, 0},
         {"a press on the field", [](HWND cb, HWND) { dawnrig::test::click(cb, 40, 9); },
          Codes{CBN_SELENDCANCEL, CBN_CLOSEUP}, 0},
         {"a right press far away",
@@ -372,6 +376,39 @@ TEST_F(ComboBoxTest, APressOffTheListOrTheLossOfFocusOrCaptureEndsItWithoutAChoi
     }
 }
 
+TEST_F(ComboBoxTest, ItMayBeDestroyedByItsParentWhileItsListIsOpen) {
+    struct Case {
+        const char* what;
+        int code; // destroyed on this notification, or 0: by the test
+        std::function<void(HWND list)> act;
+    } cases[] = {
+        {"on CBN_DROPDOWN", CBN_DROPDOWN, [](HWND) {}},
+        {"on CBN_SELENDOK", CBN_SELENDOK,
+         [](HWND list) { dawnrig::test::click(list, 30, Row(2)); }},
+        {"on CBN_CLOSEUP", CBN_CLOSEUP, [](HWND list) { dawnrig::test::click(list, 30, Row(2)); }},
+        {"on CBN_SELENDCANCEL", CBN_SELENDCANCEL,
+         [](HWND) { dawnrig::test::press_key(VK_ESCAPE); }},
+        {"with its window", 0, [this](HWND) { DestroyWindow(parent); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND cb = Make(CBS_DROPDOWNLIST);
+        HWND list = ListOf(cb);
+        SetFocus(cb);
+        seen.on_code = [&](int code) {
+            if (code == c.code) DestroyWindow(cb);
+        };
+        dawnrig::test::press_key(VK_F4);
+        if (IsWindow(cb)) c.act(list);
+        seen.on_code = nullptr;
+        EXPECT_FALSE(IsWindow(cb));
+        EXPECT_FALSE(IsWindow(list)) << "the list goes with its combo box";
+        EXPECT_EQ(GetCapture(), nullptr);
+        dawnrig::test::press_key(VK_DOWN);
+        dawnrig::test::click(parent, 5, 5);
+    }
+}
+
 TEST_F(ComboBoxTest, KeysChooseAtOnceWhenClosedAndInTheListWhenOpen) {
     struct Case {
         const char* what;
@@ -387,11 +424,14 @@ TEST_F(ComboBoxTest, KeysChooseAtOnceWhenClosedAndInTheListWhenOpen) {
         {"End", [] { dawnrig::test::press_key(VK_END); }, 6, false, {CBN_SELCHANGE}},
         {"Page Down", [] { dawnrig::test::press_key(VK_NEXT); }, 6, false, {CBN_SELCHANGE}},
         {"a first letter", [] { dawnrig::test::press_key('S'); }, 5, false, {CBN_SELCHANGE}},
-        {"a letter again", [] {
+        {"a letter again",
+         [] {
              dawnrig::test::press_key('T');
              dawnrig::test::press_key('T');
          },
-         1, false, {CBN_SELCHANGE, CBN_SELCHANGE}},
+         1,
+         false,
+         {CBN_SELCHANGE, CBN_SELCHANGE}},
         {"F4", [] { dawnrig::test::press_key(VK_F4); }, 2, true, {CBN_DROPDOWN}},
         {"Alt+Down", [] { AltKey(VK_DOWN); }, 2, true, {CBN_DROPDOWN}},
         {"F4, Down, Enter",
@@ -400,33 +440,44 @@ TEST_F(ComboBoxTest, KeysChooseAtOnceWhenClosedAndInTheListWhenOpen) {
              dawnrig::test::press_key(VK_DOWN);
              dawnrig::test::press_key(VK_RETURN);
          },
-         3, false, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
+         3,
+         false,
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
         {"F4, End, Esc",
          [] {
              dawnrig::test::press_key(VK_F4);
              dawnrig::test::press_key(VK_END);
              dawnrig::test::press_key(VK_ESCAPE);
          },
-         2, false, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+         2,
+         false,
+         {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
         {"F4, a letter, F4",
          [] {
              dawnrig::test::press_key(VK_F4);
              dawnrig::test::press_key('F');
              dawnrig::test::press_key(VK_F4);
          },
-         4, false, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
+         4,
+         false,
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
         {"Alt+Down, Up, Alt+Up",
          [] {
              AltKey(VK_DOWN);
              dawnrig::test::press_key(VK_UP);
              AltKey(VK_UP);
          },
-         1, false, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
-        {"Enter and Esc while closed", [] {
+         1,
+         false,
+         {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
+        {"Enter and Esc while closed",
+         [] {
              dawnrig::test::press_key(VK_RETURN);
              dawnrig::test::press_key(VK_ESCAPE);
          },
-         2, false, {}},
+         2,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -544,10 +595,13 @@ TEST_F(ComboBoxTest, AnOwnerDrawnComboBoxDrawsItsFieldAndItsRowsThroughItsParent
     HWND list = Open(cb);
     std::vector<std::vector<UINT>> rows;
     for (const Draw& r : seen.draws)
-        if (!(r.state & ODS_COMBOBOXEDIT)) rows.push_back({r.type, r.id, r.item, r.action, r.state});
-    EXPECT_EQ(rows, (std::vector<std::vector<UINT>>{{ODT_COMBOBOX, 9, 0, ODA_DRAWENTIRE, 0},
-                                                    {ODT_COMBOBOX, 9, 1, ODA_DRAWENTIRE, ODS_SELECTED}}));
-    for (const Draw& r : seen.draws) EXPECT_EQ(r.window, cb) << "in the combo box's name";
+        if (!(r.state & ODS_COMBOBOXEDIT))
+            rows.push_back({r.type, r.id, r.item, r.action, r.state});
+    EXPECT_EQ(rows,
+              (std::vector<std::vector<UINT>>{{ODT_COMBOBOX, 9, 0, ODA_DRAWENTIRE, 0},
+                                              {ODT_COMBOBOX, 9, 1, ODA_DRAWENTIRE, ODS_SELECTED}}));
+    for (const Draw& r : seen.draws)
+        EXPECT_EQ(r.window, cb) << "in the combo box's name";
     seen.draws.clear();
     dawnrig::test::mouse_move(list, 30, 5);
     ASSERT_EQ(seen.draws.size(), 2u);
@@ -566,7 +620,8 @@ INT_PTR CALLBACK ListsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
             SendDlgItemMessageA(dlg, IDC_FREQUENCY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         SendDlgItemMessageA(dlg, IDC_FREQUENCY, CB_SETCURSEL, 0, 0);
         for (const std::string& s : days)
-            SendDlgItemMessageA(dlg, IDC_DAYS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+            SendDlgItemMessageA(dlg, IDC_DAYS, LB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(s.c_str()));
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) dialog_commands.push_back(LOWORD(wp));
@@ -636,7 +691,8 @@ TEST_F(ComboBoxTest, TheFieldIsSunkenWithItsButtonAndShowsFocusOpenAndDisabledLo
     auto count = [&](COLORREF colour, int left, int right) {
         int n = 0;
         for (int y = 3; y < 16; ++y)
-            for (int x = left; x < right; ++x) n += px(x, y) == colour;
+            for (int x = left; x < right; ++x)
+                n += px(x, y) == colour;
         return n;
     };
     const COLORREF window = GetSysColor(COLOR_WINDOW), face = GetSysColor(COLOR_3DFACE),
@@ -657,16 +713,19 @@ TEST_F(ComboBoxTest, TheFieldIsSunkenWithItsButtonAndShowsFocusOpenAndDisabledLo
         {107, 5, face, "the button's face"},
         {50, 10, window, "the field"},
     };
-    for (const Pixel& p : edges) EXPECT_EQ(px(p.x, p.y), p.colour) << p.what;
+    for (const Pixel& p : edges)
+        EXPECT_EQ(px(p.x, p.y), p.colour) << p.what;
     EXPECT_GT(count(text, 3, 100), 0) << "the chosen item's text";
-    EXPECT_TRUE(dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_closed.png"));
+    EXPECT_TRUE(
+        dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_closed.png"));
 
     SetFocus(cb);
     dawnrig::test::pump();
     EXPECT_GT(count(highlight, 3, 100), 0);
     EXPECT_GT(count(GetSysColor(COLOR_HIGHLIGHTTEXT), 3, 100), 0);
     EXPECT_EQ(px(3, 3), highlight ^ 0xFFFFFF) << "the focus rectangle's first dot";
-    EXPECT_TRUE(dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_focused.png"));
+    EXPECT_TRUE(
+        dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_focused.png"));
 
     HWND list = Open(cb);
     dawnrig::test::mouse_move(list, 30, Row(2));

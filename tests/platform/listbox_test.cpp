@@ -414,6 +414,10 @@ TEST_F(ListBoxTest, ManyItemsScrollByTheBarTheWheelAndTheProgram) {
     SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
     EXPECT_EQ(Top(lb), 100) << "half notches add up";
     EXPECT_EQ(SendMessageA(lb, LB_SETTOPINDEX, 1000, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(lb, LB_SETCARETINDEX, 300, FALSE), LB_OKAY);
+    EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 300);
+    EXPECT_EQ(Top(lb), 291) << "the caret is brought into view";
+    EXPECT_EQ(Selection(lb), LB_ERR) << "and the selection left alone";
     SendMessageA(lb, LB_SETCURSEL, 500, 0);
     EXPECT_EQ(Top(lb), 491) << "a selection out of view is brought into it";
     RECT r{};
