@@ -18,6 +18,7 @@
 #include "win32/mouse_wheel.h"
 #include "win32/registry.h"
 #include "win32/dialogs.h"
+#include "win32/commdlg.h"
 #include "win32/menus.h"
 #include "win32/runtime.h"
 #include "win32/shell.h"

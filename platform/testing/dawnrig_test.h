@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "open_dialogs.h"
 #include "processes.h"
 #include "faults.h"
 #include "hotkeys.h"

@@ -2,6 +2,7 @@
 // reads windows' pixels from their surfaces.
 #include "dawnrig_test.h"
 
+#include "comdlg/open_dialog_recorder.h"
 #include "kernel/calendar.h"
 #include "kernel/clock.h"
 #include "shell/notify_icon.h"
@@ -243,6 +244,7 @@ void reset() {
     pressed_buttons = 0;
     layer::restore_standard_colours();
     layer::message_boxes::forget();
+    layer::comdlg::forget();
     layer::processes::forget();
     layer::dialogs::clear_idle_steps();
     layer::faults::clear();
