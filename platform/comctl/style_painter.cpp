@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -1015,6 +1016,156 @@ void fill_dither(HDC dc, const RECT& r, COLORREF on, COLORREF off) {
     SelectObject(source, old);
     DeleteDC(source);
     DeleteObject(section);
+}
+
+} // namespace layer::style_painter
+
+
+// The Open dialog's pictures. They are drawn a run of one colour at a
+// time: a list shows a few dozen of them at each redraw.
+namespace layer::style_painter {
+namespace {
+
+struct RgbInk {
+    char key;
+    COLORREF colour;
+};
+
+// `rows` in the palette's colours; with `dither`, every other pixel of the
+// picture in that colour instead, as a selected icon shows; with `grey`,
+// only its outline (black and dark keys, 'k' and 'd'), embossed in the 3D
+// colours as a disabled picture.
+void paint_runs(HDC dc, int x, int y, const char* const* rows, int height,
+                std::span<const RgbInk> palette, COLORREF dither = CLR_INVALID,
+                bool grey = false) {
+    auto draw = [&](int dx, int dy, auto brush_of) {
+        for (int row = 0; row < height; ++row) {
+            const char* line = rows[row];
+            for (int col = 0; line[col] != '\0';) {
+                char key = line[col];
+                int end = col + 1;
+                while (line[end] == key)
+                    ++end;
+                if (key != '.' && (!grey || key == 'k' || key == 'd')) {
+                    RECT r{x + dx + col, y + dy + row, x + dx + end, y + dy + row + 1};
+                    FillRect(dc, &r, brush_of(key));
+                }
+                col = end;
+            }
+        }
+    };
+    if (grey) {
+        draw(1, 1, [](char) { return colour_brush(COLOR_3DHILIGHT); });
+        draw(0, 0, [](char) { return colour_brush(COLOR_3DSHADOW); });
+        return;
+    }
+    HBRUSH brushes[8]{};
+    size_t count = 0;
+    for (const RgbInk& ink : palette)
+        if (count < std::size(brushes)) brushes[count++] = CreateSolidBrush(ink.colour);
+    draw(0, 0, [&](char key) {
+        size_t i = 0;
+        for (const RgbInk& ink : palette) {
+            if (ink.key == key && i < count) return brushes[i];
+            ++i;
+        }
+        return colour_brush(COLOR_WINDOWTEXT);
+    });
+    for (size_t i = 0; i < count; ++i)
+        DeleteObject(brushes[i]);
+    if (dither == CLR_INVALID) return;
+    HBRUSH brush = CreateSolidBrush(dither);
+    for (int row = 0; row < height; ++row) {
+        const char* line = rows[row];
+        int length = static_cast<int>(std::strlen(line));
+        for (int col = row % 2; col < length; col += 2) {
+            if (line[col] == '.') continue;
+            RECT r{x + col, y + row, x + col + 1, y + row + 1};
+            FillRect(dc, &r, brush);
+        }
+    }
+    DeleteObject(brush);
+}
+
+// k black, d dark yellow, y yellow, w white.
+const char* const folder_picture[] = {
+    "................", "................", "..ddddd.........", ".dwyyyyd........",
+    "dwyyyyyyddddddd.", "dwwwwwwwwwwwwwdk", "dwyyyyyyyyyyyydk", "dwyyyyyyyyyyyydk",
+    "dwyyyyyyyyyyyydk", "dwyyyyyyyyyyyydk", "dwyyyyyyyyyyyydk", "dwyyyyyyyyyyyydk",
+    "dwyyyyyyyyyyyydk", "dddddddddddddddk", ".kkkkkkkkkkkkkkk", "................",
+};
+
+// k black, w white, g grey.
+const char* const file_picture[] = {
+    "..kkkkkkkk......", "..kwwwwwwkk.....", "..kwwwwwwkwk....", "..kwwwwwwkwwk...",
+    "..kwwwwwwkkkkk..", "..kwwwwwwwwwgk..", "..kwwwwwwwwwgk..", "..kwwwwwwwwwgk..",
+    "..kwwwwwwwwwgk..", "..kwwwwwwwwwgk..", "..kwwwwwwwwwgk..", "..kwwwwwwwwwgk..",
+    "..kwwwwwwwwwgk..", "..kwgggggggggk..", "..kkkkkkkkkkkk..", "................",
+};
+
+// The folder with an arrow that leaves it upwards.
+const char* const up_folder_picture[] = {
+    "................", "................", "..ddddd.........", ".dwyyyyd........",
+    "dwyyyyyyddddddd.", "dwwwwwwkwwwwwwdk", "dwyyyykkkyyyyydk", "dwyyykkkkkyyyydk",
+    "dwyykkkkkkkyyydk", "dwyyyyykyyyyyydk", "dwyyyyykyyyyyydk", "dwyyyyykkkkkyydk",
+    "dwyyyyyyyyyyyydk", "dddddddddddddddk", ".kkkkkkkkkkkkkkk", "................",
+};
+
+constexpr RgbInk icon_palette[] = {
+    {'k', RGB(0, 0, 0)},     {'d', RGB(128, 128, 0)}, {'y', RGB(255, 255, 0)},
+    {'w', RGB(255, 255, 255)}, {'g', RGB(128, 128, 128)},
+};
+
+const char* const* picture_of(SmallIcon icon) {
+    return icon == SmallIcon::folder ? folder_picture : file_picture;
+}
+
+} // namespace
+
+void paint_small_icon(HDC dc, int x, int y, SmallIcon icon) {
+    paint_runs(dc, x, y, picture_of(icon), small_icon_size, icon_palette);
+}
+
+void paint_icon_row(HDC dc, const RECT& r, std::string_view text, SmallIcon icon, bool selected,
+                    bool focused) {
+    fill(dc, r, COLOR_WINDOW);
+    int icon_x = r.left + 2;
+    int icon_y = r.top + (r.bottom - r.top - small_icon_size) / 2;
+    paint_runs(dc, icon_x, icon_y, picture_of(icon), small_icon_size, icon_palette,
+               selected ? GetSysColor(COLOR_HIGHLIGHT) : CLR_INVALID);
+    SIZE extent = label_extent(dc, text, false);
+    RECT label{icon_x + small_icon_size + 2, r.top, icon_x + small_icon_size + 2 + extent.cx + 4,
+               r.bottom};
+    if (label.right > r.right) label.right = r.right;
+    if (selected) fill(dc, label, COLOR_HIGHLIGHT);
+    COLORREF old = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    paint_label(dc, RECT{label.left + 2, label.top, label.right, label.bottom}, text, Align::left,
+                true, false);
+    SetTextColor(dc, old);
+    if (focused) paint_focus_rect(dc, label);
+}
+
+void paint_up_folder_button(HDC dc, const RECT& rect, bool pressed, bool enabled, bool focused) {
+    RECT r = rect;
+    fill(dc, r, COLOR_3DFACE);
+    if (pressed) {
+        ring(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    } else {
+        ring(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
+        ring(dc, r, COLOR_3DLIGHT, COLOR_3DSHADOW);
+    }
+    int x = rect.left + (rect.right - rect.left - small_icon_size) / 2;
+    int y = rect.top + (rect.bottom - rect.top - small_icon_size) / 2;
+    if (pressed) {
+        ++x;
+        ++y;
+    }
+    paint_runs(dc, x, y, up_folder_picture, small_icon_size, icon_palette, CLR_INVALID, !enabled);
+    if (focused) {
+        RECT focus = rect;
+        InflateRect(&focus, -3, -3);
+        paint_focus_rect(dc, focus);
+    }
 }
 
 } // namespace layer::style_painter

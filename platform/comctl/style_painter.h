@@ -247,3 +247,26 @@ RECT paint_button_image(HDC dc, const RECT& area, HANDLE image, UINT type, UINT 
 void fill_dither(HDC dc, const RECT& r, COLORREF on, COLORREF off);
 
 } // namespace layer::style_painter
+
+// The Open dialog's pictures: its small folder and file icons, the rows
+// of its lists and its "Up One Level" button.
+namespace layer::style_painter {
+
+constexpr int small_icon_size = 16;
+
+enum class SmallIcon { folder, file };
+
+// A 16 x 16 icon with its top left at (x, y).
+void paint_small_icon(HDC dc, int x, int y, SmallIcon icon);
+
+// A list row: the icon at the left of `r`, then the text, which sits on
+// the highlight colour when selected and in the focus rectangle when
+// focused. The background beside the text is the window's colour.
+void paint_icon_row(HDC dc, const RECT& r, std::string_view text, SmallIcon icon, bool selected,
+                    bool focused);
+
+// A tool button showing a folder with an arrow out of it: raised, sunken
+// while pressed, the picture greyed when disabled.
+void paint_up_folder_button(HDC dc, const RECT& r, bool pressed, bool enabled, bool focused);
+
+} // namespace layer::style_painter
