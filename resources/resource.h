@@ -31,6 +31,18 @@
 #define IDS_SOUND_FILTER 19
 #define IDS_PROGRAM_FILTER 20
 
+// The event editor's captions and the labels of its first field, by
+// frequency.
+#define IDS_ADD_EVENT 30
+#define IDS_EDIT_EVENT 31
+#define IDS_COPY_EVENT 32
+#define IDS_LABEL_DATE 38
+#define IDS_LABEL_MINUTES 39
+#define IDS_LABEL_TIME 40
+#define IDS_LABEL_WEEKDAY 41
+#define IDS_LABEL_MONTH_DAY 42
+#define IDS_LABEL_PERIOD 63
+
 // The scheduler page's column captions.
 #define IDS_COLUMN_EVENTS 27
 #define IDS_COLUMN_FREQUENCY 28
@@ -108,8 +120,22 @@
 #define IDC_EVENT_DELETE 1011
 #define IDC_EVENT_LAUNCH 1012
 
+// The event editor.
+#define IDD_EVENT_EDITOR 129
+#define IDC_EDITOR_COMMAND 1007
+#define IDC_EDITOR_BROWSE 1009
+#define IDC_EDITOR_DESCRIPTION 1008
+#define IDC_EDITOR_HOT_KEY 1041
+#define IDC_EDITOR_DISABLED 1011
+#define IDC_EDITOR_FREQUENCY 1027
+#define IDC_EDITOR_FIRST_FIELD 1040
+#define IDC_EDITOR_SECOND_FIELD 1039
+#define IDC_EDITOR_FIRST_LABEL 1028
+#define IDC_EDITOR_SECOND_LABEL 1030
+
 // Menus.
 #define IDM_TRAY 102
+#define IDM_EVENT_LIST 131
 
 // Icons, bitmaps, cursors.
 #define IDI_WATCH 103
@@ -117,6 +143,11 @@
 #define IDI_CLOCK_PAGE 105
 #define IDI_SCHEDULER_PAGE 106
 #define IDB_FLAG 117
+#define IDB_EVENT_EDIT 125
+#define IDB_EVENT_COPY 126
+#define IDB_EVENT_DELETE 127
+#define IDB_EVENT_ADD 128
+#define IDB_EVENT_LAUNCH 129
 #define IDB_BAR 123
 #define IDB_BAR_PRESSED 124
 #define IDC_HAND 245

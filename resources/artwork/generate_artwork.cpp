@@ -1,7 +1,8 @@
 // Draws Dawnrig's artwork and writes it as the files the resource script
 // names: the watch icon (103), the settings pages' tab icons (104 alarm,
 // 105 chime, 106 scheduler, each at 16 and 32 pixels), the flag picture
-// of the chime page (117), the button bar at rest and pressed (123, 124)
+// of the chime page (117), the scheduler page's button glyphs (125 to
+// 129), the button bar at rest and pressed (123, 124)
 // and the pointing-hand cursor (245). Run it after changing a
 // picture: `cmake --build build --target regenerate_artwork`.
 #include <cmath>
@@ -427,6 +428,70 @@ Image FlagPicture() {
     return img;
 }
 
+// The scheduler page's button glyphs, 20 x 20 on black: black is only the
+// background, because the page maps it to the button face.
+void DrawClock(Image& img, int cx, int cy, int r) {
+    for (int y = cy - r - 2; y <= cy + r + 2; ++y)
+        for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
+            int dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+            if (d2 <= r * r) img.set(x, y, d2 > (r - 2) * (r - 2) ? Aqua : White);
+            // A dithered shadow at the lower right.
+            else if (d2 <= (r + 2) * (r + 2) && dx + dy > r / 2 && (x + y) % 2 == 0) img.set(x, y, Grey);
+        }
+    for (int i = 0; i <= r - 2; ++i) img.set(cx, cy - i, Red);         // minute hand, to 12
+    for (int i = 0; i <= (r - 2) * 2 / 3; ++i) img.set(cx + i, cy, Red); // hour hand, to 3
+}
+
+Image AddGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 13, 6, 5);
+    DrawClock(img, 8, 12, 7);
+    return img;
+}
+
+Image CopyGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 6, 6, 5);
+    DrawClock(img, 12, 12, 7);
+    return img;
+}
+
+Image EditGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 11, 9, 8);
+    // A pencil across the lower left: yellow body, red end, grey point.
+    for (int i = 0; i < 9; ++i) {
+        int x = 3 + i, y = 17 - i;
+        img.set(x, y, i < 2 ? Silver : i > 6 ? Red : Yellow);
+        img.set(x + 1, y, i > 6 ? Red : Olive);
+        img.set(x, y - 1, i < 2 ? Silver : i > 6 ? Red : Yellow);
+    }
+    return img;
+}
+
+Image DeleteGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 10, 10, 8);
+    for (int i = 2; i <= 17; ++i)
+        for (int t = 0; t < 2; ++t) {
+            img.set(i + t, i, Red);
+            img.set(19 - i - t, i, Red);
+        }
+    return img;
+}
+
+Image LaunchGlyph() {
+    Image img(20, 20, Black);
+    img.fill(8, 2, 11, 3, Maroon);
+    img.fill(9, 4, 11, 12, Maroon);
+    img.fill(9, 15, 11, 17, Maroon);
+    for (int y = 3; y <= 18; ++y)
+        if (y % 2 == 0) img.set(12, y, Grey);
+    for (int x = 10; x <= 12; ++x)
+        if (x % 2 == 0) img.set(x, 18, Grey);
+    return img;
+}
+
 const std::vector<std::string> HandCursor = {
     "     ##                         ",
     "    #..#                        ",
@@ -471,6 +536,11 @@ int main(int argc, char** argv) {
     write_ico(dir + "/chime.ico", TabIcon(ChimeRows));
     write_ico(dir + "/scheduler.ico", TabIcon(SchedulerRows));
     write_bmp(dir + "/flag.bmp", FlagPicture());
+    write_bmp(dir + "/event_add.bmp", AddGlyph());
+    write_bmp(dir + "/event_copy.bmp", CopyGlyph());
+    write_bmp(dir + "/event_edit.bmp", EditGlyph());
+    write_bmp(dir + "/event_delete.bmp", DeleteGlyph());
+    write_bmp(dir + "/event_launch.bmp", LaunchGlyph());
     write_bmp(dir + "/bar.bmp", ButtonBar(false));
     write_bmp(dir + "/bar_pressed.bmp", ButtonBar(true));
     write_cur(dir + "/hand.cur", HandCursor, 6, 0);
