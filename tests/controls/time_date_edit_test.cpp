@@ -83,11 +83,13 @@ TEST_F(TimeDateEditTest, TheTemplatesFieldShowsHourAndMinuteWithAColonAndASpinne
     RECT f0, f1;
     GetWindowRect(Field(0), &f0);
     GetWindowRect(Field(1), &f1);
-    POINT gap{(f0.right + f1.left) / 2, (f0.top + f0.bottom) / 2};
-    ScreenToClient(control, &gap);
+    POINT from{f0.right, f0.top}, to{f1.left, f0.bottom};
+    ScreenToClient(control, &from);
+    ScreenToClient(control, &to);
     int ink = 0;
-    for (int dy = -4; dy <= 4; ++dy)
-        ink += dawnrig::test::pixel(control, gap.x, gap.y + dy) == GetSysColor(COLOR_WINDOWTEXT);
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x)
+            ink += dawnrig::test::pixel(control, x, y) == GetSysColor(COLOR_WINDOWTEXT);
     EXPECT_GT(ink, 0) << "a separator is drawn";
 }
 

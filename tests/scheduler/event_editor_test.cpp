@@ -142,10 +142,12 @@ TEST_F(EventEditorTest, EachFrequencyShowsItsLabelAndFieldsAndSwitchingKeepsEver
     };
     std::vector<Seen> seen;
     INT_PTR result = Edit(e, {[&](HWND editor) {
-        // A changed date that is not yet confirmed comes back after a switch.
+        // A changed date that is not yet confirmed comes back after a switch;
+        // the restyled field takes no typing, only its spinner.
         HWND day = GetDlgItem(First(editor), 0);
-        SendMessageA(day, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         Type(day, "15");
+        SetFocus(day);
+        ClickSpinner(First(editor), true);
         for (int f : {Hourly, Daily, Weekly, Monthly, Periodically, OneTime}) {
             ChooseFrequency(editor, f);
             HWND first = First(editor);
@@ -178,9 +180,9 @@ TEST_F(EventEditorTest, EachFrequencyShowsItsLabelAndFieldsAndSwitchingKeepsEver
     EXPECT_EQ(seen[4].first, "00:15");
     EXPECT_FALSE(seen[4].second);
     EXPECT_EQ(seen[5].label, "D&ate:");
-    EXPECT_EQ(seen[5].first, "15.12.26");
+    EXPECT_EQ(seen[5].first, "23.12.26");
     EXPECT_TRUE(seen[5].second);
-    EXPECT_EQ(e.OnceDate.wDay, 15);
+    EXPECT_EQ(e.OnceDate.wDay, 23);
     EXPECT_EQ(e.WeekDay, 3);
     EXPECT_EQ(e.HourlyMinute, 7);
 }

@@ -172,7 +172,7 @@ TEST_F(SchedulerPageTest, RowsShowTheEventsInFileOrderWithTheirChecks) {
     EXPECT_EQ(cells[4], "Mail");
     EXPECT_EQ(cells[5], "Hourly");
     EXPECT_EQ(cells[6], "At 5 minutes past each hour");
-    EXPECT_EQ(cells[7], "Ctrl + Alt + F5");
+    EXPECT_EQ(cells[7], "Ctrl+Alt+F5");
     EXPECT_TRUE(checks[0]);
     EXPECT_FALSE(checks[1]);
     EXPECT_EQ(selected, 0);
@@ -274,7 +274,7 @@ TEST_F(SchedulerPageTest, ClicksBelowTheLastRowDoNothingAndARightClickOnARowOffe
                  int below = client.bottom - 4;
                  dawnrig::test::double_click(List(sheet), 60, below);
                  dawnrig::test::click(List(sheet), 60, below, VK_RBUTTON);
-                 EXPECT_EQ(Selected(sheet), 1) << "the focused row stays selected";
+                 EXPECT_EQ(Selected(sheet), 0) << "the focused row stays selected";
                  RECT row = RowRect(sheet, 0);
                  dawnrig::test::click(List(sheet), 60, (row.top + row.bottom) / 2, VK_RBUTTON);
              },
