@@ -144,7 +144,7 @@ TEST_F(SettingsDesktopTest, TheAlarmPageSetsAProgramThatTheAlarmStartsWithItsArg
     std::map<int, Point> centres = SheetCentres(0, {1005, 1007});
     fs::path out = desktop.Folder() / "alarm-args";
     fs::remove(out);
-    desktop.StartProgram("2000-01-03 09:05:00 x4");
+    desktop.StartProgram("2000-01-03 09:06:00 x4");
     XWin sheet = OpenSheetFromTheTray();
 
     ClickAt(sheet, centres, 1005); // "Execute Program"
@@ -175,7 +175,7 @@ TEST_F(SettingsDesktopTest, TheChimePageSetsEachHourWithASoundPickedInTheOpenDia
     fs::remove_all(recorded);
     WriteSound(sounds / "chime.wav");
     std::map<int, Point> centres = SheetCentres(1, {1006, 1008, 1012});
-    desktop.StartProgram("2000-01-03 09:59:00 x3", {"DAWNRIG_SOUND=record:" + recorded.string()});
+    desktop.StartProgram("2000-01-03 09:59:15 x3", {"DAWNRIG_SOUND=record:" + recorded.string()});
     XWin sheet = OpenSheetFromTheTray();
 
     ClickAt(sheet, centres, 1012); // the combo box's list drops down
