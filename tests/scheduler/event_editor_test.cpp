@@ -157,8 +157,10 @@ TEST_F(EventEditorTest, EachFrequencyShowsItsLabelAndFieldsAndSwitchingKeepsEver
             if (f == OneTime) text = FieldText(first, 0) + "." + FieldText(first, 1) + "." + FieldText(first, 2);
             seen.push_back({Text(GetDlgItem(editor, IDC_EDITOR_FIRST_LABEL)), text,
                             IsWindowVisible(Second(editor)) && IsWindowVisible(GetDlgItem(editor, IDC_EDITOR_SECOND_LABEL))});
-            if (f == Weekly)
-                dawnrig::test::save_window_png(editor, dawnrig::test::artifact_dir() + "/event-editor-weekly.png");
+            const char* names[] = {"one-time", "hourly", "daily", "weekly", "monthly", "periodically"};
+            dawnrig::test::pump();
+            dawnrig::test::save_window_png(editor,
+                                           dawnrig::test::artifact_dir() + "/event-editor-" + names[f] + ".png");
         }
         Ok(editor);
     }});
