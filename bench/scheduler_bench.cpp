@@ -9,11 +9,14 @@
 #include "scheduler/descriptions.h"
 #include "scheduler/engine.h"
 #include "scheduler/event_file.h"
+#include "frame/settings.h"
+#include "settings/settings_sheet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -118,5 +121,30 @@ void BM_FormatAllRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatAllRows)->Unit(benchmark::kMillisecond);
+
+// The settings sheet opened on the scheduler page: every row made from the
+// file and the first ones drawn; then one repaint of the visible rows.
+void BM_OpenSchedulerPage(benchmark::State& state) {
+    if (!TheScheduler().opened) return state.SkipWithError("the event file did not open");
+    double repaint_us = 0;
+    int repaints = 0;
+    for (auto _ : state) {
+        LastPage = 2;
+        dawnrig::test::when_modal_idle([&](HWND sheet) {
+            state.PauseTiming();
+            HWND list = GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), IDC_EVENT_LIST);
+            auto from = std::chrono::steady_clock::now();
+            InvalidateRect(list, nullptr, TRUE);
+            UpdateWindow(list);
+            repaint_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count();
+            ++repaints;
+            PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+            state.ResumeTiming();
+        });
+        OpenSettingsSheet(ProgramInstance, MainWindow);
+    }
+    state.counters["repaint_us"] = repaints ? repaint_us / repaints : 0;
+}
+BENCHMARK(BM_OpenSchedulerPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
