@@ -164,3 +164,59 @@ int TruncateEventFile() {
     ReloadEventTable();
     return 1;
 }
+
+namespace {
+
+int WriteWhole(HANDLE file, const void* data, DWORD size) {
+    DWORD written = 0;
+    if (!WriteFile(file, data, size, &written, nullptr)) return 0;
+    if (written != size) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return 0;
+    }
+    return 1;
+}
+
+// Header and records into a new file beside the event file, on the disk
+// before it is renamed; 0 with the last error set.
+int WriteNewEventFile(const char* path, EventRecord* const* records, int count) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    EventFileHeader header;
+    std::memcpy(header.Magic, EventFileMagic, sizeof EventFileMagic);
+    header.Reserved[0] = header.Reserved[1] = 0;
+    header.RecordCount = count;
+    int ok = WriteWhole(file, &header, HeaderSize);
+    for (int i = 0; ok && i < count; ++i) ok = WriteWhole(file, records[i], RecordSize);
+    if (ok) ok = FlushFileBuffers(file);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return ok;
+}
+
+} // namespace
+
+int ReplaceEventFile(EventRecord* const* records, int count) {
+    char path[MAX_PATH];
+    char fresh[MAX_PATH + 8];
+    if (EventFileHandle == INVALID_HANDLE_VALUE || !GetEventFilePath(path)) return 0;
+    lstrcpyA(fresh, path);
+    lstrcatA(fresh, ".new");
+    if (!WriteNewEventFile(fresh, records, count)) {
+        DWORD error = GetLastError();
+        DeleteFileA(fresh);
+        ReloadEventTable();
+        return ReportIoError(error);
+    }
+    // The open file keeps its name until the new one is whole; closing it
+    // first lets the rename replace it on every platform.
+    CloseEventFile();
+    int ok = MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD error = GetLastError();
+    if (!ok) DeleteFileA(fresh);
+    int reopened = OpenEventFile();
+    if (!ok) return ReportIoError(error);
+    return reopened;
+}

@@ -91,3 +91,7 @@ int ReadEventRecord(int index, EventRecord* record);
 // At RecordCount appends; 0 without a message above it.
 int WriteEventRecord(int index, const EventRecord* record);
 int TruncateEventFile();
+// Replaces the whole file with `count` records, in order, through a new
+// file that takes the old one's name only once it is complete: a failure
+// leaves the old records as they were. The table is reloaded either way.
+int ReplaceEventFile(EventRecord* const* records, int count);

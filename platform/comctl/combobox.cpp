@@ -596,6 +596,14 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     ComboBox* combo = object_of(hwnd);
     if (msg == WM_NCCREATE && combo == nullptr) {
         SetWindowLongPtrA(hwnd, object_slot, reinterpret_cast<LONG_PTR>(new ComboBox(hwnd)));
+        // The scroll bar a template gives belongs to the dropped list, which
+        // always has one; the field itself shows none.
+        LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+        if (style & (WS_VSCROLL | WS_HSCROLL)) {
+            SetWindowLongA(hwnd, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
     if (combo == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);

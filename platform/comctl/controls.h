@@ -6,8 +6,14 @@ namespace layer::controls {
 
 void register_static_class();
 void register_button_class();
-void register_edit_class();
+void register_updown_class();
+void register_hotkey_class();
 void register_listbox_classes(); // "ListBox" and the combo boxes' "ComboLBox"
 void register_combobox_class();
+void register_header_class();
+void register_list_view_class();
+void register_tab_control_class();
+void register_scrollbar_class();
+void register_edit_class();
 
 } // namespace layer::controls

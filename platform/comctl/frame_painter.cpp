@@ -40,14 +40,18 @@ void draw_rings(HDC dc, RECT& r, const int (&rings)[2][2]) {
 
 // A glyph as rows of '#' for its pixels.
 template <size_t N>
-void draw_glyph(HDC dc, int x, int y, const char* const (&rows)[N], int colour) {
+void draw_glyph(HDC dc, int x, int y, const char* const (&rows)[N], HBRUSH brush) {
     for (size_t row = 0; row < N; ++row)
         for (int col = 0; rows[row][col] != 0; ++col)
-            if (rows[row][col] == '#')
-                fill(dc,
-                     RECT{x + col, y + static_cast<int>(row), x + col + 1,
-                          y + static_cast<int>(row) + 1},
-                     colour);
+            if (rows[row][col] == '#') {
+                RECT pixel{x + col, y + static_cast<int>(row), x + col + 1,
+                           y + static_cast<int>(row) + 1};
+                FillRect(dc, &pixel, brush);
+            }
+}
+template <size_t N>
+void draw_glyph(HDC dc, int x, int y, const char* const (&rows)[N], int colour) {
+    draw_glyph(dc, x, y, rows, colour_brush(colour));
 }
 
 const char* const close_glyph[] = {
@@ -65,6 +69,9 @@ const char* const restore_glyph[] = {
     "..######", "..######", "..#....#", "######.#", "######.#",
     "#....###", "#....#..", "#....#..", "######..",
 };
+const char* const help_glyph[] = {
+    ".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..", "..##..",
+};
 const char* const check_glyph[] = {
     "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#....",
 };
@@ -73,6 +80,9 @@ const char* const radio_glyph[] = {
 };
 const char* const arrow_glyph[] = {
     "#...", "##..", "###.", "####", "###.", "##..", "#...",
+};
+const char* const arrow_left_glyph[] = {
+    "...#", "..##", ".###", "####", ".###", "..##", "...#",
 };
 
 // A row's label or accelerator at `x`, vertically centred in the row.
@@ -172,6 +182,7 @@ void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph glyph, bool pressed
             break;
         case CaptionGlyph::maximize: place(maximize_glyph, 9, 9, colour, offset); break;
         case CaptionGlyph::restore: place(restore_glyph, 8, 9, colour, offset); break;
+        case CaptionGlyph::help: place(help_glyph, 6, 9, colour, offset); break;
         }
     };
     if (disabled) {
@@ -179,6 +190,16 @@ void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph glyph, bool pressed
         paint(COLOR_3DSHADOW, 0);
     } else {
         paint(COLOR_BTNTEXT, 0);
+    }
+}
+
+void draw_menu_mark(HDC dc, const RECT& r, MenuMark mark, HBRUSH colour) {
+    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    switch (mark) {
+    case MenuMark::check: draw_glyph(dc, x - 3, y - 3, check_glyph, colour); break;
+    case MenuMark::bullet: draw_glyph(dc, x - 3, y - 3, radio_glyph, colour); break;
+    case MenuMark::arrow: draw_glyph(dc, x - 2, y - 3, arrow_glyph, colour); break;
+    case MenuMark::arrow_left: draw_glyph(dc, x - 2, y - 3, arrow_left_glyph, colour); break;
     }
 }
 

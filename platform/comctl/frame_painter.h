@@ -29,10 +29,15 @@ void fill(HDC dc, const RECT& r, int colour_index);
 void draw_caption_bar(HDC dc, const RECT& bar, bool active, std::string_view title, int title_left,
                       int title_right);
 
-enum class CaptionGlyph { close, minimize, maximize, restore };
+enum class CaptionGlyph { close, minimize, maximize, restore, help };
 // A caption button (SM_CXSIZE - 2 by SM_CYSIZE - 4): raised, or sunken
 // with its glyph moved down and right; a disabled glyph is embossed.
 void draw_caption_button(HDC dc, const RECT& r, CaptionGlyph glyph, bool pressed, bool disabled);
+
+// The marks of menu rows (DFC_MENU too): a tick, a dot, a submenu arrow
+// pointing right (or left), centred in `r`.
+enum class MenuMark { check, bullet, arrow, arrow_left };
+void draw_menu_mark(HDC dc, const RECT& r, MenuMark mark, HBRUSH brush);
 
 // Popup menus.
 struct MenuRow {

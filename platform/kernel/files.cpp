@@ -418,3 +418,57 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
     v.by_address.erase(it);
     return TRUE;
 }
+
+BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+    auto f = file_of(hFile);
+    if (!f) return FALSE;
+    if (!f->can_write) return fail(ERROR_ACCESS_DENIED);
+    if (faults::fails("FlushFileBuffers")) return FALSE;
+    if (fsync(f->fd) != 0) return fail(error_of(errno));
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
+    if (faults::fails("DeleteFileA")) return FALSE;
+    if (lpFileName == nullptr || *lpFileName == 0) return fail(ERROR_PATH_NOT_FOUND);
+    struct stat st;
+    if (lstat(lpFileName, &st) == 0 && S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (unlink(lpFileName) != 0) return fail(errno == ENOENT ? not_found_error(lpFileName) : error_of(errno));
+    return TRUE;
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+    if (faults::fails("MoveFileExA")) return FALSE;
+    if (lpExistingFileName == nullptr || lpNewFileName == nullptr || *lpExistingFileName == 0 ||
+        *lpNewFileName == 0)
+        return fail(ERROR_PATH_NOT_FOUND);
+    if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return fail(ERROR_INVALID_PARAMETER);
+    struct stat st;
+    if (lstat(lpExistingFileName, &st) != 0) return fail(not_found_error(lpExistingFileName));
+    if (dwFlags & MOVEFILE_REPLACE_EXISTING) {
+        struct stat target;
+        if (lstat(lpNewFileName, &target) == 0 && S_ISDIR(target.st_mode)) return fail(ERROR_ACCESS_DENIED);
+        if (rename(lpExistingFileName, lpNewFileName) != 0) return fail(error_of(errno));
+    } else {
+        // Without replacing: a link that fails on an existing name, then
+        // the old name goes.
+        if (link(lpExistingFileName, lpNewFileName) != 0)
+            return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_of(errno));
+        unlink(lpExistingFileName);
+    }
+    if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+        std::string target = lpNewFileName;
+        auto slash = target.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+    }
+    return TRUE;
+}
+
+BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+    return MoveFileExA(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
+}

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "open_dialogs.h"
 #include "processes.h"
 #include "faults.h"
 #include "hotkeys.h"
-#include "open_dialogs.h"
+#include "list_views.h"
 #include "zoned_clock.h"
 #include "sounds.h"
 #include "worker_threads.h"
+#include "mouse_wheel.h"
 #include "clipboard.h"
 
 namespace dawnrig::test {

@@ -1,6 +1,7 @@
 // DefWindowProcA: the default answer to every message.
 #include "user/menus.h"
 #include "user/nonclient.h"
+#include "user/scroll_bars.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ LRESULT on_window_pos_changed(HWND hwnd, const WINDOWPOS* pos) {
     if (!w) return 0;
     if (!(pos->flags & SWP_NOMOVE))
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->insets.left, w->rect.top + w->insets.top));
-    if (!(pos->flags & SWP_NOSIZE)) {
+    if (!(pos->flags & swp_no_client_size)) {
         RECT c = w->client_rect();
         SendMessageA(hwnd, WM_SIZE, IsIconic(hwnd) ? 1 : 0, MAKELPARAM(c.right, c.bottom));
     }
@@ -80,6 +81,8 @@ LRESULT on_nc_left_button_down(HWND hwnd, WPARAM hit, LPARAM lp) {
     switch (hit) {
     case HTCAPTION: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp); break;
     case HTSYSMENU: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lp); break;
+    case HTVSCROLL: SendMessageA(hwnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lp); break;
+    case HTHSCROLL: SendMessageA(hwnd, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lp); break;
     case HTCLOSE:
     case HTMINBUTTON:
     case HTMAXBUTTON: {
@@ -94,8 +97,10 @@ LRESULT on_nc_left_button_down(HWND hwnd, WPARAM hit, LPARAM lp) {
 }
 
 LRESULT on_nc_left_button_double_click(HWND hwnd, WPARAM hit, LPARAM lp) {
-    // Quick presses on a caption button each count as a press.
-    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) return on_nc_left_button_down(hwnd, hit, lp);
+    // Quick presses on a caption button or a scroll bar each count as a press.
+    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTVSCROLL ||
+        hit == HTHSCROLL)
+        return on_nc_left_button_down(hwnd, hit, lp);
     DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     if (hit == HTSYSMENU) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
     else if (hit == HTCAPTION && (style & WS_MAXIMIZEBOX))
@@ -103,8 +108,9 @@ LRESULT on_nc_left_button_double_click(HWND hwnd, WPARAM hit, LPARAM lp) {
     return 0;
 }
 
-LRESULT on_context_menu(const WindowPtr& w, LPARAM lp) {
-    if (w->is_child()) return SendMessageA(w->parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), lp);
+// Up the parents, still naming the window that was clicked.
+LRESULT on_context_menu(const WindowPtr& w, WPARAM clicked, LPARAM lp) {
+    if (w->is_child()) return SendMessageA(w->parent, WM_CONTEXTMENU, clicked, lp);
     POINT at = point_of(lp);
     LRESULT hit = nonclient::hit_test(w->handle, at);
     if (hit == HTCAPTION || hit == HTSYSMENU) menus::open_system_menu(w->handle, at, false, false);
@@ -127,6 +133,8 @@ LRESULT on_system_command(HWND hwnd, WPARAM wp, LPARAM lp) {
         nonclient::move_loop(hwnd, start, by_mouse);
         break;
     }
+    case SC_VSCROLL: scroll_bars::press(hwnd, SB_VERT, point_of(lp)); break;
+    case SC_HSCROLL: scroll_bars::press(hwnd, SB_HORZ, point_of(lp)); break;
     case SC_MOUSEMENU:
         menus::open_system_menu(hwnd, nonclient::system_menu_point(hwnd), false, (wp & 0x000F) == HTSYSMENU);
         break;
@@ -143,9 +151,30 @@ LRESULT on_system_character(const WindowPtr& w, WPARAM ch) {
     return 0;
 }
 
+// The context menu asked for from the keyboard: its point is (-1, -1).
+constexpr LPARAM keyboard_point = static_cast<LPARAM>(0xFFFFFFFF);
+
 LRESULT on_system_key_down(const WindowPtr& w, WPARAM vk, LPARAM lp) {
     bool alt = (lp & (1L << 29)) != 0;
     if (vk == VK_F4 && alt) PostMessageA(top_level_window(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (vk == VK_F10 && !alt && GetKeyState(VK_SHIFT) < 0)
+        SendMessageA(w->handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), keyboard_point);
+    return 0;
+}
+
+// The Applications key asks for the context menu as it comes up.
+LRESULT on_key_up(const WindowPtr& w, WPARAM vk) {
+    if (vk == VK_APPS)
+        SendMessageA(w->handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), keyboard_point);
+    return 0;
+}
+
+// A right click in the client area asks for the context menu at the
+// mouse, in screen coordinates.
+LRESULT on_right_button_up(HWND hwnd, LPARAM lp) {
+    POINT at = point_of(lp);
+    ClientToScreen(hwnd, &at);
+    SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
     return 0;
 }
 
@@ -207,7 +236,10 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCRBUTTONUP:
         SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), lParam);
         return 0;
-    case WM_CONTEXTMENU: return on_context_menu(w, lParam);
+    case WM_CONTEXTMENU: return on_context_menu(w, wParam, lParam);
+    case WM_RBUTTONUP: return on_right_button_up(hWnd, lParam);
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return on_key_up(w, wParam);
     case WM_SYSCOMMAND: return on_system_command(hWnd, wParam, lParam);
     case WM_SYSCHAR: return on_system_character(w, wParam);
     case WM_SYSKEYDOWN: return on_system_key_down(w, wParam, lParam);
@@ -216,6 +248,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         menus::forget_system_menu(hWnd);
         nonclient::forget(hWnd);
+        scroll_bars::forget(hWnd);
         return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
@@ -232,6 +265,8 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hWnd)) SetFocus(hWnd);
         return 0;
     case WM_SETCURSOR: return on_set_cursor(w, reinterpret_cast<HWND>(wParam), LOWORD(lParam));
+    // A wheel turned over a window that has no use for it moves its parent.
+    case WM_MOUSEWHEEL: return w->is_child() ? SendMessageA(w->parent, Msg, wParam, lParam) : 0;
     }
     return 0;
 }

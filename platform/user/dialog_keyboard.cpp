@@ -8,6 +8,7 @@
 
 #include "user/window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <strings.h>
 
@@ -65,8 +66,12 @@ HWND find_mnemonic(HWND dialog, HWND focus, char ch) {
     return nullptr;
 }
 
+// A button tells its own parent: a page, or a window of controls, rather
+// than the dialog around them.
 void command(HWND dialog, int id, HWND control) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    HWND parent = control != nullptr ? GetParent(control) : nullptr;
+    SendMessageA(parent != nullptr ? parent : dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control));
 }
 
 // A label hands its mnemonic on to the control after it; a push button is
@@ -103,10 +108,14 @@ void press_default(HWND dialog, HWND focus, LRESULT focus_code) {
     command(dialog, id, control);
 }
 
-// In a group of radio buttons the checked one stands for the group.
-HWND checked_radio(HWND dialog, HWND control) {
+// Tab comes into a group of radio buttons at the checked one; within the
+// group (whose members may be other controls too) it goes its own way.
+HWND checked_radio(HWND dialog, HWND from, HWND control) {
     if (!(dialog_code(control, nullptr) & DLGC_RADIOBUTTON)) return control;
-    for (HWND c : group_of(dialog, control))
+    std::vector<HWND> group = group_of(dialog, control);
+    if (from != nullptr && std::find(group.begin(), group.end(), from) != group.end())
+        return control;
+    for (HWND c : group)
         if ((dialog_code(c, nullptr) & DLGC_RADIOBUTTON) &&
             SendMessageA(c, BM_GETCHECK, 0, 0) == BST_CHECKED && is_reachable(dialog, c))
             return c;
@@ -122,7 +131,7 @@ bool key_down(HWND dialog, const MSG& msg) {
         if (code & DLGC_WANTTAB) return false;
         bool back = GetKeyState(VK_SHIFT) < 0;
         HWND next = GetNextDlgTabItem(dialog, focus, back);
-        if (next != nullptr) set_focus(dialog, checked_radio(dialog, next));
+        if (next != nullptr) set_focus(dialog, checked_radio(dialog, focus, next));
         return true;
     }
     case VK_LEFT:
@@ -132,10 +141,20 @@ bool key_down(HWND dialog, const MSG& msg) {
         if (code & DLGC_WANTARROWS) return false;
         if (focus == nullptr) return true;
         bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
+        // Labels and group boxes take no focus from the keyboard.
         HWND next = GetNextDlgGroupItem(dialog, focus, back);
+        for (int tries = 0; next != nullptr && next != focus && tries < 1000; ++tries) {
+            if (!(dialog_code(next, nullptr) & DLGC_STATIC)) break;
+            next = GetNextDlgGroupItem(dialog, next, back);
+        }
         if (next != nullptr && next != focus) {
             set_focus(dialog, next);
-            if (dialog_code(next, nullptr) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+            // An automatic radio button that is already the choice is
+            // left as it is; any other radio button is clicked.
+            bool chosen = (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+                          SendMessageA(next, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            if ((dialog_code(next, nullptr) & DLGC_RADIOBUTTON) && !chosen)
+                SendMessageA(next, BM_CLICK, 0, 0);
         }
         return true;
     }
@@ -173,6 +192,8 @@ using namespace layer::dialogs;
 BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
     if (lpMsg == nullptr || hDlg == nullptr || !IsWindow(hDlg)) return FALSE;
     if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) return FALSE;
+    StatePtr st = state_of(hDlg);
+    if (st && st->keyboard && st->keyboard(*lpMsg)) return TRUE;
     bool used = false;
     switch (lpMsg->message) {
     case WM_KEYDOWN: used = key_down(hDlg, *lpMsg); break;

@@ -1,6 +1,10 @@
 // The order of a dialog's controls: creation order is tab order; Tab goes
 // over WS_TABSTOP controls, the arrow keys within a WS_GROUP group, both
-// wrapping around and passing over hidden and disabled controls.
+// wrapping around and passing over hidden and disabled controls. The
+// children of a WS_EX_CONTROLPARENT window stand in its place, so Tab goes
+// into it and out again; a nested dialog (a property page, a DS_CONTROL
+// dialog) keeps its groups to itself, so that its first group needs no
+// WS_GROUP to end at the page's edge.
 #include "user/dialogs.h"
 
 #include "user/window.h"
@@ -71,8 +75,19 @@ bool is_reachable(HWND dialog, HWND control) {
     return control != nullptr && control != dialog;
 }
 
+// The dialog whose controls a control's group is found among: the
+// innermost dialog between it and `dialog`.
+HWND group_scope(HWND dialog, HWND control) {
+    std::lock_guard lock(window_lock());
+    for (WindowPtr w = find_window(control); w && w->is_child(); w = find_window(w->parent)) {
+        if (w->parent == dialog) break;
+        if (state_of(w->parent)) return w->parent;
+    }
+    return dialog;
+}
+
 std::vector<HWND> group_of(HWND dialog, HWND control) {
-    std::vector<HWND> list = controls_of(dialog);
+    std::vector<HWND> list = controls_of(group_scope(dialog, control));
     int i = index_in(list, control);
     if (i < 0) return {};
     int start = i;

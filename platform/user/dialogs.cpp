@@ -241,7 +241,13 @@ HWND create_dialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLG
     if (!IsWindow(hwnd)) return nullptr;
     if (focus_first) {
         first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
-        if (first != nullptr) set_focus(hwnd, first);
+        // A page made hidden, as a property sheet makes its pages, only
+        // remembers its first control: the focus stays where it is.
+        bool hidden_page = (t.style & DS_CONTROL) && !(t.style & WS_VISIBLE);
+        if (first != nullptr && hidden_page)
+            st->saved_focus = first;
+        else if (first != nullptr)
+            set_focus(hwnd, first);
     } else {
         // The procedure chose the focus itself.
         save_focus(hwnd);

@@ -28,6 +28,9 @@ struct DialogState {
     INT_PTR result = 0;
     std::atomic<bool> ended = false; // set after result
     HWND disabled_owner = nullptr;   // re-enabled by EndDialog
+    // Keys of the dialog's own, seen before the dialog manager's (a
+    // property sheet's Ctrl+Tab); true when it used the message.
+    std::function<bool(const MSG&)> keyboard;
 };
 
 using StatePtr = std::shared_ptr<DialogState>;

@@ -192,18 +192,24 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     return height;
 }
 
-// The dotted rectangle of the keyboard focus, one pixel on, one off.
+// The dotted rectangle of the keyboard focus, one pixel on, one off. It
+// inverts what it crosses, so drawing it twice takes it away again, as
+// owners that remove the focus with a second call expect.
 BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
     if (hDC == nullptr || lprc == nullptr) return FALSE;
     const RECT& r = *lprc;
-    COLORREF colour = GetSysColor(COLOR_BTNTEXT);
+    if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+    auto invert = [hDC](int x, int y) {
+        COLORREF c = GetPixel(hDC, x, y);
+        if (c != CLR_INVALID) SetPixel(hDC, x, y, c ^ 0x00FFFFFF);
+    };
     for (int x = r.left; x < r.right; x += 2) {
-        SetPixel(hDC, x, r.top, colour);
-        SetPixel(hDC, x, r.bottom - 1, colour);
+        invert(x, r.top);
+        if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
     }
-    for (int y = r.top; y < r.bottom; y += 2) {
-        SetPixel(hDC, r.left, y, colour);
-        SetPixel(hDC, r.right - 1, y, colour);
+    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+        invert(r.left, y);
+        if (r.right - 1 > r.left) invert(r.right - 1, y);
     }
     return TRUE;
 }

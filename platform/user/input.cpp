@@ -214,6 +214,14 @@ bool cook_key(MSG& msg) {
     return true;
 }
 
+bool cook_wheel(MSG& msg) {
+    QueuePtr q = current_queue();
+    HWND target = q->focus != nullptr ? q->focus : q->active;
+    if (target == nullptr || !IsWindow(target)) return false;
+    msg.hwnd = target;
+    return true;
+}
+
 // The thread's own view of the keyboard and of the focus.
 QueuePtr queue_of_window(HWND hwnd) {
     WindowPtr w = find_window(hwnd);
@@ -268,6 +276,25 @@ void mouse_event(UINT message, POINT screen, WPARAM buttons) {
     post_raw(target, message, buttons, screen);
 }
 
+void wheel_event(POINT screen, int delta, WPARAM keys) {
+    Global& g = global();
+    HWND foreground;
+    {
+        std::lock_guard lock(g.mutex);
+        g.cursor = screen;
+        foreground = g.foreground;
+    }
+    QueuePtr q = foreground != nullptr ? queue_of_window(foreground) : nullptr;
+    if (!q) return;
+    WPARAM wp = MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta)));
+    {
+        std::lock_guard lock(q->mutex);
+        q->input.push_back(MSG{nullptr, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y),
+                               GetTickCount(), screen});
+    }
+    wake_queue(q);
+}
+
 void key_event(UINT vk, bool down) {
     Global& g = global();
     HWND foreground;
@@ -300,6 +327,7 @@ void key_event(UINT vk, bool down) {
 bool cook(MSG& msg) {
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) return cook_mouse(msg);
     if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP) return cook_key(msg);
+    if (msg.message == WM_MOUSEWHEEL) return cook_wheel(msg);
     return true;
 }
 

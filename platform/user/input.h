@@ -12,6 +12,11 @@ namespace layer::input {
 // (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...), buttons the MK_ state with it.
 void mouse_event(UINT message, POINT screen, WPARAM buttons);
 
+// A turn of the mouse wheel at a screen point by `delta` (WHEEL_DELTA a
+// notch, forward positive), with the MK_ state of the buttons and keys.
+// It goes to the focus window of the foreground window's thread.
+void wheel_event(POINT screen, int delta, WPARAM keys);
+
 // A key going down or up, by virtual-key code.
 void key_event(UINT vk, bool down);
 

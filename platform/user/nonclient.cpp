@@ -11,6 +11,7 @@
 #include "user/menus.h"
 #include "user/modal_loop.h"
 #include "user/queue.h"
+#include "user/scroll_bars.h"
 #include "user/window.h"
 
 #include <cstdio>
@@ -59,19 +60,9 @@ template <typename Change> void change_state(HWND hwnd, Change change) {
     change(s.states[hwnd]);
 }
 
-// The frame is repainted at the next WM_PAINT, client area untouched.
-void invalidate_frame(HWND hwnd) {
-    WindowPtr w = find_window(hwnd);
-    if (!w) return;
-    std::lock_guard lock(window_lock());
-    w->needs_ncpaint = true;
-    w->needs_paint = true;
-    if (w->thread_id != current_thread_id()) wake_queue(w->queue);
-}
-
 // The frame's border inside the window rectangle, before the caption.
 RECT inside_border(DWORD style, DWORD ex_style, int width, int height) {
-    RECT in = nonclient_insets(style, ex_style);
+    RECT in = nonclient::frame_insets(style, ex_style);
     int caption = 0;
     if (has_caption(style))
         caption = GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
@@ -140,7 +131,7 @@ RECT to_screen(HWND hwnd, RECT r) {
 
 } // namespace
 
-RECT nonclient_insets(DWORD style, DWORD ex_style) {
+RECT nonclient::frame_insets(DWORD style, DWORD ex_style) {
     int border = 0;
     if (has_dialog_frame(style, ex_style))
         border = GetSystemMetrics(SM_CXDLGFRAME);
@@ -153,6 +144,13 @@ RECT nonclient_insets(DWORD style, DWORD ex_style) {
     RECT r{border, border, border, border};
     if (has_caption(style))
         r.top += GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    return r;
+}
+
+RECT nonclient_insets(DWORD style, DWORD ex_style) {
+    RECT r = nonclient::frame_insets(style, ex_style);
+    if (style & WS_VSCROLL) r.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return r;
 }
 
@@ -184,6 +182,7 @@ void draw_nonclient(HWND hwnd) {
     }
     if (ex_style & WS_EX_CLIENTEDGE) frame::draw_sunken_edge(dc, r);
     if (ex_style & WS_EX_STATICEDGE) frame::draw_thin_sunken_edge(dc, r);
+    if (style & (WS_VSCROLL | WS_HSCROLL)) scroll_bars::paint(hwnd, dc);
     if (has_caption(style)) {
         nonclient::Geometry g = nonclient::geometry_of(hwnd);
         draw_caption(dc, hwnd, w, g);
@@ -196,6 +195,15 @@ void draw_nonclient(HWND hwnd) {
 } // namespace layer
 
 namespace layer::nonclient {
+
+void invalidate_frame(HWND hwnd) {
+    WindowPtr w = find_window(hwnd);
+    if (!w) return;
+    std::lock_guard lock(window_lock());
+    w->needs_ncpaint = true;
+    w->needs_paint = true;
+    if (w->thread_id != current_thread_id()) wake_queue(w->queue);
+}
 
 Geometry geometry_of(HWND hwnd) {
     Geometry g;
@@ -246,6 +254,7 @@ LRESULT hit_test(HWND hwnd, POINT screen) {
     RECT c = w->client_rect();
     if (PtInRect(&c, client)) return HTCLIENT;
     POINT p{screen.x - wr.left, screen.y - wr.top};
+    if (LRESULT bar = scroll_bars::hit_test(hwnd, p); bar != HTNOWHERE) return bar;
     Geometry g = geometry_of(hwnd);
     RECT caption{g.bar.left, g.bar.top, g.bar.right, g.bar.bottom + 1};
     if (!IsRectEmpty(&g.bar) && PtInRect(&caption, p)) {
@@ -392,7 +401,8 @@ bool track_button(HWND hwnd, LRESULT hit) {
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
     if (lpRect == nullptr) return FALSE;
-    RECT in = layer::nonclient_insets(dwStyle, dwExStyle);
+    // As on the platform, the scroll bars are not counted.
+    RECT in = layer::nonclient::frame_insets(dwStyle, dwExStyle);
     lpRect->left -= in.left;
     lpRect->top -= in.top + (bMenu ? GetSystemMetrics(SM_CYMENU) : 0);
     lpRect->right += in.right;

@@ -22,6 +22,14 @@ struct Geometry {
 };
 Geometry geometry_of(HWND hwnd);
 
+// The frame's thickness on each side without the scroll bars: borders,
+// edges and the caption (nonclient_insets adds the bars shown).
+RECT frame_insets(DWORD style, DWORD ex_style);
+
+// The frame is to be painted again at the next WM_PAINT, the client area
+// left alone.
+void invalidate_frame(HWND hwnd);
+
 // WM_NCHITTEST's answer for a screen point.
 LRESULT hit_test(HWND hwnd, POINT screen);
 

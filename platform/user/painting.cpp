@@ -47,11 +47,25 @@ void subtract(std::vector<RECT>& rects, const RECT& cut) {
 }
 
 // The surface rectangles a DC of `w` may draw in, limited to `area` (surface
-// coordinates); children are cut out when the window asks for it.
+// coordinates); children, and the siblings above a child, are cut out when
+// the window asks for it.
 std::vector<RECT> clip_for(const WindowPtr& w, const RECT& area) {
     std::vector<RECT> rects;
     RECT r;
     if (IntersectRect(&r, &area, &area)) rects.push_back(r);
+    if ((w->style & WS_CLIPSIBLINGS) && w->is_child()) {
+        if (WindowPtr parent = find_window(w->parent)) {
+            POINT origin = client_origin_on_surface(parent);
+            for (HWND c : parent->children) {
+                if (c == w->handle) break; // the rest lie beneath
+                WindowPtr sibling = find_window(c);
+                if (!sibling || (sibling->style & WS_VISIBLE) == 0) continue;
+                RECT sr = sibling->rect;
+                OffsetRect(&sr, origin.x, origin.y);
+                subtract(rects, sr);
+            }
+        }
+    }
     if (w->style & WS_CLIPCHILDREN) {
         POINT origin = client_origin_on_surface(w);
         for (HWND c : w->children) {

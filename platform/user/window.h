@@ -97,8 +97,14 @@ std::shared_ptr<WindowClass> find_class(LPCSTR name, HINSTANCE instance);
 ATOM register_system_class(const WNDCLASSEXA& wc);
 void register_system_classes(); // once, at first use of the class table
 
-// Non-client metrics of a style.
+// Non-client metrics of a style: the frame and the scroll bars shown.
 RECT nonclient_insets(DWORD style, DWORD ex_style);
+
+// In WM_WINDOWPOSCHANGED's flags, as the platform's own flag: the client
+// area kept its size (DefWindowProcA then sends no WM_SIZE). A frame that
+// changes (a scroll bar shown) resizes the client area of a window that
+// keeps its size.
+constexpr UINT swp_no_client_size = 0x0800;
 
 // Painting.
 void invalidate_window(const WindowPtr& w, const RECT* client_rect, bool erase, bool children);

@@ -637,6 +637,8 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
         std::lock_guard lock(window_lock());
         if (bEnable) w->style &= ~WS_DISABLED;
         else w->style |= WS_DISABLED;
+        // Its scroll bars grey with it.
+        if (w->style & (WS_VSCROLL | WS_HSCROLL)) w->needs_ncpaint = w->needs_paint = true;
     }
     SendMessageA(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return was_disabled ? TRUE : FALSE;
@@ -720,10 +722,11 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     SendMessageA(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (!IsWindow(hWnd)) return FALSE;
     bool top = !w->is_child();
-    bool moved = false, sized = false;
+    bool moved = false, sized = false, client_sized = false;
     {
         std::lock_guard lock(window_lock());
         RECT old = w->rect;
+        RECT old_client = w->client_rect();
         RECT fresh{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
         moved = fresh.left != old.left || fresh.top != old.top;
         sized = (fresh.right - fresh.left) != (old.right - old.left) ||
@@ -747,6 +750,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
             }
         }
         w->rect = fresh;
+        RECT new_client = w->client_rect();
+        client_sized = !EqualRect(&old_client, &new_client);
         bool redraw = !(uFlags & SWP_NOREDRAW);
         if (top) {
             if (sized) {
@@ -773,6 +778,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
         pos.cy = w->height();
         if (!moved) pos.flags |= SWP_NOMOVE;
         if (!sized) pos.flags |= SWP_NOSIZE;
+        if (!client_sized) pos.flags |= swp_no_client_size;
     }
     SendMessageA(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;

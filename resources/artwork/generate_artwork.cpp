@@ -1,12 +1,17 @@
 // Draws Dawnrig's artwork and writes it as the files the resource script
-// names: the watch icon (103), the button bar at rest and pressed (123,
-// 124) and the pointing-hand cursor (245). Run it after changing a
+// names: the watch icon (103), the settings pages' tab icons (104 alarm,
+// 105 chime, 106 scheduler, each at 16 and 32 pixels), the flag picture
+// of the chime page (117), the scheduler page's button glyphs (125 to
+// 129), the button bar at rest and pressed (123, 124)
+// and the pointing-hand cursor (245). Run it after changing a
 // picture: `cmake --build build --target regenerate_artwork`.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,21 +109,26 @@ void write_bmp(const std::string& path, const Image& img) {
     write_file(path, out);
 }
 
-void write_ico(const std::string& path, const Image& img) {
-    std::vector<uint8_t> dib = dib4(img, true);
+void write_ico(const std::string& path, const std::vector<Image>& images) {
+    std::vector<std::vector<uint8_t>> dibs;
+    for (const Image& img : images) dibs.push_back(dib4(img, true));
     std::vector<uint8_t> out;
     put16(out, 0);
     put16(out, 1); // icon
-    put16(out, 1);
-    out.push_back(img.width);
-    out.push_back(img.height);
-    out.push_back(16);
-    out.push_back(0);
-    put16(out, 1);
-    put16(out, 4);
-    put32(out, dib.size());
-    put32(out, 22);
-    out.insert(out.end(), dib.begin(), dib.end());
+    put16(out, static_cast<uint32_t>(images.size()));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(images[i].width);
+        out.push_back(images[i].height);
+        out.push_back(16);
+        out.push_back(0);
+        put16(out, 1);
+        put16(out, 4);
+        put32(out, dibs[i].size());
+        put32(out, offset);
+        offset += static_cast<uint32_t>(dibs[i].size());
+    }
+    for (const auto& dib : dibs) out.insert(out.end(), dib.begin(), dib.end());
     write_file(path, out);
 }
 
@@ -183,6 +193,10 @@ const Letter Letters[] = {
     {'L', {"##     ", "##     ", "##     ", "##     ", "##     ", "##     ", "##     ", "##     ", "##     ", "#######"}},
     {'R', {"###### ", "##   ##", "##   ##", "##   ##", "###### ", "## ##  ", "##  ## ", "##  ## ", "##   ##", "##   ##"}},
     {'M', {"##   ##", "### ###", "#######", "## # ##", "## # ##", "##   ##", "##   ##", "##   ##", "##   ##", "##   ##"}},
+    {'W', {"##   ##", "##   ##", "##   ##", "##   ##", "##   ##", "## # ##", "## # ##", "#######", "### ###", "##   ##"}},
+    {'N', {"##   ##", "###  ##", "###  ##", "#### ##", "## ####", "##  ###", "##  ###", "##   ##", "##   ##", "##   ##"}},
+    {'I', {" ##### ", "  ###  ", "  ###  ", "  ###  ", "  ###  ", "  ###  ", "  ###  ", "  ###  ", "  ###  ", " ##### "}},
+    {'G', {" ##### ", "##   ##", "##     ", "##     ", "##     ", "##  ###", "##   ##", "##   ##", "##   ##", " ##### "}},
 };
 
 const Letter& LetterOf(char c) {
@@ -273,6 +287,211 @@ Image WatchIcon() {
     return img;
 }
 
+// An icon drawn from rows of characters, one per pixel; ' ' is
+// transparent. Scaled up by whole pixels for the larger sizes.
+Image IconFromRows(const std::vector<std::string>& rows, int scale,
+                   const std::vector<std::pair<char, uint8_t>>& key) {
+    int n = static_cast<int>(rows.size());
+    Image img(n * scale, n * scale, Black);
+    for (int y = 0; y < n * scale; ++y) {
+        for (int x = 0; x < n * scale; ++x) {
+            char c = rows[y / scale][x / scale];
+            bool found = false;
+            for (auto [k, colour] : key)
+                if (k == c) {
+                    img.set(x, y, colour);
+                    found = true;
+                }
+            img.transparent[y * img.width + x] = !found;
+        }
+    }
+    return img;
+}
+
+// 104: an alarm bell.
+const std::vector<std::string> BellRows = {
+    "       ##       ",
+    "      #yy#      ",
+    "     #yyyy#     ",
+    "    #yWyyyy#    ",
+    "    #yWyyyy#    ",
+    "   #yWyyyyyo#   ",
+    "   #yWyyyyyo#   ",
+    "   #yWyyyyyo#   ",
+    "  #yWyyyyyyyo#  ",
+    "  #yyyyyyyyyo#  ",
+    " #yyyyyyyyyyyo# ",
+    "#yyyyyyyyyyyyoo#",
+    "################",
+    "      #gg#      ",
+    "       ##       ",
+    "                ",
+};
+// 105: a clock face with a note beside it.
+const std::vector<std::string> ChimeRows = {
+    "    #####       ",
+    "  ##WWWWW##     ",
+    " #WWWW#WWWW#    ",
+    " #WWWW#WWWW#    ",
+    "#WWWWW#WWWWW#   ",
+    "#WWWWW#WWWWW#   ",
+    "#WWWWW####WW#   ",
+    "#WWWWWWWWWWW# ##",
+    " #WWWWWWWWW#  #b",
+    " #WWWWWWWWW#  # ",
+    "  ##WWWWW##   # ",
+    "    #####   ### ",
+    "           #### ",
+    "            ##  ",
+    "                ",
+    "                ",
+};
+// 106: a calendar sheet with a red band and a grid of days.
+const std::vector<std::string> SchedulerRows = {
+    "  #  #    #  #  ",
+    "################",
+    "#rrrrrrrrrrrrrr#",
+    "#rrrrrrrrrrrrrr#",
+    "################",
+    "#WWWWWWWWWWWWWW#",
+    "#W#W#W#W#W#W#WW#",
+    "#WWWWWWWWWWWWWW#",
+    "#W#W#W#W#W#W#WW#",
+    "#WWWWWWWWWWWWWW#",
+    "#W#W#W#bbW#W#WW#",
+    "#WWWWWWbbWWWWWW#",
+    "#W#W#W#W#W#W#WW#",
+    "#WWWWWWWWWWWWWW#",
+    "################",
+    "                ",
+};
+
+std::vector<Image> TabIcon(const std::vector<std::string>& rows) {
+    const std::vector<std::pair<char, uint8_t>> key = {
+        {'#', Black}, {'W', White}, {'y', Yellow}, {'o', Olive}, {'g', Grey},
+        {'b', Navy},  {'r', Red},
+    };
+    return {IconFromRows(rows, 2, key), IconFromRows(rows, 1, key)};
+}
+
+// 117: a flag waving on a pole, with the name on its cloth, on the light
+// grey that the chime page maps to the button face.
+Image FlagPicture() {
+    const int W = 205, H = 242;
+    Image img(W, H, Silver);
+    // The pole with its knob and its foot.
+    img.fill(22, 14, 27, 232, Grey);
+    img.fill(22, 14, 22, 232, White);
+    img.fill(27, 14, 27, 232, Black);
+    for (int y = 6; y <= 14; ++y)
+        for (int x = 20; x <= 29; ++x) {
+            int dx = x - 24, dy = y - 10;
+            if (dx * dx + dy * dy <= 18) img.set(x, y, dx + dy < -2 ? White : Yellow);
+        }
+    img.fill(12, 230, 37, 236, Grey);
+    img.fill(12, 237, 37, 238, Black);
+    // The cloth: columns shifted by a wave that grows towards the free end.
+    auto wave = [](int x) {
+        double t = (x - 28) / 170.0;
+        return static_cast<int>(10.0 * t * std::sin(t * 9.0));
+    };
+    const int top = 22, height = 104;
+    for (int x = 28; x < 198; ++x) {
+        int shift = wave(x);
+        int slope = wave(x + 1) - shift;
+        uint8_t cloth = slope > 0 ? Maroon : Red;
+        for (int y = 0; y < height; ++y) img.set(x, top + y + shift, y < 6 || y >= height - 6 ? uint8_t(Navy) : cloth);
+        img.set(x, top + shift - 1, Black);
+        img.set(x, top + height + shift, Black);
+    }
+    for (int y = top + wave(197); y <= top + height + wave(197); ++y) img.set(198, y, Black);
+    // The name across the cloth, two pixels to a point, riding the wave.
+    const char* name = "DAWNRIG";
+    int text_w = 2 * LabelWidth(name);
+    int left = 28 + (170 - text_w) / 2;
+    int x = left;
+    for (const char* p = name; *p; ++p) {
+        const Letter& l = LetterOf(*p);
+        for (int r = 0; r < LetterHeight; ++r)
+            for (int c = 0; c < LetterWidth; ++c)
+                if (l.rows[r][c] == '#')
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            int px = x + 2 * c + dx;
+                            img.set(px, top + 42 + 2 * r + dy + wave(px), White);
+                        }
+        x += 2 * (LetterWidth + LetterGap);
+    }
+    // The shadow the cloth throws.
+    for (int x = 40; x < 190; x += 2)
+        img.set(x, top + height + 22 + wave(x) / 2, Grey);
+    return img;
+}
+
+// The scheduler page's button glyphs, 20 x 20 on black: black is only the
+// background, because the page maps it to the button face.
+void DrawClock(Image& img, int cx, int cy, int r) {
+    for (int y = cy - r - 2; y <= cy + r + 2; ++y)
+        for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
+            int dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+            if (d2 <= r * r) img.set(x, y, d2 > (r - 2) * (r - 2) ? Aqua : White);
+            // A dithered shadow at the lower right.
+            else if (d2 <= (r + 2) * (r + 2) && dx + dy > r / 2 && (x + y) % 2 == 0) img.set(x, y, Grey);
+        }
+    for (int i = 0; i <= r - 2; ++i) img.set(cx, cy - i, Red);         // minute hand, to 12
+    for (int i = 0; i <= (r - 2) * 2 / 3; ++i) img.set(cx + i, cy, Red); // hour hand, to 3
+}
+
+Image AddGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 13, 6, 5);
+    DrawClock(img, 8, 12, 7);
+    return img;
+}
+
+Image CopyGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 6, 6, 5);
+    DrawClock(img, 12, 12, 7);
+    return img;
+}
+
+Image EditGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 11, 9, 8);
+    // A pencil across the lower left: yellow body, red end, grey point.
+    for (int i = 0; i < 9; ++i) {
+        int x = 3 + i, y = 17 - i;
+        img.set(x, y, i < 2 ? Silver : i > 6 ? Red : Yellow);
+        img.set(x + 1, y, i > 6 ? Red : Olive);
+        img.set(x, y - 1, i < 2 ? Silver : i > 6 ? Red : Yellow);
+    }
+    return img;
+}
+
+Image DeleteGlyph() {
+    Image img(20, 20, Black);
+    DrawClock(img, 10, 10, 8);
+    for (int i = 2; i <= 17; ++i)
+        for (int t = 0; t < 2; ++t) {
+            img.set(i + t, i, Red);
+            img.set(19 - i - t, i, Red);
+        }
+    return img;
+}
+
+Image LaunchGlyph() {
+    Image img(20, 20, Black);
+    img.fill(8, 2, 11, 3, Maroon);
+    img.fill(9, 4, 11, 12, Maroon);
+    img.fill(9, 15, 11, 17, Maroon);
+    for (int y = 3; y <= 18; ++y)
+        if (y % 2 == 0) img.set(12, y, Grey);
+    for (int x = 10; x <= 12; ++x)
+        if (x % 2 == 0) img.set(x, 18, Grey);
+    return img;
+}
+
 const std::vector<std::string> HandCursor = {
     "     ##                         ",
     "    #..#                        ",
@@ -312,7 +531,16 @@ const std::vector<std::string> HandCursor = {
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
-    write_ico(dir + "/watch.ico", WatchIcon());
+    write_ico(dir + "/watch.ico", {WatchIcon()});
+    write_ico(dir + "/alarm.ico", TabIcon(BellRows));
+    write_ico(dir + "/chime.ico", TabIcon(ChimeRows));
+    write_ico(dir + "/scheduler.ico", TabIcon(SchedulerRows));
+    write_bmp(dir + "/flag.bmp", FlagPicture());
+    write_bmp(dir + "/event_add.bmp", AddGlyph());
+    write_bmp(dir + "/event_copy.bmp", CopyGlyph());
+    write_bmp(dir + "/event_edit.bmp", EditGlyph());
+    write_bmp(dir + "/event_delete.bmp", DeleteGlyph());
+    write_bmp(dir + "/event_launch.bmp", LaunchGlyph());
     write_bmp(dir + "/bar.bmp", ButtonBar(false));
     write_bmp(dir + "/bar_pressed.bmp", ButtonBar(true));
     write_cur(dir + "/hand.cur", HandCursor, 6, 0);

@@ -21,7 +21,7 @@ bool Installed(const char* program) {
     return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
 }
 
-class ClipboardTest : public ::testing::Test {
+class DesktopClipboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!Installed("xclip")) GTEST_SKIP() << "xclip is not installed";
@@ -78,7 +78,7 @@ class ClipboardTest : public ::testing::Test {
     int pastes = 0, copies = 0;
 };
 
-TEST_F(ClipboardTest, TextGoesBothWaysBetweenAFieldAndAnotherProgram) {
+TEST_F(DesktopClipboardTest, TextGoesBothWaysBetweenAFieldAndAnotherProgram) {
     StartProbe("/home/user/caf\xe9 \x80.txt");
     desktop.Key("ctrl+c");
     WaitForLine("copied");
@@ -95,7 +95,7 @@ TEST_F(ClipboardTest, TextGoesBothWaysBetweenAFieldAndAnotherProgram) {
     WaitForLine("pasted /tmp/r\\xe9sum\\xe9 final.txt");
 }
 
-TEST_F(ClipboardTest, AnOwnerThatNeverAnswersCostsThePasteASecond) {
+TEST_F(DesktopClipboardTest, AnOwnerThatNeverAnswersCostsThePasteASecond) {
     StartProbe("kept");
     desktop.Key("End");
     desktop.HoldSelectionSilently("CLIPBOARD");

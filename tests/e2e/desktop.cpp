@@ -172,7 +172,7 @@ void Desktop::StopTrayHost() {
     WaitUntil("the tray is let go", [&] { return XGetSelectionOwner(display_, selection) == 0; });
 }
 
-void Desktop::StartProgram(const std::string& clock) {
+void Desktop::StartProgram(const std::string& clock, const std::vector<std::string>& settings) {
     fs::path runtime = folder_ / "runtime";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
@@ -183,12 +183,16 @@ void Desktop::StartProgram(const std::string& clock) {
         fs::create_directories(program.parent_path());
         fs::copy_file(DAWNRIG_PROGRAM, program);
     }
-    program_ = Spawn({program.string()},
-                     {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
-                      "DAWNRIG_CLOCK=" + clock, "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
-                      "DAWNRIG_TRACE=" + (folder_ / "dawnrig.trace").string(), "HOME=" + folder_.string(),
-                      "XDG_RUNTIME_DIR=" + runtime.string()},
-                     "dawnrig.log");
+    std::vector<std::string> env{"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
+                                 "DAWNRIG_CLOCK=" + clock, "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
+                                 "DAWNRIG_TRACE=" + (folder_ / "dawnrig.trace").string(), "HOME=" + folder_.string(),
+                                 "XDG_RUNTIME_DIR=" + runtime.string()};
+    for (const std::string& setting : settings) {
+        std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        env.push_back(setting);
+    }
+    program_ = Spawn({program.string()}, env, "dawnrig.log");
 }
 
 int Desktop::WaitForProgramExit() {
@@ -298,6 +302,9 @@ void Desktop::Click(int x, int y, int button) {
 void Desktop::DoubleClick(int x, int y) {
     Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "10", "1"});
 }
+
+void Desktop::Type(const std::string& text) { Xdotool({"type", "--delay", "5", text}); }
+
 
 Shot Desktop::Grab(int x, int y, int width, int height) const {
     Shot shot;

@@ -47,8 +47,9 @@ public:
     void StartTrayHost();
     void StopTrayHost();
     bool TrayHostRunning() const { return trayer_ != 0; }
-    // Starts the program with the clock at `clock` (YYYY-MM-DD HH:MM:SS).
-    void StartProgram(const std::string& clock);
+    // Starts the program with the clock at `clock` (YYYY-MM-DD HH:MM:SS);
+    // `settings` (NAME=value) override the layer's settings of the test.
+    void StartProgram(const std::string& clock, const std::vector<std::string>& settings = {});
     // The program's exit code, once it ends by itself.
     int WaitForProgramExit();
     pid_t program() const { return program_; }
@@ -65,6 +66,10 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
+    // The keyboard, to the window with the focus: text typed as it stands,
+    // and keys by their X names ("Return", "ctrl+v", "Down").
+    void Type(const std::string& text);
+    void Key(const std::string& keys);
 
     Shot Grab(int x, int y, int width, int height) const;
 
@@ -75,8 +80,6 @@ public:
     // Runs a program to its end; its exit code.
     int RunClient(const std::vector<std::string>& argv, const std::string& log);
     std::string Log(const std::string& log) const;
-    // Keys as xdotool names them ("ctrl+v"), to the window with the focus.
-    void Key(const std::string& keys);
     // The top-level window that has the keyboard focus.
     XId FocusTop() const;
     // Takes a selection ("CLIPBOARD") for a window of the test's own that

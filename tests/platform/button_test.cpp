@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ std::vector<Draw> draws;
 std::vector<std::pair<int, int>> commands; // id, notification
 std::vector<std::string> parent_mouse;
 
+// The parent's answer to WM_CTLCOLORSTATIC and WM_CTLCOLORBTN, when it has
+// a brush: that brush, with these text and background colours in the DC.
+struct ColourAnswer {
+    HBRUSH brush = nullptr;
+    COLORREF text = 0, back = 0;
+};
+ColourAnswer colour_answer;
+
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_DRAWITEM: {
@@ -34,6 +43,12 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     }
     case WM_COMMAND: commands.emplace_back(LOWORD(wp), HIWORD(wp)); return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (colour_answer.brush == nullptr) break;
+        SetTextColor(reinterpret_cast<HDC>(wp), colour_answer.text);
+        SetBkColor(reinterpret_cast<HDC>(wp), colour_answer.back);
+        return reinterpret_cast<LRESULT>(colour_answer.brush);
     case WM_LBUTTONDOWN:
         parent_mouse.push_back("down " + std::to_string(GET_X_LPARAM(lp)) + "," +
                                std::to_string(GET_Y_LPARAM(lp)));
@@ -71,6 +86,7 @@ class ButtonTest : public ::testing::Test {
         draws.clear();
         commands.clear();
         parent_mouse.clear();
+        colour_answer = ColourAnswer{};
     }
     void TearDown() override {
         dawnrig::test::reset();
@@ -363,27 +379,437 @@ TEST_F(ButtonTest, CheckBoxesAndRadioButtonsShowTheirState) {
     }
 }
 
-TEST_F(ButtonTest, EveryKindRendersForTheEye) {
-    Make("&Group", BS_GROUPBOX, 1, 10, 10, 250, 200);
-    Make("OK", BS_DEFPUSHBUTTON, 2, 20, 30, 75, 23);
-    HWND pressed = Make("Pressed", BS_PUSHBUTTON, 3, 100, 30, 75, 23);
-    HWND focused = Make("&Focused", BS_PUSHBUTTON, 4, 180, 30, 75, 23);
-    HWND off = Make("Disabled", BS_PUSHBUTTON, 5, 20, 60, 75, 23);
-    HWND check = Make("&Checked", BS_AUTOCHECKBOX, 6, 20, 90, 100, 16);
-    HWND grey = Make("Indeterminate", BS_AUTO3STATE, 7, 130, 90, 110, 16);
-    Make("Unchecked", BS_AUTOCHECKBOX, 8, 20, 110, 100, 16);
-    HWND radio = Make("&Radio on", BS_AUTORADIOBUTTON | WS_GROUP, 9, 20, 130, 100, 16);
-    Make("Radio off", BS_AUTORADIOBUTTON, 10, 130, 130, 100, 16);
-    HWND left = Make("Text left", BS_AUTOCHECKBOX | BS_LEFTTEXT, 11, 20, 150, 100, 16);
-    SendMessageA(pressed, BM_SETSTATE, TRUE, 0);
-    EnableWindow(off, FALSE);
-    SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageA(grey, BM_SETCHECK, BST_INDETERMINATE, 0);
-    SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageA(left, BM_SETCHECK, BST_CHECKED, 0);
-    SetFocus(focused);
+// The box around the pixels of `colour` within `area` of `hwnd`; empty
+// when there are none.
+RECT InkBox(HWND hwnd, const RECT& area, COLORREF colour) {
+    RECT box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (dawnrig::test::pixel(hwnd, x, y) == colour) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    if (box.right <= box.left) return RECT{0, 0, 0, 0};
+    return box;
+}
+
+int Count(HWND hwnd, const RECT& area, COLORREF colour) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            n += dawnrig::test::pixel(hwnd, x, y) == colour;
+    return n;
+}
+
+TEST_F(ButtonTest, PushLikeBoxesAndRadioButtonsStayDownWhileChecked) {
+    const COLORREF white = GetSysColor(COLOR_3DHILIGHT), black = GetSysColor(COLOR_BTNTEXT),
+                   face = GetSysColor(COLOR_3DFACE), shadow = GetSysColor(COLOR_3DSHADOW);
+    struct Case {
+        const char* what;
+        DWORD style;
+        WPARAM check;
+        bool enabled;
+        bool down; // sunken, its face dithered
+    } cases[] = {
+        {"check box, unchecked", BS_AUTOCHECKBOX, BST_UNCHECKED, true, false},
+        {"check box, checked", BS_AUTOCHECKBOX, BST_CHECKED, true, true},
+        {"three states, indeterminate", BS_AUTO3STATE, BST_INDETERMINATE, true, true},
+        {"radio button, unchecked", BS_AUTORADIOBUTTON, BST_UNCHECKED, true, false},
+        {"radio button, checked", BS_RADIOBUTTON, BST_CHECKED, true, true},
+        {"check box, checked and disabled", BS_CHECKBOX, BST_CHECKED, false, true},
+        {"radio button, unchecked and disabled", BS_AUTORADIOBUTTON, BST_UNCHECKED, false, false},
+    };
+    const RECT inside{2, 2, 98, 22};
+    RECT up_label{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND b = Make("Loud", c.style | BS_PUSHLIKE, 3, 10, 10, 100, 24);
+        SendMessageA(b, BM_SETCHECK, c.check, 0);
+        EnableWindow(b, c.enabled);
+        dawnrig::test::pump();
+        EXPECT_EQ(dawnrig::test::pixel(b, 0, 0), c.down ? RGB(0, 0, 0) : white);
+        EXPECT_EQ(dawnrig::test::pixel(b, 99, 23), c.down ? white : RGB(0, 0, 0));
+        // The face next to the bevel: one on, one off while down.
+        COLORREF a = dawnrig::test::pixel(b, 3, 3), z = dawnrig::test::pixel(b, 4, 3);
+        if (c.down) {
+            EXPECT_NE(a, z);
+            EXPECT_TRUE((a == white && z == face) || (a == face && z == white));
+            EXPECT_EQ(dawnrig::test::pixel(b, 4, 4), a);
+        } else {
+            EXPECT_EQ(a, face);
+            EXPECT_EQ(z, face);
+        }
+        RECT label = InkBox(b, inside, c.enabled ? black : shadow);
+        ASSERT_LT(label.left, label.right) << "a label";
+        if (!c.enabled) EXPECT_EQ(Count(b, inside, black), 0) << "grey when disabled";
+        if (c.enabled && !c.down) up_label = label;
+        if (c.enabled && c.down && up_label.right > 0) {
+            EXPECT_EQ(label.left, up_label.left + 1) << "one pixel right while down";
+            EXPECT_EQ(label.top, up_label.top + 1) << "and one down";
+        }
+        EXPECT_EQ(SendMessageA(b, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON,
+                  (c.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON ||
+                          (c.style & BS_TYPEMASK) == BS_RADIOBUTTON
+                      ? DLGC_RADIOBUTTON
+                      : 0);
+        DestroyWindow(b);
+    }
+}
+
+TEST_F(ButtonTest, APushLikeButtonShowsTheFocusInsideAndClicksAsItsKind) {
+    HWND b = Make("&Loud", BS_AUTOCHECKBOX | BS_PUSHLIKE, 3, 10, 10, 100, 24);
+    SetFocus(b);
+    dawnrig::test::pump();
+    const COLORREF black = RGB(0, 0, 0), face = GetSysColor(COLOR_3DFACE);
+    EXPECT_EQ(dawnrig::test::pixel(b, 3, 3), black) << "the dotted focus, three pixels in";
+    EXPECT_EQ(dawnrig::test::pixel(b, 4, 3), face);
+    EXPECT_EQ(dawnrig::test::pixel(b, 5, 3), black);
+    dawnrig::test::mouse_down(b, 50, 12);
+    EXPECT_EQ(dawnrig::test::pixel(b, 0, 0), black) << "sunken while the mouse holds it";
+    EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    dawnrig::test::mouse_up(b, 50, 12);
+    EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(dawnrig::test::pixel(b, 0, 0), black) << "and still, now that it is checked";
+    EXPECT_EQ(Clicks(3), 1);
+    dawnrig::test::advance(1000);
+    dawnrig::test::press_key(VK_SPACE);
+    EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(dawnrig::test::pixel(b, 0, 0), GetSysColor(COLOR_3DHILIGHT));
+    EXPECT_EQ(SendMessageA(b, BM_GETSTATE, 0, 0), BST_FOCUS);
+}
+
+TEST_F(ButtonTest, TheLabelStandsWhereTheAlignmentStylesPutIt) {
+    enum H { left, centre, right };
+    enum V { top, middle, bottom };
+    struct Case {
+        const char* what;
+        DWORD style;
+        H h;
+        V v;
+    } cases[] = {
+        {"push button", BS_PUSHBUTTON, centre, middle},
+        {"push button, BS_LEFT", BS_PUSHBUTTON | BS_LEFT, left, middle},
+        {"push button, BS_RIGHT | BS_TOP", BS_PUSHBUTTON | BS_RIGHT | BS_TOP, right, top},
+        {"push button, BS_CENTER | BS_BOTTOM", BS_PUSHBUTTON | BS_CENTER | BS_BOTTOM, centre,
+         bottom},
+        {"check box", BS_AUTOCHECKBOX, left, middle},
+        {"check box, BS_CENTER", BS_AUTOCHECKBOX | BS_CENTER, centre, middle},
+        {"check box, BS_RIGHT | BS_BOTTOM", BS_AUTOCHECKBOX | BS_RIGHT | BS_BOTTOM, right, bottom},
+        {"radio button, BS_TOP", BS_AUTORADIOBUTTON | BS_TOP, left, top},
+        {"push-like radio, BS_LEFT | BS_VCENTER",
+         BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_LEFT | BS_VCENTER, left, middle},
+    };
+    const int w = 140, h = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND b = Make("Wide", c.style, 3, 10, 10, w, h);
+        bool push = (c.style & BS_TYPEMASK) == BS_PUSHBUTTON || (c.style & BS_PUSHLIKE);
+        // Where the label may go: inside the bevel and the focus's margin,
+        // or right of the box.
+        RECT area = push ? RECT{4, 4, w - 4, h - 4} : RECT{17, 0, w, h};
+        RECT ink = InkBox(b, area, RGB(0, 0, 0));
+        ASSERT_LT(ink.left, ink.right);
+        int mid_x = (ink.left + ink.right) / 2, mid_y = (ink.top + ink.bottom) / 2;
+        switch (c.h) {
+        case left: EXPECT_LE(ink.left, area.left + 2); break;
+        case centre: EXPECT_NEAR(mid_x, (area.left + area.right) / 2, 2); break;
+        case right: EXPECT_GE(ink.right, area.right - 2); break;
+        }
+        switch (c.v) {
+        case top: EXPECT_LE(ink.top, area.top + 4); break;
+        case middle: EXPECT_NEAR(mid_y, (area.top + area.bottom) / 2, 3); break;
+        case bottom: EXPECT_GE(ink.bottom, area.bottom - 4); break;
+        }
+        if (!push) {
+            // The box follows the label up and down.
+            int box_top = InkBox(b, RECT{0, 0, 14, h}, GetSysColor(COLOR_3DSHADOW)).top;
+            if (c.v == top) EXPECT_LE(box_top, 2);
+            if (c.v == bottom) EXPECT_GE(box_top, h - 16);
+        }
+        DestroyWindow(b);
+    }
+}
+
+TEST_F(ButtonTest, BsMultilineBreaksTheLabelBetweenWords) {
+    struct Case {
+        DWORD style;
+        int lines;
+    } cases[] = {
+        {BS_PUSHBUTTON, 1}, {BS_PUSHBUTTON | BS_MULTILINE, 3}, {BS_AUTOCHECKBOX | BS_MULTILINE, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND b = Make("Alarm chime sound", c.style, 3, 10, 10, 60, 60);
+        RECT ink = InkBox(b, RECT{2, 2, 58, 58}, RGB(0, 0, 0));
+        // A line of this font is 13 pixels; the letters of one take 8 to 11.
+        int height = ink.bottom - ink.top;
+        EXPECT_GT(height, (c.lines - 1) * 13);
+        EXPECT_LE(height, c.lines * 13);
+        DestroyWindow(b);
+    }
+}
+
+HBITMAP RedBitmap(int w, int h) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+TEST_F(ButtonTest, AnImageSetWithBmSetImageShowsInPlaceOfTheLabel) {
+    HBITMAP red = RedBitmap(10, 8);
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(120));
+    ASSERT_NE(icon, nullptr);
+    HWND b = Make("Text", BS_PUSHBUTTON | BS_BITMAP, 3, 10, 10, 60, 30);
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(red)), 0);
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(red));
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_ICON, 0), 0) << "not of that type";
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, 7, reinterpret_cast<LPARAM>(icon)), 0)
+        << "no such type: nothing changes";
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(red));
+    dawnrig::test::pump();
+    const RECT inside{2, 2, 58, 28};
+    RECT shown = InkBox(b, inside, RGB(255, 0, 0));
+    EXPECT_EQ(shown.right - shown.left, 10);
+    EXPECT_EQ(shown.bottom - shown.top, 8);
+    EXPECT_NEAR((shown.left + shown.right) / 2, 30, 1) << "centred, as the label would be";
+    EXPECT_EQ(Count(b, inside, RGB(0, 0, 0)), 0) << "no text";
+
+    EnableWindow(b, FALSE);
+    dawnrig::test::pump();
+    EXPECT_EQ(Count(b, inside, RGB(255, 0, 0)), 0);
+    EXPECT_GT(Count(b, inside, GetSysColor(COLOR_3DSHADOW)), 40) << "embossed in grey";
+    EnableWindow(b, TRUE);
+
+    // Without BS_BITMAP the image is kept but the text shows.
+    SetWindowLongA(b, GWL_STYLE, GetWindowLongA(b, GWL_STYLE) & ~BS_BITMAP);
+    InvalidateRect(b, nullptr, FALSE);
+    dawnrig::test::pump();
+    EXPECT_EQ(Count(b, inside, RGB(255, 0, 0)), 0);
+    EXPECT_GT(Count(b, inside, RGB(0, 0, 0)), 0);
+
+    HWND c = Make("", BS_AUTOCHECKBOX | BS_ICON, 4, 10, 50, 80, 36);
+    EXPECT_EQ(SendMessageA(c, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(SendMessageA(c, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)),
+              reinterpret_cast<LRESULT>(icon))
+        << "the image before";
+    dawnrig::test::pump();
+    int painted = 0;
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    for (int y = 2; y < 34; ++y)
+        for (int x = 17; x < 49; ++x)
+            painted += dawnrig::test::pixel(c, x, y) != face;
+    EXPECT_GT(painted, 100) << "the icon, right of the box";
+    DeleteObject(red);
+}
+
+TEST_F(ButtonTest, AGroupBoxCaptionStandsLeftCentredOrRight) {
+    struct Case {
+        DWORD style;
+        int left, right; // of the caption's gap in the frame
+    } cases[] = {
+        {0, 6, -1},
+        {BS_LEFT, 6, -1},
+        {BS_CENTER, -1, -1},
+        {BS_RIGHT, -1, 194},
+    };
+    const COLORREF black = RGB(0, 0, 0), shadow = GetSysColor(COLOR_3DSHADOW),
+                   face = GetSysColor(COLOR_3DFACE);
+    const RECT caption_rows{0, 0, 200, 13};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND g = Make("Caption", BS_GROUPBOX | c.style, 5, 10, 10, 200, 80);
+        RECT ink = InkBox(g, caption_rows, black);
+        ASSERT_LT(ink.left, ink.right);
+        // The frame's top line (row 6) is cut where the caption stands.
+        int gap_left = 0, gap_right = 200;
+        for (int x = ink.left; x > 0 && dawnrig::test::pixel(g, x, 6) != shadow; --x)
+            gap_left = x;
+        for (int x = ink.right; x < 200 && dawnrig::test::pixel(g, x, 6) != shadow; ++x)
+            gap_right = x + 1;
+        if (c.left >= 0) EXPECT_EQ(gap_left, c.left);
+        if (c.right >= 0) EXPECT_EQ(gap_right, c.right);
+        if (c.style == BS_CENTER) EXPECT_NEAR(gap_left + gap_right, 200, 1);
+        EXPECT_LE(ink.left - gap_left, 3) << "two pixels of space, and the letter's own";
+        EXPECT_EQ(dawnrig::test::pixel(g, 100, 40), face) << "the inside is left alone";
+        EnableWindow(g, FALSE);
+        dawnrig::test::pump();
+        EXPECT_EQ(Count(g, caption_rows, black), 0);
+        EXPECT_GT(Count(g, RECT{gap_left, 0, gap_right, 6}, shadow), 0) << "grey and embossed";
+        EXPECT_GT(Count(g, RECT{gap_left, 0, gap_right, 13}, GetSysColor(COLOR_3DHILIGHT)), 0);
+        DestroyWindow(g);
+    }
+}
+
+TEST_F(ButtonTest, TheParentsColoursFillBoxesRadiosAndGroupsButNotPushButtons) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
+    HBRUSH brush = CreateSolidBrush(red);
+    struct Case {
+        const char* what;
+        DWORD style;
+        POINT background;
+        RECT label; // where the label may be
+        bool coloured;
+    } cases[] = {
+        {"check box", BS_AUTOCHECKBOX, {110, 2}, {17, 0, 120, 20}, true},
+        {"radio button", BS_AUTORADIOBUTTON, {110, 2}, {17, 0, 120, 20}, true},
+        {"3-state box", BS_AUTO3STATE, {110, 18}, {17, 0, 120, 20}, true},
+        {"group box: the caption's gap", BS_GROUPBOX, {7, 2}, {0, 0, 120, 13}, true},
+        {"push button", BS_PUSHBUTTON, {50, 3}, {3, 3, 117, 17}, false},
+        {"push-like check box", BS_AUTOCHECKBOX | BS_PUSHLIKE, {50, 3}, {3, 3, 117, 17}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        colour_answer = ColourAnswer{brush, blue, green};
+        HWND b = Make("Label", c.style, 3, 10, 10, 120, 20);
+        RECT all{0, 0, 120, 20};
+        EXPECT_EQ(dawnrig::test::pixel(b, c.background.x, c.background.y),
+                  c.coloured ? red : GetSysColor(COLOR_3DFACE));
+        EXPECT_EQ(Count(b, all, blue) > 0, c.coloured) << "the parent's text colour";
+        EXPECT_EQ(Count(b, all, green) > 0, c.coloured)
+            << "the parent's background colour behind the text";
+        EXPECT_EQ(Count(b, c.label, RGB(0, 0, 0)) > 0, !c.coloured) << "the system's text colour";
+        DestroyWindow(b);
+    }
+    colour_answer = ColourAnswer{};
+    DeleteObject(brush);
+}
+
+TEST_F(ButtonTest, AnOwnerDrawnButtonHearsOfEveryChangeOfItsState) {
+    HWND b = Make("", BS_OWNERDRAW, 1022);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        UINT action, state;
+    } steps[] = {
+        {"focus", [&] { SetFocus(b); }, ODA_FOCUS, ODS_FOCUS},
+        {"BM_SETSTATE", [&] { SendMessageA(b, BM_SETSTATE, TRUE, 0); }, ODA_SELECT,
+         ODS_SELECTED | ODS_FOCUS},
+        {"BM_SETSTATE off", [&] { SendMessageA(b, BM_SETSTATE, FALSE, 0); }, ODA_SELECT, ODS_FOCUS},
+        {"the focus goes", [&] { SetFocus(parent); }, ODA_FOCUS, 0},
+        {"disabled", [&] { EnableWindow(b, FALSE); }, ODA_DRAWENTIRE, ODS_DISABLED},
+        {"a click while disabled", [&] { dawnrig::test::click(b, 5, 5); }, 0, 0},
+        {"enabled", [&] { EnableWindow(b, TRUE); }, ODA_DRAWENTIRE, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        draws.clear();
+        s.act();
+        dawnrig::test::pump();
+        if (s.action == 0) {
+            EXPECT_TRUE(draws.empty());
+            continue;
+        }
+        ASSERT_FALSE(draws.empty());
+        EXPECT_EQ(draws.back().action, s.action);
+        EXPECT_EQ(draws.back().state, s.state);
+    }
+    EXPECT_EQ(Clicks(1022), 0);
+}
+
+TEST_F(ButtonTest, ButtonMessagesAnswerAsThePlatformsDo) {
+    struct Case {
+        const char* what;
+        DWORD style;
+        std::function<void(HWND)> act;
+        LRESULT state; // BM_GETSTATE afterwards
+        int clicks;
+    } cases[] = {
+        {"BM_SETCHECK on a push button", BS_PUSHBUTTON,
+         [](HWND b) { SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0); }, 0, 0},
+        {"BM_SETCHECK on a group box", BS_GROUPBOX,
+         [](HWND b) { SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0); }, 0, 0},
+        {"BM_SETCHECK on an owner-drawn button", BS_OWNERDRAW,
+         [](HWND b) { SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0); }, 0, 0},
+        {"BST_INDETERMINATE on a box of two states", BS_CHECKBOX | BS_PUSHLIKE,
+         [](HWND b) { SendMessageA(b, BM_SETCHECK, BST_INDETERMINATE, 0); }, BST_CHECKED, 0},
+        {"BM_SETSTATE shows a check box pushed", BS_AUTOCHECKBOX,
+         [](HWND b) { SendMessageA(b, BM_SETSTATE, TRUE, 0); }, BST_PUSHED, 0},
+        {"BM_CLICK on a push-like radio button", BS_AUTORADIOBUTTON | BS_PUSHLIKE,
+         [](HWND b) { SendMessageA(b, BM_CLICK, 0, 0); }, BST_CHECKED | BST_FOCUS, 1},
+        {"BM_CLICK on a disabled check box", BS_AUTOCHECKBOX,
+         [](HWND b) {
+             EnableWindow(b, FALSE);
+             SendMessageA(b, BM_CLICK, 0, 0);
+         },
+         0, 0},
+        {"BM_CLICK on a group box", BS_GROUPBOX, [](HWND b) { SendMessageA(b, BM_CLICK, 0, 0); }, 0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND b = Make("x", c.style, 9);
+        commands.clear();
+        c.act(b);
+        EXPECT_EQ(SendMessageA(b, BM_GETSTATE, 0, 0), c.state);
+        EXPECT_EQ(Clicks(9), c.clicks);
+        DestroyWindow(b);
+    }
+}
+
+// Every kind in every state, one row a kind, for the eye.
+TEST_F(ButtonTest, EveryKindInEveryStateRendersForTheEye) {
+    DestroyWindow(parent);
+    parent = CreateWindowExA(0, "ButtonParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 640, 470,
+                             nullptr, nullptr, nullptr, nullptr);
+    HBITMAP red = RedBitmap(12, 10);
+    struct Kind {
+        const char* text;
+        DWORD style;
+        int height;
+    } kinds[] = {
+        {"Push", BS_PUSHBUTTON, 23},
+        {"Default", BS_DEFPUSHBUTTON, 23},
+        {"&Check box", BS_AUTOCHECKBOX, 16},
+        {"Three states", BS_AUTO3STATE, 16},
+        {"&Radio", BS_AUTORADIOBUTTON, 16},
+        {"Text left", BS_AUTOCHECKBOX | BS_LEFTTEXT, 16},
+        {"Push-like box", BS_AUTOCHECKBOX | BS_PUSHLIKE, 23},
+        {"Push-like radio", BS_AUTORADIOBUTTON | BS_PUSHLIKE, 23},
+        {"Flat", BS_PUSHBUTTON | BS_FLAT, 23},
+        {"Left, top", BS_PUSHBUTTON | BS_LEFT | BS_TOP, 30},
+        {"A longer label on two lines", BS_PUSHBUTTON | BS_MULTILINE, 30},
+        {"", BS_PUSHBUTTON | BS_BITMAP, 23},
+        {"&Group", BS_GROUPBOX | BS_CENTER, 30},
+    };
+    enum State { normal, checked, pressed, focused, disabled };
+    int y = 8;
+    int id = 100;
+    for (const Kind& k : kinds) {
+        for (int s = normal; s <= disabled; ++s) {
+            HWND b = Make(k.text, k.style, id++, 8 + s * 124, y, 112, k.height);
+            if (k.style & BS_BITMAP)
+                SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(red));
+            switch (s) {
+            case checked:
+                SendMessageA(
+                    b, BM_SETCHECK,
+                    (k.style & BS_TYPEMASK) == BS_AUTO3STATE ? BST_INDETERMINATE : BST_CHECKED, 0);
+                break;
+            case pressed: SendMessageA(b, BM_SETSTATE, TRUE, 0); break;
+            // One window has the focus; for the picture every row's
+            // focused button is told it has it.
+            case focused: SendMessageA(b, WM_SETFOCUS, 0, 0); break;
+            case disabled:
+                SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0);
+                EnableWindow(b, FALSE);
+                break;
+            }
+        }
+        y += k.height + 10;
+    }
     dawnrig::test::pump();
     EXPECT_TRUE(dawnrig::test::save_png(parent, dawnrig::test::artifact_dir() + "/buttons.png"));
+    DeleteObject(red);
 }
 
 } // namespace

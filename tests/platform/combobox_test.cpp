@@ -168,6 +168,12 @@ TEST_F(ComboBoxTest, TheFieldIsAsHighAsItsFontAndTheHeightGivenIsTheDroppedLists
     HWND cb = Make(CBS_DROPDOWNLIST, Numbered(20));
     RECT field = WindowRect(cb);
     EXPECT_EQ(field.bottom - field.top, 19);
+    // A template's WS_VSCROLL is the dropped list's: the field has no bar.
+    HWND barred = Make(CBS_DROPDOWNLIST | WS_VSCROLL, Numbered(20));
+    RECT client;
+    GetClientRect(barred, &client);
+    EXPECT_EQ(client.right, 120);
+    EXPECT_FALSE(GetWindowLongA(barred, GWL_STYLE) & WS_VSCROLL);
     EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 13);
     EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0), 13);
     struct Case {

@@ -127,3 +127,20 @@ TEST_F(DrawTextTest, EllipsesShortenWhatDoesNotFit) {
 
 } // namespace
 } // namespace dawnrig::test
+
+namespace dawnrig::test {
+namespace {
+
+TEST_F(DrawTextTest, TheFocusRectangleInvertsWhatItCrossesSoASecondOneTakesItAway) {
+    HBRUSH blue = Keep(CreateSolidBrush(RGB(0, 0, 128)));
+    RECT row{10, 10, 60, 30};
+    FillRect(dc, &row, blue);
+    DrawFocusRect(dc, &row);
+    EXPECT_EQ(At(10, 10), RGB(255, 255, 127)) << "visible on a highlighted row";
+    EXPECT_EQ(At(11, 10), RGB(0, 0, 128));
+    DrawFocusRect(dc, &row);
+    EXPECT_EQ(Colours(row), std::set<COLORREF>{RGB(0, 0, 128)});
+}
+
+} // namespace
+} // namespace dawnrig::test

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,7 +134,8 @@ Selection SelectionOf(HWND edit) {
 // test hanging.
 void WithMenu(const std::function<void()>& open, std::vector<UINT> keys) {
     when_modal_idle([keys](HWND) {
-        for (UINT vk : keys) press_key(vk);
+        for (UINT vk : keys)
+            press_key(vk);
     });
     when_modal_idle([](HWND) {
         ADD_FAILURE() << "the menu is still open";
@@ -288,79 +291,27 @@ TEST_F(EditTest, TypingAndTheEditingKeysChangeTheTextAndSelectionAsOnTheClassicD
         const char* text;
         Selection selection;
     } cases[] = {
-        {"typing goes in at the caret", ES_AUTOHSCROLL, "", "abc{LEFT}{LEFT}x", "axbc", {2, 2}},
-        {"typing replaces the selection",
-         ES_AUTOHSCROLL,
-         "hello world",
-         "{S-C-LEFT}there",
-         "hello there",
-         {11, 11}},
-        {"Backspace and Delete take one character",
-         ES_AUTOHSCROLL,
-         "abcd",
-         "{HOME}{RIGHT}{DEL}{END}{BACK}",
-         "ac",
-         {2, 2}},
-        {"Backspace takes the selection",
-         ES_AUTOHSCROLL,
-         "abcd",
-         "{S-LEFT}{S-LEFT}{BACK}",
-         "ab",
-         {2, 2}},
-        {"Shift with Home and End selects",
-         ES_AUTOHSCROLL,
-         "abc def",
-         "{LEFT}{S-HOME}",
-         "abc def",
-         {0, 6}},
-        {"Ctrl+Right goes to the next word",
-         ES_AUTOHSCROLL,
-         "one two three",
-         "{HOME}{C-RIGHT}{C-RIGHT}",
-         "one two three",
-         {8, 8}},
-        {"Ctrl+Left goes to the word's start",
-         ES_AUTOHSCROLL,
-         "one two three",
-         "{LEFT}{C-LEFT}{C-LEFT}",
-         "one two three",
-         {4, 4}},
-        {"Shift+Ctrl selects by words",
-         ES_AUTOHSCROLL,
-         "one two",
-         "{HOME}{S-C-RIGHT}",
-         "one two",
-         {0, 4}},
-        {"Left ends a selection at its start",
-         ES_AUTOHSCROLL,
-         "abcdef",
-         "{S-LEFT}{S-LEFT}{LEFT}x",
-         "abcdxef",
-         {5, 5}},
-        {"Right ends a selection at its end",
-         ES_AUTOHSCROLL,
-         "abcdef",
-         "{HOME}{S-RIGHT}{S-RIGHT}{RIGHT}x",
-         "abxcdef",
-         {3, 3}},
-        {"Up and Down are Left and Right",
-         ES_AUTOHSCROLL,
-         "abc",
-         "{UP}{UP}x{DOWN}y",
-         "axbyc",
-         {4, 4}},
-        {"Ctrl+A selects everything", ES_AUTOHSCROLL, "abc", "{HOME}{C-A}", "abc", {0, 3}},
-        {"Enter, Tab and Esc type nothing", ES_AUTOHSCROLL, "ab", "{RETURN}{TAB}", "ab", {2, 2}},
-        {"ES_NUMBER takes digits only", ES_NUMBER, "", "1a2.3", "123", {3, 3}},
-        {"ES_UPPERCASE", ES_UPPERCASE, "", "aBc", "ABC", {3, 3}},
-        {"ES_LOWERCASE", ES_LOWERCASE, "", "aBc", "abc", {3, 3}},
-        {"read-only takes no typing or deleting",
-         ES_READONLY,
-         "abc",
-         "x{BACK}{LEFT}{DEL}{S-DEL}",
-         "abc",
-         {2, 2}},
-        {"read-only still selects", ES_READONLY, "abc", "{S-HOME}", "abc", {0, 3}},
+        // clang-format off
+        // how                                          style           start            keys                                 text            selection
+        {"typing goes in at the caret",                 ES_AUTOHSCROLL, "",              "abc{LEFT}{LEFT}x",                  "axbc",         {2, 2}},
+        {"typing replaces the selection",               ES_AUTOHSCROLL, "hello world",   "{S-C-LEFT}there",                   "hello there",  {11, 11}},
+        {"Backspace and Delete take one character",     ES_AUTOHSCROLL, "abcd",          "{HOME}{RIGHT}{DEL}{END}{BACK}",     "ac",           {2, 2}},
+        {"Backspace takes the selection",               ES_AUTOHSCROLL, "abcd",          "{S-LEFT}{S-LEFT}{BACK}",            "ab",           {2, 2}},
+        {"Shift with Home and End selects",             ES_AUTOHSCROLL, "abc def",       "{LEFT}{S-HOME}",                    "abc def",      {0, 6}},
+        {"Ctrl+Right goes to the next word",            ES_AUTOHSCROLL, "one two three", "{HOME}{C-RIGHT}{C-RIGHT}",          "one two three", {8, 8}},
+        {"Ctrl+Left goes to the word's start",          ES_AUTOHSCROLL, "one two three", "{LEFT}{C-LEFT}{C-LEFT}",            "one two three", {4, 4}},
+        {"Shift+Ctrl selects by words",                 ES_AUTOHSCROLL, "one two",       "{HOME}{S-C-RIGHT}",                 "one two",      {0, 4}},
+        {"Left ends a selection at its start",          ES_AUTOHSCROLL, "abcdef",        "{S-LEFT}{S-LEFT}{LEFT}x",           "abcdxef",      {5, 5}},
+        {"Right ends a selection at its end",           ES_AUTOHSCROLL, "abcdef",        "{HOME}{S-RIGHT}{S-RIGHT}{RIGHT}x",  "abxcdef",      {3, 3}},
+        {"Up and Down are Left and Right",              ES_AUTOHSCROLL, "abc",           "{UP}{UP}x{DOWN}y",                  "axbyc",        {4, 4}},
+        {"Ctrl+A selects everything",                   ES_AUTOHSCROLL, "abc",           "{HOME}{C-A}",                       "abc",          {0, 3}},
+        {"Enter and Tab type nothing",                  ES_AUTOHSCROLL, "ab",            "{RETURN}{TAB}",                     "ab",           {2, 2}},
+        {"ES_NUMBER takes digits only",                 ES_NUMBER,      "",              "1a2.3",                             "123",          {3, 3}},
+        {"ES_UPPERCASE",                                ES_UPPERCASE,   "",              "aBc",                               "ABC",          {3, 3}},
+        {"ES_LOWERCASE",                                ES_LOWERCASE,   "",              "aBc",                               "abc",          {3, 3}},
+        {"read-only takes no typing or deleting",       ES_READONLY,    "abc",           "x{BACK}{LEFT}{DEL}{S-DEL}",         "abc",          {2, 2}},
+        {"read-only still selects",                     ES_READONLY,    "abc",           "{S-HOME}",                          "abc",          {0, 3}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -446,13 +397,12 @@ TEST_F(EditTest, EmSetSelAndEmGetSelFollowThePlatformsRules) {
         INT_PTR start;
         LPARAM end;
         Selection selection;
-        const char* then_typed; // replaces the selection, so the caret's side shows
     } cases[] = {
-        {"0 to -1 selects all", 0, -1, {0, 6}, "x"},
-        {"a range", 1, 3, {1, 3}, "x"},
-        {"backwards: the caret is at the end given", 4, 2, {2, 4}, nullptr},
-        {"past the end is the end", 2, 100, {2, 6}, nullptr},
-        {"-1 drops the selection and keeps the caret", -1, 0, {6, 6}, nullptr},
+        {"0 to -1 selects all", 0, -1, {0, 6}},
+        {"a range", 1, 3, {1, 3}},
+        {"backwards: the caret is at the end given", 4, 2, {2, 4}},
+        {"past the end is the end", 2, 100, {2, 6}},
+        {"-1 drops the selection and keeps the caret", -1, 0, {6, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -747,10 +697,12 @@ TEST_F(EditTest, SecretAndReadOnlyFieldsKeepTheirTextToThemselves) {
     EXPECT_FALSE(GetWindowLongA(secret, GWL_STYLE) & ES_PASSWORD);
 }
 
-// The context menu: which items are greyed when it opens, and that its
-// commands act.
+// The context menu as it opens: its rows' texts, and its rows as one
+// letter each, the mnemonic in capitals when the row is enabled and small
+// when greyed, '-' for a separator.
 struct MenuSeen {
-    std::vector<std::pair<std::string, bool>> items; // text, enabled
+    std::vector<std::string> texts;
+    std::string rows;
 };
 MenuSeen menu_seen;
 WNDPROC field_proc = nullptr;
@@ -758,103 +710,55 @@ WNDPROC field_proc = nullptr;
 LRESULT CALLBACK MenuWatcher(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITMENUPOPUP) {
         auto menu = reinterpret_cast<HMENU>(wp);
-        menu_seen.items.clear();
+        menu_seen = MenuSeen{};
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             char text[32] = "";
             GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
             UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            if (state & MF_SEPARATOR)
-                menu_seen.items.emplace_back("-", false);
-            else
-                menu_seen.items.emplace_back(text, !(state & (MF_GRAYED | MF_DISABLED)));
+            menu_seen.texts.push_back(text);
+            const char* mnemonic = std::strchr(text, '&');
+            char letter = state & MF_SEPARATOR ? '-' : mnemonic != nullptr ? mnemonic[1] : '?';
+            bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
+            menu_seen.rows += state & MF_SEPARATOR ? '-'
+                              : enabled            ? static_cast<char>(std::toupper(letter))
+                                                   : static_cast<char>(std::tolower(letter));
         }
     }
     return CallWindowProcA(field_proc, hwnd, msg, wp, lp);
 }
 
 TEST_F(EditTest, TheContextMenuOffersTheEditingCommandsGreyedAsTheyApply) {
-    using Items = std::vector<std::pair<std::string, bool>>;
     struct Case {
         const char* how;
         DWORD style;
-        std::function<void(HWND)> before;
-        Items items;
-    } cases[] = {
-        {"nothing selected, nothing to paste",
-         ES_AUTOHSCROLL,
-         [](HWND) { copy_elsewhere(std::nullopt); },
-         {{"&Undo", false},
-          {"-", false},
-          {"Cu&t", false},
-          {"&Copy", false},
-          {"&Paste", false},
-          {"&Delete", false},
-          {"-", false},
-          {"Select &All", true}}},
-        {"a selection, text to paste, a change to undo",
-         ES_AUTOHSCROLL,
-         [](HWND) {
-             Keys("x{S-LEFT}");
-             copy_elsewhere("p");
-         },
-         {{"&Undo", true},
-          {"-", false},
-          {"Cu&t", true},
-          {"&Copy", true},
-          {"&Paste", true},
-          {"&Delete", true},
-          {"-", false},
-          {"Select &All", true}}},
-        {"everything selected",
-         ES_AUTOHSCROLL,
-         [](HWND) { Keys("{C-A}"); },
-         {{"&Undo", false},
-          {"-", false},
-          {"Cu&t", true},
-          {"&Copy", true},
-          {"&Paste", false},
-          {"&Delete", true},
-          {"-", false},
-          {"Select &All", false}}},
-        {"read-only",
-         ES_READONLY,
-         [](HWND) {
-             Keys("{S-LEFT}");
-             copy_elsewhere("p");
-         },
-         {{"&Undo", false},
-          {"-", false},
-          {"Cu&t", false},
-          {"&Copy", true},
-          {"&Paste", false},
-          {"&Delete", false},
-          {"-", false},
-          {"Select &All", true}}},
-        {"a password",
-         ES_PASSWORD,
-         [](HWND) { Keys("{S-LEFT}"); },
-         {{"&Undo", false},
-          {"-", false},
-          {"Cu&t", false},
-          {"&Copy", false},
-          {"&Paste", false},
-          {"&Delete", true},
-          {"-", false},
-          {"Select &All", true}}},
-    };
+        const char* keys;
+        std::optional<std::string> elsewhere; // on the clipboard
+        const char* rows;
+    } cases[] =
+        {
+            // clang-format off
+        // how                                             style           keys          elsewhere     rows
+        {"nothing selected, nothing to paste",             ES_AUTOHSCROLL, "",           std::nullopt, "u-tcpd-A"},
+        {"a selection, text to paste, a change to undo",   ES_AUTOHSCROLL, "x{S-LEFT}",  "p",          "U-TCPD-A"},
+        {"everything selected",                            ES_AUTOHSCROLL, "{C-A}",      std::nullopt, "u-TCpD-a"},
+        {"read-only",                                      ES_READONLY,    "{S-LEFT}",   "p",          "u-tCpd-A"},
+        {"a password",                                     ES_PASSWORD,    "{S-LEFT}",   "p",          "u-tcPD-A"},
+            // clang-format on
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        copy_elsewhere(std::nullopt);
         HWND e = Make(c.style, "some text");
         field_proc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuWatcher)));
-        c.before(e);
-        menu_seen = MenuSeen{};
+        Keys(c.keys);
+        copy_elsewhere(c.elsewhere);
         WithMenu([e] { click(e, 20, 10, VK_RBUTTON); }, {VK_ESCAPE});
-        EXPECT_EQ(menu_seen.items, c.items);
+        EXPECT_EQ(menu_seen.rows, c.rows);
         EXPECT_TRUE(menu_rows::Windows().empty()) << "closed";
         DestroyWindow(e);
     }
+    EXPECT_EQ(menu_seen.texts, (std::vector<std::string>{"&Undo", "", "Cu&t", "&Copy", "&Paste",
+                                                         "&Delete", "", "Select &All"}));
 }
 
 TEST_F(EditTest, TheContextMenusCommandsActOnTheField) {

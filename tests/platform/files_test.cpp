@@ -222,3 +222,41 @@ TEST_F(FilesTest, AnInjectedFaultFailsTheChosenCallOnceAndAShortOneCutsATransfer
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilesTest, MoveFileExReplacesOnlyWhenAskedAndDeleteFileRemoves) {
+    std::string other = (dir / "new.bin").string();
+    Put("old");
+    std::ofstream(other, std::ios::binary) << "new";
+
+    EXPECT_FALSE(MoveFileExA(other.c_str(), path.c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(Content(), "old");
+
+    EXPECT_TRUE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(Content(), "new");
+    EXPECT_FALSE(fs::exists(other));
+
+    EXPECT_FALSE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    EXPECT_TRUE(MoveFileA(path.c_str(), other.c_str()));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(DeleteFileA(other.c_str()));
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_FALSE(DeleteFileA(other.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(DeleteFileA((dir / "no-folder" / "x").string().c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FlushFileBuffers(h));
+    dawnrig::test::fail_next_call("MoveFileExA", ERROR_DISK_FULL);
+    EXPECT_FALSE(MoveFileExA(path.c_str(), other.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+} // namespace

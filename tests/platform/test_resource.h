@@ -32,3 +32,14 @@
 #define IDC_SETTINGS 40012
 #define IDC_FACE 1000
 #define IDC_BAR 1022
+
+// Pages of the property sheet's tests.
+#define IDD_PAGE_ONE 160
+#define IDD_PAGE_TWO 161
+#define IDD_PAGE_THREE 162
+#define IDC_PAGE_ONCE 1601
+#define IDC_PAGE_DAILY 1602
+#define IDC_PAGE_BEEP 1603
+#define IDC_PAGE_TRY 1604
+#define IDC_PAGE_HOURLY 1611
+#define IDC_PAGE_RUN 1621

@@ -241,6 +241,7 @@ private:
     // Input.
     POINT screen_point(XWindow w, int x, int y, int x_root, int y_root);
     void pointer(XEvent& e);
+    void wheel(const XButtonEvent& b, XWindow w);
     void key(XEvent& e);
     void tray_mouse(HWND h, UINT id, UINT message, POINT at);
 
@@ -609,7 +610,12 @@ void X11::pointer(XEvent& e) {
         // The state is from before the event: the button itself changes.
         unsigned bit = b.button == Button1 ? Button1Mask : b.button == Button2 ? Button2Mask
                      : b.button == Button3 ? Button3Mask : 0;
-        if (bit == 0) return; // the wheel
+        if (b.button == Button4 || b.button == Button5) {
+            // A notch of the wheel is a press and a release; the press counts.
+            if (down) wheel(b, w);
+            return;
+        }
+        if (bit == 0) return;
         state = down ? state | bit : state & ~bit;
         message = b.button == Button1 ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                 : b.button == Button2 ? (down ? WM_MBUTTONDOWN : WM_MBUTTONUP)
@@ -622,6 +628,17 @@ void X11::pointer(XEvent& e) {
     if (state & ShiftMask) buttons |= MK_SHIFT;
     if (state & ControlMask) buttons |= MK_CONTROL;
     input::mouse_event(message, at, buttons);
+}
+
+void X11::wheel(const XButtonEvent& b, XWindow w) {
+    WPARAM keys = 0;
+    if (b.state & Button1Mask) keys |= MK_LBUTTON;
+    if (b.state & Button2Mask) keys |= MK_MBUTTON;
+    if (b.state & Button3Mask) keys |= MK_RBUTTON;
+    if (b.state & ShiftMask) keys |= MK_SHIFT;
+    if (b.state & ControlMask) keys |= MK_CONTROL;
+    POINT at = screen_point(w, b.x, b.y, b.x_root, b.y_root);
+    input::wheel_event(at, b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, keys);
 }
 
 void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {

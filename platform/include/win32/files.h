@@ -66,6 +66,20 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 // Fails with ERROR_USER_MAPPED_FILE while a view of the file is mapped
 // and the file would become shorter.
 BOOL WINAPI SetEndOfFile(HANDLE hFile);
+// Writes what the file holds in memory through to the disk.
+BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+
+// Naming files.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_DELAY_UNTIL_REBOOT 0x00000004
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+// Renames in one step: a file replaced with MOVEFILE_REPLACE_EXISTING is
+// either the old one or the new one whole. MOVEFILE_WRITE_THROUGH returns
+// once the new name is on the disk.
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 
 #define PAGE_READONLY 0x02
 #define PAGE_READWRITE 0x04

@@ -1,0 +1,374 @@
+// The scheduler's page of the settings sheet: every event of the event
+// file as a row with a check box, and the commands Add, Edit, Copy, Delete
+// and Launch. Each row owns a heap copy of its record; the file is
+// rewritten from the rows, in their order, only on OK.
+#include "scheduler/scheduler_page.h"
+
+#include "frame/program.h"
+#include "frame/settings.h"
+#include "resources/resource.h"
+#include "scheduler/descriptions.h"
+#include "scheduler/engine.h"
+#include "scheduler/event_editor.h"
+#include "settings/settings_sheet.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct Column {
+    int Caption;
+    int Width;
+};
+
+const Column Columns[] = {
+    {IDS_COLUMN_EVENTS, 185},
+    {IDS_COLUMN_FREQUENCY, 70},
+    {IDS_COLUMN_SCHEDULER, 150},
+    {IDS_COLUMN_HOT_KEY, 101},
+};
+
+struct ButtonGlyph {
+    int Button;
+    int Bitmap;
+};
+
+const ButtonGlyph Glyphs[] = {
+    {IDC_EVENT_ADD, IDB_EVENT_ADD},       {IDC_EVENT_EDIT, IDB_EVENT_EDIT},
+    {IDC_EVENT_COPY, IDB_EVENT_COPY},     {IDC_EVENT_DELETE, IDB_EVENT_DELETE},
+    {IDC_EVENT_LAUNCH, IDB_EVENT_LAUNCH},
+};
+
+const int RowButtons[] = {IDC_EVENT_DELETE, IDC_EVENT_EDIT, IDC_EVENT_COPY, IDC_EVENT_LAUNCH};
+
+HWND ListOf(HWND page) {
+    return GetDlgItem(page, IDC_EVENT_LIST);
+}
+
+int RowCount(HWND list) {
+    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int NextRow(HWND list, UINT flags) {
+    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), flags));
+}
+
+EventRecord* RecordOfRow(HWND list, int row) {
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    return reinterpret_cast<EventRecord*>(item.lParam);
+}
+
+// While the page is open the check box, not the record, says whether the
+// event is on.
+int CheckOfRow(HWND list, int row) {
+    UINT state = static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12) - 1;
+}
+
+void SetRowTexts(HWND list, const EventRecord* record, int row) {
+    char text[256] = "";
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = text;
+    // A damaged record's frequency names nothing.
+    if (record->Frequency >= OneTime && record->Frequency <= Periodically)
+        LoadStringA(ProgramInstance, FrequencyNames[record->Frequency], text, 255);
+    item.iSubItem = 1;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    FormatScheduleText(record, text);
+    item.iSubItem = 2;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    FormatHotKeyText(record, text);
+    item.iSubItem = 3;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    LVITEMA check = {};
+    check.stateMask = LVIS_STATEIMAGEMASK;
+    check.state = INDEXTOSTATEIMAGEMASK(record->Enabled + 1);
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&check));
+}
+
+void InsertEventRow(HWND list, EventRecord* record, int row) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = row;
+    item.pszText = record->Description;
+    item.lParam = reinterpret_cast<LPARAM>(record);
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    SetRowTexts(list, record, row);
+}
+
+void SelectEventRow(HWND page, int row) {
+    HWND list = ListOf(page);
+    int count = RowCount(list);
+    for (int id : RowButtons) EnableWindow(GetDlgItem(page, id), count > 0);
+    if (count == 0) return;
+    if (row >= count || row == -1) row = count - 1;
+    LVITEMA item = {};
+    item.mask = LVIF_STATE;
+    item.iItem = row;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+// The bytes that no field covers are zero.
+EventRecord* MakeDefaultEvent() {
+    auto* record = new (std::nothrow) EventRecord{};
+    if (record == nullptr) return nullptr;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    record->EditorCommand = -1;
+    record->Frequency = OneTime;
+    record->Enabled = 1;
+    record->HotKey = 0;
+    record->OnceDate = record->OnceTime = record->DailyTime = record->WeeklyTime = record->MonthlyTime = now;
+    record->HourlyMinute = now.wMinute;
+    record->WeekDay = now.wDayOfWeek;
+    record->MonthDay = now.wDay;
+    record->Period = SYSTEMTIME{};
+    record->Period.wMinute = 15;
+    return record;
+}
+
+// A copy of the selected row's record with its check box's state; null
+// without a selection.
+EventRecord* CopyOfSelectedRow(HWND list) {
+    int row = NextRow(list, LVNI_SELECTED);
+    EventRecord* record = row >= 0 ? RecordOfRow(list, row) : nullptr;
+    if (record == nullptr) return nullptr;
+    auto* copy = new (std::nothrow) EventRecord;
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, record, sizeof *copy);
+    copy->Enabled = CheckOfRow(list, row);
+    return copy;
+}
+
+void ReplaceSelectedRow(HWND list, EventRecord* record) {
+    int row = NextRow(list, LVNI_SELECTED);
+    if (row < 0) {
+        delete record;
+        return;
+    }
+    delete RecordOfRow(list, row);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = row;
+    item.pszText = record->Description;
+    item.lParam = reinterpret_cast<LPARAM>(record);
+    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    SetRowTexts(list, record, row);
+}
+
+// Add, Edit and Copy: the editor on a record the command owns until it
+// returns; on OK a row takes it.
+void RunEditor(HWND page, EventRecord* record, int command) {
+    if (record == nullptr) return;
+    HWND list = ListOf(page);
+    record->EditorCommand = command;
+    INT_PTR result = DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_EVENT_EDITOR), page, EventEditorProc,
+                                     reinterpret_cast<LPARAM>(record));
+    bool edit = command == IDC_EVENT_EDIT;
+    if (result == IDOK && edit) {
+        ReplaceSelectedRow(list, record);
+    } else if (result == IDOK) {
+        InsertEventRow(list, record, RowCount(list));
+    } else {
+        delete record;
+    }
+    SelectEventRow(page, edit ? NextRow(list, LVNI_SELECTED | LVNI_FOCUSED) : -1);
+}
+
+void DeleteSelectedRow(HWND page) {
+    HWND list = ListOf(page);
+    int remembered = NextRow(list, LVNI_SELECTED | LVNI_FOCUSED);
+    int row = NextRow(list, LVNI_SELECTED);
+    if (row >= 0) {
+        delete RecordOfRow(list, row);
+        SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+    }
+    SelectEventRow(page, remembered);
+}
+
+void LaunchSelectedRow(HWND page) {
+    EventRecord* copy = CopyOfSelectedRow(ListOf(page));
+    if (copy == nullptr) return;
+    LaunchEventCommand(copy);
+    delete copy;
+}
+
+// The file takes the rows in list order, each with its check box's state;
+// the engine reloads whatever happened.
+void ApplyEventList(HWND page) {
+    HWND list = ListOf(page);
+    int count = RowCount(list);
+    std::vector<EventRecord*> records;
+    for (int row = 0; row < count; ++row) {
+        EventRecord* record = RecordOfRow(list, row);
+        if (record == nullptr) continue;
+        record->Enabled = CheckOfRow(list, row);
+        records.push_back(record);
+    }
+    ReplaceEventFile(records.data(), static_cast<int>(records.size()));
+}
+
+void FreeRows(HWND page) {
+    HWND list = ListOf(page);
+    int count = RowCount(list);
+    for (int row = 0; row < count; ++row) delete RecordOfRow(list, row);
+}
+
+INT_PTR OnInitDialog(HWND page) {
+    HWND list = ListOf(page);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    for (int i = 0; i < static_cast<int>(sizeof Columns / sizeof Columns[0]); ++i) {
+        char caption[256];
+        LoadStringA(ProgramInstance, static_cast<UINT>(Columns[i].Caption), caption, 255);
+        LVCOLUMNA column = {};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = Columns[i].Width;
+        column.pszText = caption;
+        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+    for (int index = 0;; ++index) {
+        auto* record = new (std::nothrow) EventRecord;
+        if (record == nullptr) break;
+        if (!ReadEventRecord(index, record)) {
+            delete record;
+            break;
+        }
+        InsertEventRow(list, record, index);
+    }
+    SelectEventRow(page, 0);
+    return TRUE;
+}
+
+INT_PTR OnCommand(HWND page, int id) {
+    HWND list = ListOf(page);
+    switch (id) {
+    case IDC_EVENT_ADD: RunEditor(page, MakeDefaultEvent(), id); break;
+    case IDC_EVENT_EDIT:
+    case IDC_EVENT_COPY: RunEditor(page, CopyOfSelectedRow(list), id); break;
+    case IDC_EVENT_DELETE: DeleteSelectedRow(page); break;
+    case IDC_EVENT_LAUNCH: LaunchSelectedRow(page); break;
+    }
+    return PageAnswer(page, 0);
+}
+
+// The row under the pointer, or -1.
+int RowAtCursor(HWND list) {
+    LVHITTESTINFO hit = {};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(list, &hit.pt);
+    return static_cast<int>(SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+void ShowRowMenu(HWND page) {
+    HMENU menu = LoadMenuA(ProgramInstance, MAKEINTRESOURCEA(IDM_EVENT_LIST));
+    if (menu == nullptr) return;
+    HMENU popup = GetSubMenu(menu, 0);
+    SetMenuDefaultItem(popup, 0, TRUE);
+    POINT at;
+    GetCursorPos(&at);
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, page, nullptr);
+    DestroyMenu(menu);
+}
+
+void OnListNotify(HWND page, const NMHDR* header) {
+    HWND list = ListOf(page);
+    switch (header->code) {
+    case LVN_ITEMCHANGED: {
+        // The focused row is always the selected one, and the buttons
+        // follow every change of a row.
+        int focused = NextRow(list, LVNI_FOCUSED);
+        if (focused >= 0) SelectEventRow(page, focused);
+        break;
+    }
+    case NM_DBLCLK:
+        if (RowAtCursor(list) >= 0) OnCommand(page, IDC_EVENT_EDIT);
+        break;
+    case NM_RCLICK:
+        if (RowAtCursor(list) >= 0) ShowRowMenu(page);
+        break;
+    }
+}
+
+INT_PTR OnNotify(HWND page, const NMHDR* header) {
+    switch (header->code) {
+    case PSN_SETACTIVE: LastPage = 2; break;
+    case PSN_APPLY: ApplyEventList(page); break;
+    default:
+        if (header->idFrom == IDC_EVENT_LIST) OnListNotify(page, header);
+    }
+    return PageAnswer(page, 0);
+}
+
+int GlyphOf(int button) {
+    for (const ButtonGlyph& g : Glyphs)
+        if (g.Button == button) return g.Bitmap;
+    return 0;
+}
+
+// A push frame, the glyph with its black mapped to the face (white when
+// disabled, for the embossed look), and the caption right of the glyph.
+INT_PTR OnDrawItem(HWND page, const DRAWITEMSTRUCT* draw) {
+    HDC dc = draw->hDC;
+    bool pushed = (draw->itemState & ODS_SELECTED) != 0;
+    bool disabled = (draw->itemState & ODS_DISABLED) != 0;
+    RECT item = draw->rcItem;
+    RECT content = item;
+    if (pushed) OffsetRect(&content, 1, 1);
+    UINT frame = DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : disabled ? DFCS_INACTIVE : 0);
+    DrawFrameControl(dc, &item, DFC_BUTTON, frame);
+    if (draw->itemState & ODS_FOCUS) {
+        RECT focus = draw->rcItem;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
+    }
+    BITMAP bm = {};
+    if (int glyph = GlyphOf(static_cast<int>(draw->CtlID))) {
+        COLORMAP map = {RGB(0, 0, 0), disabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE)};
+        HBITMAP bitmap = CreateMappedBitmap(ProgramInstance, glyph, 0, &map, 1);
+        GetObjectA(bitmap, sizeof bm, &bm);
+        int x = content.left + 5;
+        int y = (content.bottom - content.top) / 2 - bm.bmHeight / 2;
+        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, x, y, bm.bmWidth, bm.bmHeight,
+                   DST_BITMAP | (disabled ? DSS_DISABLED : 0));
+        DeleteObject(bitmap);
+    }
+    char text[256] = "";
+    GetWindowTextA(draw->hwndItem, text, 256);
+    content.left = 2 * content.left + bm.bmWidth + 5;
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    if (disabled) {
+        SetBkMode(dc, TRANSPARENT);
+        RECT raised = content;
+        OffsetRect(&raised, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawTextA(dc, text, -1, &raised, format);
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    }
+    DrawTextA(dc, text, -1, &content, format);
+    return PageAnswer(page, 0);
+}
+
+} // namespace
+
+INT_PTR CALLBACK SchedulerPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: return OnInitDialog(page);
+    case WM_COMMAND: return OnCommand(page, LOWORD(wParam));
+    case WM_NOTIFY: return OnNotify(page, reinterpret_cast<const NMHDR*>(lParam));
+    case WM_DRAWITEM: return OnDrawItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_DESTROY:
+        FreeRows(page);
+        return PageAnswer(page, 0);
+    }
+    return FALSE;
+}

@@ -1,0 +1,202 @@
+// The Time_Date_Edit field, as the event editor's template makes it: its
+// fields and separators, the spinner and the paging keys, the restyle that
+// refuses typing, and the messages each layout answers.
+#include "dawnrig_test.h"
+
+#include "controls/time_date_edit.h"
+#include "resources/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+class TimeDateEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dawnrig::test::reset();
+        static ATOM registered = RegisterTimeDateEditClass(GetModuleHandleA(nullptr));
+        ASSERT_NE(registered, 0);
+        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_EVENT_EDITOR), nullptr, QuietProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        control = GetDlgItem(dialog, IDC_EDITOR_FIRST_FIELD);
+        ASSERT_NE(control, nullptr);
+        dawnrig::test::pump();
+    }
+    void TearDown() override {
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+        dawnrig::test::reset();
+    }
+
+    HWND Field(int k) const { return GetDlgItem(control, k); }
+    HWND Spinner() const { return GetDlgItem(control, 115); }
+    static std::string Text(HWND w) {
+        char text[64] = "";
+        GetWindowTextA(w, text, sizeof text);
+        return text;
+    }
+    void SetTime(const SYSTEMTIME& t) { ASSERT_EQ(SendMessageA(control, TDM_SETTIME, reinterpret_cast<WPARAM>(&t), 0), 1); }
+    SYSTEMTIME GetTime() {
+        SYSTEMTIME t;
+        std::memset(&t, 0xAB, sizeof t);
+        last_result = SendMessageA(control, TDM_GETTIME, reinterpret_cast<WPARAM>(&t), 0);
+        return t;
+    }
+    void ClickSpinner(bool up) {
+        RECT r;
+        GetClientRect(Spinner(), &r);
+        dawnrig::test::click(Spinner(), r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+    }
+    // The spinner's range as the field gave it: lower, upper.
+    std::pair<int, int> Range() const {
+        LRESULT r = SendMessageA(control, TDM_GETRANGE, 0, 0);
+        return {static_cast<short>(HIWORD(r)), static_cast<short>(LOWORD(r))};
+    }
+
+    HWND dialog = nullptr;
+    HWND control = nullptr;
+    LRESULT last_result = 0;
+};
+
+TEST_F(TimeDateEditTest, TheTemplatesFieldShowsHourAndMinuteWithAColonAndASpinner) {
+    EXPECT_NE(Field(0), nullptr);
+    EXPECT_NE(Field(1), nullptr);
+    EXPECT_EQ(Field(2), nullptr);
+    EXPECT_NE(Spinner(), nullptr);
+    EXPECT_TRUE(GetWindowLongA(control, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+    SYSTEMTIME t{};
+    t.wHour = 9;
+    t.wMinute = 7;
+    SetTime(t);
+    EXPECT_EQ(Text(Field(0)), "09");
+    EXPECT_EQ(Text(Field(1)), "07");
+    dawnrig::test::pump();
+    dawnrig::test::save_window_png(dialog, dawnrig::test::artifact_dir() + "/time-date-edit-time.png");
+    // The colon stands between the two fields, in the window text colour.
+    RECT f0, f1;
+    GetWindowRect(Field(0), &f0);
+    GetWindowRect(Field(1), &f1);
+    POINT from{f0.right, f0.top}, to{f1.left, f0.bottom};
+    ScreenToClient(control, &from);
+    ScreenToClient(control, &to);
+    int ink = 0;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x)
+            ink += dawnrig::test::pixel(control, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(ink, 0) << "a separator is drawn";
+}
+
+TEST_F(TimeDateEditTest, TheSpinnerFirstOnlyFocusesTheHourThenCountsTheFocusedField) {
+    SetFocus(GetDlgItem(dialog, IDOK));
+    SYSTEMTIME t{};
+    t.wHour = 22;
+    t.wMinute = 58;
+    SetTime(t);
+    ClickSpinner(true);
+    EXPECT_EQ(GetFocus(), Field(0));
+    EXPECT_EQ(Text(Field(0)), "22") << "the first click only puts the focus on the hour";
+    ClickSpinner(true);
+    EXPECT_EQ(Text(Field(0)), "23");
+    ClickSpinner(true);
+    EXPECT_EQ(Text(Field(0)), "00") << "the hour wraps";
+    SetFocus(Field(1));
+    ClickSpinner(false);
+    EXPECT_EQ(Text(Field(1)), "57");
+}
+
+TEST_F(TimeDateEditTest, PagingKeysJumpToTheEndsOfTheFieldsRange) {
+    SYSTEMTIME t{};
+    t.wHour = 12;
+    SetTime(t);
+    SetFocus(Field(0));
+    struct Case {
+        UINT key;
+        const char* shown;
+    } cases[] = {{VK_PRIOR, "23"}, {VK_NEXT, "00"}, {VK_HOME, "23"}, {VK_END, "00"}};
+    for (const Case& c : cases) {
+        dawnrig::test::press_key(c.key);
+        EXPECT_EQ(Text(Field(0)), c.shown) << c.key;
+    }
+}
+
+TEST_F(TimeDateEditTest, TheDateLayoutCutsTheYearToTwoDigitsAndTheDaySpinnerFollowsTheMonth) {
+    ASSERT_EQ(SendMessageA(control, TDM_SETSTYLE, TDS_DATE, 0), 1);
+    ASSERT_NE(Field(2), nullptr);
+    SYSTEMTIME t{};
+    t.wDay = 3;
+    t.wMonth = 2;
+    t.wYear = 1999;
+    SetTime(t);
+    EXPECT_EQ(Text(Field(0)), "03");
+    EXPECT_EQ(Text(Field(1)), "02");
+    EXPECT_EQ(Text(Field(2)), "99");
+    t.wYear = 2005;
+    SetTime(t);
+    EXPECT_EQ(Text(Field(2)), "05");
+    SYSTEMTIME back = GetTime();
+    EXPECT_EQ(last_result, 1);
+    EXPECT_EQ(back.wYear, 5);
+    EXPECT_EQ(back.wMonth, 2);
+    EXPECT_EQ(back.wDay, 3);
+    EXPECT_EQ(back.wHour, 0) << "the rest is cleared";
+    EXPECT_EQ(back.wDayOfWeek, 0);
+
+    struct Case {
+        int month, year, days;
+    } cases[] = {{2, 2005, 28}, {2, 2004, 28}, {4, 2005, 30}, {1, 2005, 31}, {13, 2005, 31}};
+    for (const Case& c : cases) {
+        t.wMonth = static_cast<WORD>(c.month);
+        t.wYear = static_cast<WORD>(c.year);
+        SetTime(t);
+        SetFocus(Field(1));
+        SetFocus(Field(0));
+        EXPECT_EQ(Range(), std::make_pair(1, c.days)) << "month " << c.month;
+    }
+    dawnrig::test::pump();
+    dawnrig::test::save_window_png(dialog, dawnrig::test::artifact_dir() + "/time-date-edit-date.png");
+}
+
+TEST_F(TimeDateEditTest, AfterARestyleTypingIsRefusedButTheSpinnerAndTheTextStillChangeIt) {
+    ASSERT_EQ(SendMessageA(control, TDM_SETSTYLE, TDS_SPINNUMBER, 0), 1);
+    EXPECT_TRUE(GetWindowLongA(control, GWL_STYLE) & TDS_NOEDIT);
+    SendMessageA(control, TDM_SETRANGE, 0, MAKELPARAM(59, 0));
+    SendMessageA(control, TDM_SETPOS, 0, 7);
+    SendMessageA(control, TDM_SETTEXT, 0, reinterpret_cast<LPARAM>("07"));
+    SetFocus(Field(0));
+    dawnrig::test::press_key('5');
+    dawnrig::test::press_key(VK_DELETE);
+    SendMessageA(Field(0), WM_CHAR, '3', 0);
+    EXPECT_EQ(Text(Field(0)), "07");
+    char text[16] = "";
+    EXPECT_EQ(SendMessageA(control, TDM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 2);
+    EXPECT_STREQ(text, "07");
+    EXPECT_EQ(LOWORD(SendMessageA(control, TDM_GETPOS, 0, 0)), 7);
+    dawnrig::test::press_key(VK_UP);
+    EXPECT_EQ(LOWORD(SendMessageA(control, TDM_GETPOS, 0, 0)), 8) << "the arrows still move the spinner";
+}
+
+TEST_F(TimeDateEditTest, EachLayoutAnswersOnlyItsOwnMessages) {
+    char text[16] = "x";
+    EXPECT_EQ(SendMessageA(control, TDM_SETTEXT, 0, reinterpret_cast<LPARAM>("12")), 0);
+    EXPECT_EQ(SendMessageA(control, TDM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 0);
+    EXPECT_STREQ(text, "x");
+    ASSERT_EQ(SendMessageA(control, TDM_SETSTYLE, TDS_SPINTEXT, 0), 1);
+    SYSTEMTIME t{};
+    t.wHour = 5;
+    EXPECT_EQ(SendMessageA(control, TDM_SETTIME, reinterpret_cast<WPARAM>(&t), 0), 0);
+    SYSTEMTIME back = GetTime();
+    EXPECT_EQ(last_result, 0);
+    SYSTEMTIME zero{};
+    EXPECT_EQ(std::memcmp(&back, &zero, sizeof zero), 0);
+    // The field reports its edit box's changes, by the user or the program.
+    EXPECT_EQ(SendMessageA(control, 1289, 0, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+// The scheduler page of the settings sheet, worked with clicks and keys:
+// the rows from the event file, the buttons' states, Add, Edit, Copy,
+// Delete and Launch, the check boxes, the context menu, and the file
+// rewritten on OK (whole, also when a write fails) and untouched on Cancel.
+#include "scheduler_fixture.h"
+
+#include "controls/time_date_edit.h"
+#include "frame/settings.h"
+
+#include <functional>
+
+namespace scheduler_test {
+namespace {
+
+using Step = std::function<void(HWND sheet)>;
+
+class SchedulerPageTest : public SchedulerTest {
+protected:
+    void SetUp() override {
+        SchedulerTest::SetUp();
+        static ATOM registered = RegisterTimeDateEditClass(GetModuleHandleA(nullptr));
+        ASSERT_NE(registered, 0);
+    }
+
+    void Open(const std::vector<EventRecord>& events) {
+        PutEvents(events);
+        ASSERT_TRUE(OpenEventFile());
+    }
+
+    // The sheet on the scheduler page; the steps run in the loops that are
+    // idle next (the sheet's, an editor's, a menu's), the last closes it.
+    void RunPage(const std::vector<Step>& steps) {
+        LastPage = 2;
+        for (const Step& step : steps) dawnrig::test::when_modal_idle(step);
+        OpenSettingsSheet(ProgramInstance, MainWindow);
+        dawnrig::test::drop_modal_steps();
+    }
+
+    static HWND Page(HWND sheet) { return PropSheet_GetCurrentPageHwnd(sheet); }
+    static HWND List(HWND sheet) { return GetDlgItem(Page(sheet), IDC_EVENT_LIST); }
+    static void Click(HWND control) {
+        RECT r;
+        GetClientRect(control, &r);
+        dawnrig::test::click(control, r.right / 2, r.bottom / 2);
+    }
+    static void Press(HWND sheet, int button) { Click(GetDlgItem(Page(sheet), button)); }
+    static void Ok(HWND sheet) { Click(GetDlgItem(sheet, IDOK)); }
+    static void Cancel(HWND sheet) { Click(GetDlgItem(sheet, IDCANCEL)); }
+    static int Rows(HWND sheet) { return static_cast<int>(SendMessageA(List(sheet), LVM_GETITEMCOUNT, 0, 0)); }
+    static int Selected(HWND sheet) {
+        return static_cast<int>(SendMessageA(List(sheet), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    static std::string Cell(HWND sheet, int row, int column) {
+        char text[256] = "";
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(List(sheet), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    // Which of Edit, Copy, Delete, Launch are enabled; Add always is.
+    static std::vector<bool> RowButtons(HWND sheet) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(sheet), IDC_EVENT_ADD)));
+        std::vector<bool> on;
+        for (int id : {IDC_EVENT_EDIT, IDC_EVENT_COPY, IDC_EVENT_DELETE, IDC_EVENT_LAUNCH})
+            on.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+        return on;
+    }
+    // The middle of a row's check box and of its label, in the list's client area.
+    static RECT RowRect(HWND sheet, int row) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageA(List(sheet), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    static void ClickCheckBox(HWND sheet, int row) {
+        RECT r{};
+        r.left = LVIR_ICON;
+        SendMessageA(List(sheet), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        RECT b = RowRect(sheet, row);
+        // The state image stands left of the icon and the label.
+        dawnrig::test::click(List(sheet), b.left + 9, (b.top + b.bottom) / 2);
+    }
+    static bool CheckedRow(HWND sheet, int row) {
+        UINT s = static_cast<UINT>(SendMessageA(List(sheet), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+        return (s >> 12) == 2;
+    }
+    // A step for the editor that a button opened: it presses OK or Cancel.
+    static Step EditorAnswers(int button, std::function<void(HWND)> before = {}) {
+        return [button, before](HWND editor) {
+            if (before) before(editor);
+            Click(GetDlgItem(editor, button));
+        };
+    }
+    std::vector<EventRecord> Stored() const {
+        std::vector<EventRecord> out;
+        std::string bytes = FileBytes();
+        int32_t count = 0;
+        std::memcpy(&count, bytes.data() + 12, 4);
+        for (int i = 0; i < count; ++i) out.push_back(StoredEvent(i));
+        return out;
+    }
+};
+
+TEST_F(SchedulerPageTest, AnEmptyFileGivesAnEmptyListAndAFirstEventEnablesTheButtons) {
+    Open({});
+    std::vector<bool> before, after;
+    int rows = -1;
+    RunPage({[&](HWND sheet) {
+                 before = RowButtons(sheet);
+                 Press(sheet, IDC_EVENT_ADD);
+             },
+             EditorAnswers(IDOK),
+             [&](HWND sheet) {
+                 after = RowButtons(sheet);
+                 rows = Rows(sheet);
+                 Ok(sheet);
+             }});
+    EXPECT_EQ(before, std::vector<bool>(4, false));
+    EXPECT_EQ(after, std::vector<bool>(4, true));
+    EXPECT_EQ(rows, 1);
+    // The new event as the page made it and the editor confirmed it.
+    std::vector<EventRecord> stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    const EventRecord& e = stored[0];
+    EXPECT_EQ(e.Frequency, OneTime);
+    EXPECT_EQ(e.Enabled, 1);
+    EXPECT_EQ(e.HotKey, 0);
+    EXPECT_EQ(e.EditorCommand, IDC_EVENT_ADD);
+    EXPECT_STREQ(e.CommandLine, "");
+    EXPECT_STREQ(e.Description, "");
+    EXPECT_EQ(e.OnceDate.wYear, 26);
+    EXPECT_EQ(e.OnceDate.wMonth, 12);
+    EXPECT_EQ(e.OnceDate.wDay, 22);
+    EXPECT_EQ(e.OnceTime.wHour, 9);
+    EXPECT_EQ(e.OnceTime.wMinute, 5);
+    EXPECT_EQ(e.Period.wHour, 0);
+    EXPECT_EQ(e.Period.wMinute, 15);
+    EXPECT_EQ(e.PeriodLeft.wMinute, 15);
+    EXPECT_EQ(EventCount, 1) << "the engine reloaded";
+}
+
+TEST_F(SchedulerPageTest, RowsShowTheEventsInFileOrderWithTheirChecks) {
+    EventRecord daily = Event(Daily, "/bin/daily");
+    std::strcpy(daily.Description, "Backup");
+    daily.DailyTime = At(7, 45);
+    EventRecord off = Event(Hourly, "/bin/hourly");
+    std::strcpy(off.Description, "Mail");
+    off.HourlyMinute = 5;
+    off.Enabled = 0;
+    off.HotKey = (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | VK_F5;
+    Open({daily, off});
+    std::vector<std::string> cells;
+    bool checks[2] = {};
+    int selected = -1;
+    RunPage({[&](HWND sheet) {
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column) cells.push_back(Cell(sheet, row, column));
+        checks[0] = CheckedRow(sheet, 0);
+        checks[1] = CheckedRow(sheet, 1);
+        selected = Selected(sheet);
+        dawnrig::test::pump();
+        dawnrig::test::save_window_png(sheet, dawnrig::test::artifact_dir() + "/scheduler-page.png");
+        Cancel(sheet);
+    }});
+    ASSERT_EQ(cells.size(), 8u);
+    EXPECT_EQ(cells[0], "Backup");
+    EXPECT_EQ(cells[1], "Daily");
+    EXPECT_EQ(cells[2], "At 07:45");
+    EXPECT_EQ(cells[3], "Absence");
+    EXPECT_EQ(cells[4], "Mail");
+    EXPECT_EQ(cells[5], "Hourly");
+    EXPECT_EQ(cells[6], "At 5 minutes past each hour");
+    EXPECT_EQ(cells[7], "Ctrl+Alt+F5");
+    EXPECT_TRUE(checks[0]);
+    EXPECT_FALSE(checks[1]);
+    EXPECT_EQ(selected, 0);
+}
+
+TEST_F(SchedulerPageTest, DeletingSelectsTheRowThatTakesThePlaceOrTheNewLastOne) {
+    struct Case {
+        int rows, deleted;
+        std::vector<std::string> left;
+        int selected;
+    } cases[] = {
+        {3, 2, {"/bin/a", "/bin/b"}, 1},
+        {3, 1, {"/bin/a", "/bin/c"}, 1},
+        {1, 0, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        std::vector<EventRecord> events;
+        for (int i = 0; i < c.rows; ++i) events.push_back(Event(Daily, std::string("/bin/") + char('a' + i)));
+        CloseEventFile();
+        Open(events);
+        int selected = -2;
+        std::vector<bool> buttons;
+        RunPage({[&](HWND sheet) {
+            dawnrig::test::click(List(sheet), RowRect(sheet, c.deleted).left + 60,
+                                 (RowRect(sheet, c.deleted).top + RowRect(sheet, c.deleted).bottom) / 2);
+            Press(sheet, IDC_EVENT_DELETE);
+            selected = Selected(sheet);
+            buttons = RowButtons(sheet);
+            Ok(sheet);
+        }});
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(buttons, std::vector<bool>(4, c.selected >= 0));
+        std::vector<std::string> left;
+        for (const EventRecord& e : Stored()) left.push_back(e.CommandLine);
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+TEST_F(SchedulerPageTest, CancellingTheEditorAfterAddOrCopySelectsTheLastRowAndAddsNothing) {
+    Open({Event(Daily, "/bin/a"), Event(Daily, "/bin/b"), Event(Daily, "/bin/c")});
+    std::vector<int> selected;
+    int rows = 0;
+    RunPage({[&](HWND sheet) { Press(sheet, IDC_EVENT_ADD); }, EditorAnswers(IDCANCEL),
+             [&](HWND sheet) {
+                 selected.push_back(Selected(sheet));
+                 SendMessageA(Page(sheet), WM_COMMAND, IDC_EVENT_DELETE, 0);
+                 dawnrig::test::click(List(sheet), 60, (RowRect(sheet, 0).top + RowRect(sheet, 0).bottom) / 2);
+                 Press(sheet, IDC_EVENT_COPY);
+             },
+             EditorAnswers(IDCANCEL),
+             [&](HWND sheet) {
+                 selected.push_back(Selected(sheet));
+                 rows = Rows(sheet);
+                 Cancel(sheet);
+             }});
+    EXPECT_EQ(selected, (std::vector<int>{2, 1}));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(Stored().size(), 3u) << "Cancel of the sheet keeps the file";
+}
+
+TEST_F(SchedulerPageTest, AClearedCheckBoxReachesTheEditorAndOkButNotCancel) {
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        CloseEventFile();
+        Open({Event(Daily, "/bin/a")});
+        bool disabled_shown = false;
+        RunPage({[&](HWND sheet) {
+                     ClickCheckBox(sheet, 0);
+                     EXPECT_FALSE(CheckedRow(sheet, 0));
+                     Press(sheet, IDC_EVENT_EDIT);
+                 },
+                 EditorAnswers(IDCANCEL,
+                               [&](HWND editor) { disabled_shown = IsDlgButtonChecked(editor, IDC_EDITOR_DISABLED) != 0; }),
+                 [&](HWND sheet) { confirm ? Ok(sheet) : Cancel(sheet); }});
+        EXPECT_TRUE(disabled_shown);
+        EXPECT_EQ(Stored()[0].Enabled, confirm ? 0 : 1);
+    }
+}
+
+TEST_F(SchedulerPageTest, LaunchStartsTheCommandOfAnUncheckedRow) {
+    EventRecord off = Event(Weekly, "/no/such/launched");
+    off.Enabled = 0;
+    Open({off});
+    RunPage({[&](HWND sheet) {
+        Press(sheet, IDC_EVENT_LAUNCH);
+        Cancel(sheet);
+    }});
+    EXPECT_EQ(Started(), (std::vector<std::string>{"/no/such/launched"}));
+}
+
+TEST_F(SchedulerPageTest, ClicksBelowTheLastRowDoNothingAndARightClickOnARowOffersTheCommands) {
+    Open({Event(Daily, "/bin/a"), Event(Daily, "/bin/b")});
+    std::string caption;
+    bool menu_shown = false;
+    RunPage({[&](HWND sheet) {
+                 RECT client;
+                 GetClientRect(List(sheet), &client);
+                 int below = client.bottom - 4;
+                 dawnrig::test::double_click(List(sheet), 60, below);
+                 dawnrig::test::click(List(sheet), 60, below, VK_RBUTTON);
+                 EXPECT_EQ(Selected(sheet), 0) << "the focused row stays selected";
+                 RECT row = RowRect(sheet, 0);
+                 dawnrig::test::click(List(sheet), 60, (row.top + row.bottom) / 2, VK_RBUTTON);
+             },
+             [&](HWND) {
+                 // The row menu: "Edit..." first, chosen here with the keys.
+                 menu_shown = FindWindowA("#32768", nullptr) != nullptr;
+                 if (HWND menu = FindWindowA("#32768", nullptr))
+                     dawnrig::test::save_window_png(menu, dawnrig::test::artifact_dir() + "/scheduler-row-menu.png");
+                 dawnrig::test::press_key(VK_DOWN);
+                 dawnrig::test::press_key(VK_RETURN);
+             },
+             [&](HWND editor) {
+                 char text[64] = "";
+                 GetWindowTextA(editor, text, sizeof text);
+                 caption = text;
+                 Click(GetDlgItem(editor, IDCANCEL));
+             },
+             [&](HWND sheet) { Cancel(sheet); }});
+    EXPECT_TRUE(menu_shown);
+    EXPECT_EQ(caption, "Edit Event");
+}
+
+TEST_F(SchedulerPageTest, OkWritesTheRowsInListOrderAndACopyStandsLast) {
+    Open({Event(Daily, "/bin/a"), Event(Hourly, "/bin/b")});
+    RunPage({[&](HWND sheet) { Press(sheet, IDC_EVENT_COPY); },
+             EditorAnswers(IDOK,
+                           [](HWND editor) {
+                               HWND command = GetDlgItem(editor, IDC_EDITOR_COMMAND);
+                               SendMessageA(command, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("/bin/copy"));
+                           }),
+             [&](HWND sheet) {
+                 dawnrig::test::click(List(sheet), 60, (RowRect(sheet, 1).top + RowRect(sheet, 1).bottom) / 2);
+                 Press(sheet, IDC_EVENT_EDIT);
+             },
+             EditorAnswers(IDOK,
+                           [](HWND editor) {
+                               HWND command = GetDlgItem(editor, IDC_EDITOR_COMMAND);
+                               SendMessageA(command, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("/bin/edited"));
+                           }),
+             [&](HWND sheet) { Ok(sheet); }});
+    std::vector<std::string> commands;
+    std::vector<int> editors;
+    for (const EventRecord& e : Stored()) {
+        commands.push_back(e.CommandLine);
+        editors.push_back(e.EditorCommand);
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"/bin/a", "/bin/edited", "/bin/copy"}));
+    EXPECT_EQ(editors, (std::vector<int>{-1, IDC_EVENT_EDIT, IDC_EVENT_COPY}));
+}
+
+TEST_F(SchedulerPageTest, AWriteThatFailsPartWayKeepsTheOldEventsWholeAndSaysSo) {
+    Open({Event(Daily, "/bin/a"), Event(Daily, "/bin/b"), Event(Daily, "/bin/c")});
+    std::string before = FileBytes();
+    RunPage({[&](HWND sheet) {
+        SendMessageA(Page(sheet), WM_COMMAND, IDC_EVENT_DELETE, 0);
+        // The header and one record go through; the next write fails.
+        dawnrig::test::fail_next_call("WriteFile", ERROR_DISK_FULL, 2);
+        Ok(sheet);
+    }});
+    EXPECT_EQ(FileBytes(), before);
+    auto boxes = dawnrig::test::message_boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().text.find("I/O processing"), std::string::npos) << boxes.back().text;
+    EXPECT_EQ(EventCount, 3) << "the engine keeps the old events";
+    EXPECT_FALSE(fs::exists(EventFile() + ".new"));
+}
+
+TEST_F(SchedulerPageTest, APageNeverShownLeavesTheFileAlone) {
+    Open({Event(Daily, "/bin/a")});
+    std::string before = FileBytes();
+    fs::file_time_type written = fs::last_write_time(EventFile());
+    LastPage = 0;
+    dawnrig::test::when_modal_idle([](HWND sheet) { Click(GetDlgItem(sheet, IDOK)); });
+    OpenSettingsSheet(ProgramInstance, MainWindow);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(fs::last_write_time(EventFile()), written);
+}
+
+} // namespace
+} // namespace scheduler_test

@@ -1,0 +1,383 @@
+// The settings sheet opened from the tray menu and worked with clicks and
+// keys: the page it opens on, the alarm page's and the chime page's enable
+// rules with and without a sound device, what OK stores and Cancel keeps,
+// the Open dialog behind "...", and the chime page's picture.
+#include "tests/watch/program_fixture.h"
+
+#include "settings/settings_sheet.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace program_test {
+namespace {
+
+using Step = std::function<void(HWND sheet)>;
+
+class SettingsSheetTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        SettingsSheetOpen = 0;
+    }
+
+    // Opens the sheet from the tray menu and runs `steps` in its loop, one
+    // at each idle moment; the last one ends the sheet.
+    void RunSheet(const std::vector<Step>& steps) {
+        dawnrig::test::when_modal_idle([](HWND) { dawnrig::test::press_key('S'); });
+        for (const Step& step : steps) dawnrig::test::when_modal_idle(step);
+        ASSERT_TRUE(dawnrig::test::tray_mouse(MainWindow, TrayIconId, WM_RBUTTONUP));
+        EXPECT_EQ(SettingsSheetOpen, 0);
+        dawnrig::test::drop_modal_steps();
+    }
+
+    static HWND Page(HWND sheet) { return PropSheet_GetCurrentPageHwnd(sheet); }
+    static HWND Item(HWND sheet, int id) { return GetDlgItem(Page(sheet), id); }
+    static void Click(HWND control) {
+        RECT r;
+        GetClientRect(control, &r);
+        dawnrig::test::click(control, r.right / 2, r.bottom / 2);
+    }
+    static void Ok(HWND sheet) { Click(GetDlgItem(sheet, IDOK)); }
+    static void Cancel(HWND sheet) { Click(GetDlgItem(sheet, IDCANCEL)); }
+    static bool Enabled(HWND sheet, int id) { return IsWindowEnabled(Item(sheet, id)) != FALSE; }
+    static int Checked(HWND sheet, int id) { return static_cast<int>(SendMessageA(Item(sheet, id), BM_GETCHECK, 0, 0)); }
+    static std::string Text(HWND control) {
+        char text[512] = "";
+        GetWindowTextA(control, text, sizeof text);
+        return text;
+    }
+    static void Type(const std::string& text) {
+        for (char c : text) SendMessageA(GetFocus(), WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+    void SavePage(HWND sheet, const std::string& name) {
+        dawnrig::test::pump();
+        dawnrig::test::save_window_png(sheet, dawnrig::test::artifact_dir() + "/" + name + ".png");
+    }
+};
+
+// The controls of the alarm page that the enable rules govern.
+const int OptionControls[] = {IDC_ALARM_SOUND_FILE,     IDC_ALARM_BROWSE_SOUND,   IDC_ALARM_SOUND_LABEL,
+                              IDC_ALARM_INLINE_SOUND,   IDC_ALARM_PROGRAM_FILE,   IDC_ALARM_BROWSE_PROGRAM,
+                              IDC_ALARM_PROGRAM_LABEL,  IDC_ALARM_MESSAGE_TEXT,   IDC_ALARM_MESSAGE_LABEL,
+                              IDC_ALARM_INLINE_MESSAGE, IDC_ALARM_CONFIRMATION};
+
+std::vector<int> EnabledOptions(HWND sheet) {
+    std::vector<int> on;
+    for (int id : OptionControls)
+        if (IsWindowEnabled(GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id))) on.push_back(id);
+    return on;
+}
+
+TEST_F(SettingsSheetTest, EachActionEnablesItsOwnControlsWithAndWithoutASoundDevice) {
+    struct Case {
+        bool device;
+        int radio;
+        std::vector<int> enabled;
+    };
+    const std::vector<Case> cases = {
+        {true, IDC_ALARM_SOUND,
+         {IDC_ALARM_SOUND_FILE, IDC_ALARM_BROWSE_SOUND, IDC_ALARM_SOUND_LABEL, IDC_ALARM_INLINE_SOUND}},
+        {false, IDC_ALARM_SOUND, {}},
+        {true, IDC_ALARM_PROGRAM, {IDC_ALARM_PROGRAM_FILE, IDC_ALARM_BROWSE_PROGRAM, IDC_ALARM_PROGRAM_LABEL}},
+        {false, IDC_ALARM_PROGRAM, {IDC_ALARM_PROGRAM_FILE, IDC_ALARM_BROWSE_PROGRAM, IDC_ALARM_PROGRAM_LABEL}},
+        {true, IDC_ALARM_MESSAGE, {IDC_ALARM_MESSAGE_TEXT, IDC_ALARM_MESSAGE_LABEL, IDC_ALARM_INLINE_MESSAGE}},
+        {true, IDC_ALARM_CLOSE_WINDOWS, {IDC_ALARM_CONFIRMATION}},
+        {false, IDC_ALARM_CLOSE_WINDOWS, {IDC_ALARM_CONFIRMATION}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        SCOPED_TRACE(c.device ? "with a sound device" : "without a sound device");
+        if (c.device)
+            dawnrig::test::record_sounds(home + "/sounds");
+        else
+            dawnrig::test::use_no_sound_device();
+        AlarmSettings.Notification = ExecuteProgram;
+        AlarmSettings.InlineSound = 0;
+        AlarmSettings.InlineMessage = 0;
+        LastPage = 0;
+        std::vector<int> seen;
+        int inline_sound = -1;
+        RunSheet({[&](HWND sheet) {
+            Click(Item(sheet, c.radio == IDC_ALARM_PROGRAM ? IDC_ALARM_SOUND : IDC_ALARM_PROGRAM));
+            Click(Item(sheet, c.radio));
+            seen = EnabledOptions(sheet);
+            inline_sound = Checked(sheet, IDC_ALARM_INLINE_SOUND);
+            if (c.radio == IDC_ALARM_SOUND && !c.device) SavePage(sheet, "alarm-page-no-device");
+            if (c.radio == IDC_ALARM_SOUND && c.device) SavePage(sheet, "alarm-page-sound");
+            Ok(sheet);
+        }});
+        EXPECT_EQ(seen, c.enabled);
+        EXPECT_EQ(inline_sound, c.device ? BST_UNCHECKED : BST_CHECKED)
+            << "without a device the alarm can only beep";
+        EXPECT_EQ(AlarmSettings.InlineSound, c.device ? 0 : 1);
+    }
+}
+
+TEST_F(SettingsSheetTest, TheInlineBoxesSwitchTheirFieldsAtOnce) {
+    dawnrig::test::record_sounds(home + "/sounds");
+    AlarmSettings.Notification = Message;
+    AlarmSettings.InlineMessage = 1;
+    LastPage = 0;
+    std::vector<bool> message_text, sound_file;
+    RunSheet({[&](HWND sheet) {
+        message_text.push_back(Enabled(sheet, IDC_ALARM_MESSAGE_TEXT));
+        message_text.push_back(Enabled(sheet, IDC_ALARM_MESSAGE_LABEL));
+        Click(Item(sheet, IDC_ALARM_INLINE_MESSAGE));
+        message_text.push_back(Enabled(sheet, IDC_ALARM_MESSAGE_TEXT));
+        message_text.push_back(Enabled(sheet, IDC_ALARM_MESSAGE_LABEL));
+        Click(Item(sheet, IDC_ALARM_SOUND));
+        Click(Item(sheet, IDC_ALARM_INLINE_SOUND));
+        sound_file.push_back(Enabled(sheet, IDC_ALARM_SOUND_FILE));
+        sound_file.push_back(Enabled(sheet, IDC_ALARM_SOUND_LABEL));
+        Click(Item(sheet, IDC_ALARM_INLINE_SOUND));
+        sound_file.push_back(Enabled(sheet, IDC_ALARM_SOUND_FILE));
+        sound_file.push_back(Enabled(sheet, IDC_ALARM_SOUND_LABEL));
+        Cancel(sheet);
+    }});
+    EXPECT_EQ(message_text, (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(sound_file, (std::vector<bool>{false, false, true, true}));
+}
+
+TEST_F(SettingsSheetTest, AStoredActionOutsideTheFourShowsSoundAndOkStoresSound) {
+    AlarmSettings.Notification = 7;
+    LastPage = 0;
+    int sound = -1;
+    RunSheet({[&](HWND sheet) {
+        sound = Checked(sheet, IDC_ALARM_SOUND);
+        Ok(sheet);
+    }});
+    EXPECT_EQ(sound, BST_CHECKED);
+    EXPECT_EQ(AlarmSettings.Notification, Sound);
+    EXPECT_EQ(ReadSettingDword("Alarm Notification", "Notification", 99), 0u);
+}
+
+TEST_F(SettingsSheetTest, OkStoresWhatWasChosenAndCutsALongMessage) {
+    LastPage = 0;
+    AlarmSettings.Notification = Sound;
+    std::string message(300, 'm');
+    message[0] = 'A';
+    RunSheet({[&](HWND sheet) {
+        Click(Item(sheet, IDC_ALARM_MESSAGE));
+        Click(Item(sheet, IDC_ALARM_MESSAGE_TEXT));
+        Type(message);
+        Click(Item(sheet, IDC_ALARM_PROGRAM));
+        Click(Item(sheet, IDC_ALARM_PROGRAM_FILE));
+        Type("/usr/bin/printf \"a b\"");
+        Ok(sheet);
+    }});
+    EXPECT_EQ(AlarmSettings.Notification, ExecuteProgram);
+    EXPECT_STREQ(AlarmSettings.FileName2, "/usr/bin/printf \"a b\"");
+    EXPECT_EQ(std::strlen(AlarmSettings.MessageText), 254u);
+    EXPECT_EQ(std::string(AlarmSettings.MessageText), message.substr(0, 254));
+    char stored[260] = "";
+    ReadSettingString("Alarm Notification", "FileName2", stored, sizeof stored);
+    EXPECT_STREQ(stored, "/usr/bin/printf \"a b\"") << "the caller saves the settings";
+}
+
+TEST_F(SettingsSheetTest, CancelLeavesEverySettingAsItWas) {
+    dawnrig::test::record_sounds(home + "/sounds");
+    AlarmSettings.Notification = CloseWindows;
+    AlarmSettings.Confirmation = 1;
+    std::strcpy(AlarmSettings.FileName1, "/sounds/a.wav");
+    std::strcpy(AlarmSettings.MessageText, "Wake up");
+    ChimeSettings.Notification = EachHour;
+    std::strcpy(ChimeSettings.FileName1, "/sounds/chime.wav");
+    LastPage = 0;
+    AlarmSettingsRecord alarm = AlarmSettings;
+    ChimeSettingsRecord chime = ChimeSettings;
+    RunSheet({[&](HWND sheet) {
+                  Click(Item(sheet, IDC_ALARM_SOUND));
+                  Click(Item(sheet, IDC_ALARM_SOUND_FILE));
+                  Type("/other.wav");
+                  dawnrig::test::key_down(VK_CONTROL);
+                  dawnrig::test::press_key(VK_TAB);
+                  dawnrig::test::key_up(VK_CONTROL);
+              },
+              [&](HWND sheet) {
+                  HWND combo = Item(sheet, IDC_CLOCK_KIND);
+                  SetFocus(combo);
+                  dawnrig::test::press_key(VK_HOME);
+                  Cancel(sheet);
+              }});
+    EXPECT_EQ(std::memcmp(&AlarmSettings, &alarm, sizeof alarm), 0);
+    EXPECT_EQ(std::memcmp(&ChimeSettings, &chime, sizeof chime), 0);
+    EXPECT_EQ(ReadSettingDword("Clock Notification", "Notification", 99), 2u) << "written unchanged";
+    EXPECT_EQ(LastPage, 1) << "the page shown last is still remembered";
+}
+
+TEST_F(SettingsSheetTest, TheSheetOpensOnThePageShownLastAlsoAfterARestart) {
+    LastPage = 1;
+    bool clock_page = false;
+    RunSheet({[&](HWND sheet) {
+        clock_page = Item(sheet, IDC_CLOCK_KIND) != nullptr;
+        dawnrig::test::key_down(VK_CONTROL);
+        dawnrig::test::press_key(VK_TAB);
+        dawnrig::test::key_up(VK_CONTROL);
+        Ok(sheet);
+    }});
+    EXPECT_TRUE(clock_page);
+    EXPECT_EQ(LastPage, 2);
+    EXPECT_EQ(ReadSettingDword(nullptr, "LastPage", 99), 2u);
+
+    // A new start reads the page back.
+    DestroyWindow(MainWindow);
+    LastPage = 0;
+    MainWindow = CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+    ASSERT_NE(MainWindow, nullptr);
+    EXPECT_EQ(LastPage, 2);
+    bool scheduler_page = false;
+    RunSheet({[&](HWND sheet) {
+        scheduler_page = Item(sheet, IDC_EVENT_LIST) != nullptr;
+        Cancel(sheet);
+    }});
+    EXPECT_TRUE(scheduler_page);
+
+    // A page outside the three opens the first.
+    LastPage = 9;
+    bool alarm_page = false;
+    RunSheet({[&](HWND sheet) {
+        alarm_page = Item(sheet, IDC_ALARM_SOUND) != nullptr;
+        Cancel(sheet);
+    }});
+    EXPECT_TRUE(alarm_page);
+}
+
+TEST_F(SettingsSheetTest, ASecondRequestWhileOpenDoesNothing) {
+    bool returned = false;
+    RunSheet({[&](HWND sheet) {
+        // A sheet inside would run its loop here and never come back from
+        // this call until it closed.
+        SendMessageA(MainWindow, WM_COMMAND, IDM_SETTINGS, 0);
+        returned = true;
+        EXPECT_EQ(FindWindowA(nullptr, "Alarm Settings"), sheet);
+        EXPECT_FALSE(IsWindowEnabled(MainWindow)) << "modal on the main window";
+        Cancel(sheet);
+    }});
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(IsWindowEnabled(MainWindow));
+}
+
+TEST_F(SettingsSheetTest, TheBrowseButtonsOfferTheirFilterAndFillTheirOwnEdit) {
+    namespace fs = std::filesystem;
+    dawnrig::test::record_sounds(home + "/sounds");
+    fs::create_directories(home + "/files");
+    std::string wav = home + "/files/bell.wav", program = home + "/files/tool.bat";
+    std::ofstream(wav) << "RIFF";
+    std::ofstream(program) << "echo";
+    dawnrig::test::answer_open_dialogs({wav, program, std::nullopt});
+    LastPage = 0;
+    AlarmSettings.Notification = Sound;
+    std::string sound_file, program_file, after_cancel;
+    RunSheet({[&](HWND sheet) {
+        Click(Item(sheet, IDC_ALARM_BROWSE_SOUND));
+        sound_file = Text(Item(sheet, IDC_ALARM_SOUND_FILE));
+        Click(Item(sheet, IDC_ALARM_PROGRAM));
+        Click(Item(sheet, IDC_ALARM_BROWSE_PROGRAM));
+        program_file = Text(Item(sheet, IDC_ALARM_PROGRAM_FILE));
+        Click(Item(sheet, IDC_ALARM_BROWSE_PROGRAM));
+        after_cancel = Text(Item(sheet, IDC_ALARM_PROGRAM_FILE));
+        Ok(sheet);
+    }});
+    EXPECT_EQ(sound_file, wav);
+    EXPECT_EQ(program_file, program);
+    EXPECT_EQ(after_cancel, program) << "Cancel leaves the edit as it was";
+    auto dialogs = dawnrig::test::open_dialogs();
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[0].filter, (std::vector<std::pair<std::string, std::string>>{{"Sound files", "*.wav"},
+                                                                                   {"All files", "*.*"}}));
+    EXPECT_EQ(dialogs[1].filter[0], (std::pair<std::string, std::string>{"Program files", "*.exe;*.com;*.bat"}));
+    for (const auto& d : dialogs) {
+        EXPECT_EQ(d.filter_index, 1u);
+        EXPECT_EQ(d.flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST), static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST));
+    }
+    EXPECT_STREQ(AlarmSettings.FileName1, wav.c_str());
+}
+
+TEST_F(SettingsSheetTest, TheChimeKindEnablesTheSoundFileOnlyForThePlainChimesWithADevice) {
+    struct Case {
+        bool device;
+        int kind;
+        bool file;
+    } cases[] = {{true, None, false}, {true, Each30Min, true}, {true, EachHour, true}, {true, Stroke, false},
+                 {false, Each30Min, false}, {false, EachHour, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.device)
+            dawnrig::test::record_sounds(home + "/sounds");
+        else
+            dawnrig::test::use_no_sound_device();
+        ChimeSettings.Notification = c.kind == None ? Stroke : None;
+        LastPage = 1;
+        std::vector<bool> enabled;
+        RunSheet({[&](HWND sheet) {
+            HWND combo = Item(sheet, IDC_CLOCK_KIND);
+            SetFocus(combo);
+            dawnrig::test::press_key(VK_HOME);
+            for (int i = 0; i < c.kind; ++i) dawnrig::test::press_key(VK_DOWN);
+            for (int id : {IDC_CLOCK_SOUND_FILE, IDC_CLOCK_SOUND_LABEL, IDC_CLOCK_BROWSE})
+                enabled.push_back(Enabled(sheet, id));
+            if (c.kind == EachHour && c.device) SavePage(sheet, "chime-page");
+            Ok(sheet);
+        }});
+        EXPECT_EQ(enabled, std::vector<bool>(3, c.file));
+        EXPECT_EQ(ChimeSettings.Notification, c.kind);
+    }
+}
+
+TEST_F(SettingsSheetTest, StrokeKeepsTheSoundFileAndAKindOutsideTheListShowsNoSelection) {
+    dawnrig::test::record_sounds(home + "/sounds");
+    std::strcpy(ChimeSettings.FileName1, "/sounds/chime.wav");
+    ChimeSettings.Notification = 9;
+    LastPage = 1;
+    LRESULT shown = 0;
+    RunSheet({[&](HWND sheet) {
+        HWND combo = Item(sheet, IDC_CLOCK_KIND);
+        shown = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+        SetFocus(combo);
+        dawnrig::test::press_key(VK_END);
+        Ok(sheet);
+    }});
+    EXPECT_EQ(shown, CB_ERR);
+    EXPECT_EQ(ChimeSettings.Notification, Stroke);
+    EXPECT_STREQ(ChimeSettings.FileName1, "/sounds/chime.wav");
+
+    // Unless the user picks one, OK stores no selection.
+    ChimeSettings.Notification = 9;
+    RunSheet({[&](HWND sheet) { Ok(sheet); }});
+    EXPECT_EQ(ChimeSettings.Notification, -1);
+}
+
+TEST_F(SettingsSheetTest, APageNeverShownAppliesNothing) {
+    ChimeSettings.Notification = 9;
+    LastPage = 0;
+    RunSheet({[&](HWND sheet) { Ok(sheet); }});
+    EXPECT_EQ(ChimeSettings.Notification, 9) << "the chime page was never made";
+}
+
+TEST_F(SettingsSheetTest, ThePicturesGreyIsTheButtonFaceAlsoAfterAColourChange) {
+    LastPage = 1;
+    COLORREF face = GetSysColor(COLOR_BTNFACE), before = 0, after = 0, changed = RGB(40, 160, 90);
+    RunSheet({[&](HWND sheet) {
+        HWND page = Page(sheet);
+        RECT at = {200, 15, 0, 0};
+        MapDialogRect(page, &at);
+        dawnrig::test::pump();
+        before = dawnrig::test::pixel(page, at.left + 2, at.top + 2);
+        int element = COLOR_BTNFACE;
+        SetSysColors(1, &element, &changed);
+        InvalidateRect(page, nullptr, TRUE);
+        dawnrig::test::pump();
+        after = dawnrig::test::pixel(page, at.left + 2, at.top + 2);
+        SavePage(sheet, "chime-page-green-face");
+        Cancel(sheet);
+    }});
+    EXPECT_EQ(before, face);
+    EXPECT_EQ(after, changed);
+}
+
+} // namespace
+} // namespace program_test
