@@ -66,7 +66,10 @@ void fill_list(OpenDialog& d) {
     HWND list = item(d, id_file_list);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    SendMessageA(list, LB_INITSTORAGE, d.entries.size(), 0);
+    size_t bytes = 0;
+    for (const Entry& e : d.entries)
+        bytes += e.name.size() + 1;
+    SendMessageA(list, LB_INITSTORAGE, d.entries.size(), static_cast<LPARAM>(bytes));
     for (const Entry& e : d.entries)
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);

@@ -810,6 +810,8 @@ TEST_F(OpenDialogTest, AFolderOfManyFilesScrolls) {
         dawnrig::test::press_key(VK_END);
         top_after_end = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
         last_row = Text(Item(dialog, od::file_name));
+        dawnrig::test::save_window_png(dialog,
+                                       dawnrig::test::artifact_dir() + "/open_dialog_scrolled.png");
         dawnrig::test::press_key(VK_RETURN);
     });
     Request r(owner_, sound_filter);
