@@ -62,8 +62,9 @@ INT_PTR run_modal(HWND dialog, const std::function<bool(HWND)>& at_idle);
 // The dialog's controls in tab order, with those of nested control
 // parents (WS_EX_CONTROLPARENT) in place of them.
 std::vector<HWND> controls_of(HWND dialog);
-// The group of a control among controls_of(dialog): from the WS_GROUP
-// control at or before it up to the next WS_GROUP control.
+// The group of a control: from the WS_GROUP control at or before it up to
+// the next WS_GROUP control, among the controls of the innermost dialog
+// that holds it (a page's groups end at the page).
 std::vector<HWND> group_of(HWND dialog, HWND control);
 // Visible (as far as its own style and its parents' up to the dialog go)
 // and enabled: a control the keyboard can reach.

@@ -403,6 +403,33 @@ int Count(HWND hwnd, const RECT& area, COLORREF colour) {
     return n;
 }
 
+TEST_F(ButtonTest, DisabledBoxesAndRadioButtonsShowAFaceColouredInsideAndGreyMarks) {
+    struct Case {
+        DWORD style;
+        int box;
+        POINT mark, inside; // from the box's corner
+    } cases[] = {{BS_AUTOCHECKBOX, 13, {3, 6}, {3, 3}}, {BS_AUTORADIOBUTTON, 12, {5, 5}, {3, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND b = Make("&Loud", c.style, 4, 10, 10, 100, 20);
+        SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0);
+        int top = (20 - c.box) / 2;
+        struct State {
+            bool enabled;
+            COLORREF mark, inside;
+        } states[] = {{true, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)},
+                      {false, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DFACE)}};
+        for (const State& s : states) {
+            EnableWindow(b, s.enabled);
+            dawnrig::test::pump();
+            EXPECT_EQ(dawnrig::test::pixel(b, c.mark.x, top + c.mark.y), s.mark) << s.enabled;
+            EXPECT_EQ(dawnrig::test::pixel(b, c.inside.x, top + c.inside.y), s.inside) << s.enabled;
+            EXPECT_EQ(Count(b, RECT{17, 0, 100, 20}, RGB(0, 0, 0)) > 0, s.enabled) << "the label";
+        }
+        DestroyWindow(b);
+    }
+}
+
 TEST_F(ButtonTest, PushLikeBoxesAndRadioButtonsStayDownWhileChecked) {
     const COLORREF white = GetSysColor(COLOR_3DHILIGHT), black = GetSysColor(COLOR_BTNTEXT),
                    face = GetSysColor(COLOR_3DFACE), shadow = GetSysColor(COLOR_3DSHADOW);
