@@ -7,10 +7,11 @@
 // handle one twice. Should a tick still come late enough to skip a minute,
 // it handles the skipped minute first; a larger gap (the clock set
 // forward, a suspended machine) is not replayed. Each entry remembers the
-// local minute it last started in, so no event starts twice for the same
-// local date and minute: not from two ticks in one minute, and not when
-// daylight saving time ends and an hour of local time comes again.
-// Periodic events count ticks, not minutes.
+// minute it last started in. An event at a time of day starts once per
+// local date and minute: not from two ticks in one minute, and not again
+// when daylight saving time ends and an hour of local time comes again.
+// An hourly event starts once per real minute, so it runs in both passes
+// of the repeated hour; periodic events count ticks, which are real minutes.
 //
 // A failure box of LaunchEventCommand (or of WriteEventRecord) runs a
 // message loop in which further ticks, hot keys and the settings sheet's
@@ -32,7 +33,8 @@ int EventCount = -1;
 namespace {
 
 UINT_PTR SchedulerTimerId = 0;
-// Local minute last started in, per entry of EventTable.
+// The minute last started in, per entry of EventTable: the universal
+// minute for an hourly event, the local one for the others.
 long long* LastStartMinute = nullptr;
 // The local minute of the previous tick; -1 before the first.
 long long LastTickMinute = -1;
@@ -46,6 +48,17 @@ long long MinuteNumber(const SYSTEMTIME& t) {
     using namespace std::chrono;
     sys_days day = year_month_day{year{t.wYear}, month{t.wMonth}, std::chrono::day{t.wDay}};
     return static_cast<long long>(day.time_since_epoch().count()) * 1440 + t.wHour * 60 + t.wMinute;
+}
+
+// The universal minute of the local minute `local`: the zone's offset,
+// read from the two clocks, rounded to whole minutes.
+long long UniversalMinute(long long local, const SYSTEMTIME& now) {
+    SYSTEMTIME universal;
+    GetSystemTime(&universal);
+    long long apart = (local - MinuteNumber(universal)) * 60000 + (now.wSecond - universal.wSecond) * 1000 +
+                      (now.wMilliseconds - universal.wMilliseconds);
+    long long offset = apart >= 0 ? (apart + 30000) / 60000 : -((-apart + 30000) / 60000);
+    return local - offset;
 }
 
 SYSTEMTIME MinuteTime(long long minute) {
@@ -84,9 +97,10 @@ int EventDue(const EventRecord& e, const SYSTEMTIME& t) {
     return 0;
 }
 
-// Starts the entries due in `minute`, and counts the periodic ones down
-// when `countPeriods` is set. 0 when the table changed under the walk.
-int HandleMinute(long long minute, int countPeriods) {
+// Starts the entries due in the local minute `minute`, whose universal
+// minute is `universal`, and counts the periodic ones down when
+// `countPeriods` is set. 0 when the table changed under the walk.
+int HandleMinute(long long minute, long long universal, int countPeriods) {
     SYSTEMTIME t = MinuteTime(minute);
     unsigned generation = TableGeneration;
     for (int i = 0; i < EventCount; ++i) {
@@ -96,8 +110,9 @@ int HandleMinute(long long minute, int countPeriods) {
             if (!countPeriods || !CountDownPeriod(&e->PeriodLeft)) continue;
             e->PeriodLeft = e->Period;
         } else {
-            if (!EventDue(*e, t) || LastStartMinute[i] == minute) continue;
-            LastStartMinute[i] = minute;
+            long long key = e->Frequency == Hourly ? universal : minute;
+            if (!EventDue(*e, t) || LastStartMinute[i] == key) continue;
+            LastStartMinute[i] = key;
         }
         // The boxes below may replace the table: the entry is copied first.
         EventRecord started = *e;
@@ -164,8 +179,9 @@ void CALLBACK SchedulerTick(HWND, UINT, UINT_PTR, DWORD) {
     LastTickMinute = minute;
     // The minutes that pass while the sheet is open are gone for good.
     if (SettingsSheetOpen) return;
-    if (previous >= 0 && minute - previous == 2 && !HandleMinute(minute - 1, 0)) return;
-    HandleMinute(minute, 1);
+    long long universal = UniversalMinute(minute, now);
+    if (previous >= 0 && minute - previous == 2 && !HandleMinute(minute - 1, universal - 1, 0)) return;
+    HandleMinute(minute, universal, 1);
 }
 
 int CountDownPeriod(SYSTEMTIME* periodLeft) {
