@@ -9,7 +9,8 @@
 // previous one, with one whole second between them, looks at that skipped
 // second too. A clock set by the user across the alarm time leaves a gap
 // of more than two seconds, or runs backwards, and fires nothing. The
-// chime's moments follow the same two rules.
+// chime's moments follow the same two rules; an alarm keeps only the chime
+// of its own second from sounding.
 #include "alarm/alarm.h"
 
 #include "alarm/chime.h"
@@ -75,11 +76,14 @@ int CheckAlarmAndChime() {
         seconds[count++] = nowSecond - 1;
     seconds[count++] = nowSecond;
 
-    for (int i = 0; i < count; ++i)
-        if (AlarmAt(seconds[i] % 86400)) return FireAlarm();
+    // The alarm takes the chime of its own second only.
+    int result = 1;
     for (int i = 0; i < count; ++i) {
         const int secondOfDay = static_cast<int>(seconds[i] % 86400);
-        CheckChime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+        if (AlarmAt(secondOfDay))
+            result = FireAlarm();
+        else
+            CheckChime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
     }
-    return 1;
+    return result;
 }

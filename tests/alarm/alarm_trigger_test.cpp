@@ -30,6 +30,7 @@ TEST_F(AlarmTest, FiresOncePerAlarmSecondAndCatchesOneSkippedSecond) {
         {"second skipped by 1.002 s", 1, {{7, 59, 59, 999}, {8, 0, 1, 1}}, 1},
         {"second skipped by 2 s", 1, {{7, 59, 59, 0}, {8, 0, 1, 0}}, 1},
         {"gap of 2.1 s", 1, {{7, 59, 58, 900}, {8, 0, 1, 0}}, 0},
+        {"one second between, but a gap of 2.5 s", 1, {{7, 59, 59, 0}, {8, 0, 1, 500}}, 0},
         {"clock set across the alarm", 1, {{7, 59, 50, 0}, {8, 0, 5, 0}}, 0},
         {"clock set back, then the second again",
          1,
@@ -58,6 +59,38 @@ TEST_F(AlarmTest, TheAlarmTakesTheCallFromTheChime) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Alarm is active!"});
     EXPECT_TRUE(dawnrig::test::sounds().empty());
     EXPECT_TRUE(dawnrig::test::beeps().empty());
+}
+
+TEST_F(AlarmTest, InACaughtSecondTheAlarmTakesOnlyTheChimeOfItsOwnSecond) {
+    struct Case {
+        const char* name;
+        Moment alarm;
+        std::vector<Moment> checks;
+        size_t chimes;
+    };
+    const Case cases[] = {
+        {"alarm in the skipped second, chime in the next", {7, 59, 59, 0}, {{7, 59, 58, 999}, {8, 0, 0, 1}}, 1},
+        {"chime in the skipped second, alarm in the next", {8, 0, 1, 0}, {{7, 59, 59, 999}, {8, 0, 1, 1}}, 1},
+        {"alarm and chime in the skipped second", {8, 0, 0, 0}, {{7, 59, 59, 999}, {8, 0, 1, 1}}, 0},
+    };
+    ChimeSettings.Notification = EachHour;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dawnrig::test::reset_sounds();
+        dawnrig::test::record_sounds(soundFolder);
+        size_t before = dawnrig::test::message_boxes().size();
+        Forget();
+        AlarmSettings.Active = 1;
+        AlarmSettings.Hour = c.alarm.hour;
+        AlarmSettings.Minute = c.alarm.minute;
+        AlarmSettings.Second = c.alarm.second;
+        AlarmSettings.Notification = Message;
+        for (const Moment& m : c.checks)
+            EXPECT_EQ(CheckAt(m), 1);
+        dawnrig::test::finish_threads();
+        EXPECT_EQ(dawnrig::test::message_boxes().size() - before, 1u) << "the alarm";
+        EXPECT_EQ(dawnrig::test::sounds().size(), c.chimes);
+    }
 }
 
 TEST_F(AlarmTest, TheWatchTimerFiresTheAlarmButNotWhileItsTimeIsSet) {
