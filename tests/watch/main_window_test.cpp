@@ -193,5 +193,25 @@ TEST_F(MainWindowTest, TheTeardownRemovesTheIconAndSavesTheSettings) {
     MainWindowTeardown(MainWindow); // on a window that is gone: nothing
 }
 
+TEST_F(MainWindowTest, AStartThatGivesUpBeforeLoadingTheSettingsLeavesTheStoredOnesAlone) {
+    DestroyWindow(MainWindow);
+    WriteSettingDword("Alarm Time", "Hour", 7);
+    WriteSettingString("Alarm Notification", "MessageText", "wake up");
+    // A fresh process: nothing loaded yet.
+    AlarmSettings = {};
+    SettingsLoaded = 0;
+    MainWindow = nullptr;
+    MainWindowReady = 0;
+    dawnrig::test::fail_next_call("GetSystemMenu", ERROR_NOT_ENOUGH_MEMORY);
+    MainWindow = CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+    ASSERT_NE(MainWindow, nullptr) << "giving up ends the dialog, the window stays";
+    EXPECT_FALSE(MainWindowReady);
+    DestroyWindow(MainWindow);
+    EXPECT_EQ(ReadSettingDword("Alarm Time", "Hour", 99), 7u);
+    char text[256] = "";
+    ReadSettingString("Alarm Notification", "MessageText", text, sizeof text);
+    EXPECT_STREQ(text, "wake up");
+}
+
 } // namespace
 } // namespace program_test
