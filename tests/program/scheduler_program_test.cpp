@@ -32,7 +32,7 @@ TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     periodic.Period = periodic.PeriodLeft = At(0, 2);
     std::ofstream(home / "bin" / "dawnrig.dbs", std::ios::binary) << scheduler_test::EventFileBytes({daily, periodic});
     pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
-    WaitForTrace("run", "\ttray\tadd");
+    ASSERT_TRUE(WaitForTrace("run", "\ttray\tadd"));
     // While it runs, another process may read the file but not write it.
     std::string event_file = (home / "bin" / "dawnrig.dbs").string();
     for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
@@ -44,8 +44,8 @@ TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     }
     // Ticks at 09:06, 09:07, 09:08, 09:09: the period of two ticks ends at
     // 09:07 and 09:09; the daily event is due at 09:07 alone.
-    while (StartMinutes(ReadFile(Trace("run")), periodic_out).size() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitFor([&] { return StartMinutes(ReadFile(Trace("run")), periodic_out).size() >= 2; },
+                        "the periodic event's second start"));
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
 
