@@ -5,8 +5,10 @@
 // boundary at every load and again at every tick, so a free-running
 // 60-second timer cannot drift across a boundary and skip a minute or
 // handle one twice. Should a tick still come late enough to skip a minute,
-// it handles the skipped minute first; a larger gap (the clock set
-// forward, a suspended machine) is not replayed. Each entry remembers the
+// it handles the skipped minute first, also when the clocks change for
+// daylight saving time between the two ticks (the gap is measured in
+// universal time); a larger gap (the clock set forward, a suspended
+// machine) is not replayed. Each entry remembers the
 // minute it last started in. An event at a time of day starts once per
 // local date and minute: not from two ticks in one minute, and not again
 // when daylight saving time ends and an hour of local time comes again.
@@ -36,8 +38,10 @@ UINT_PTR SchedulerTimerId = 0;
 // The minute last started in, per entry of EventTable: the universal
 // minute for an hourly event, the local one for the others.
 long long* LastStartMinute = nullptr;
-// The local minute of the previous tick; -1 before the first.
+// The universal minute of the previous tick, -1 before the first, and the
+// zone's offset then, in minutes.
 long long LastTickMinute = -1;
+long long LastTickOffset = 0;
 // Changes whenever the table is loaded or released.
 unsigned TableGeneration = 0;
 
@@ -50,15 +54,14 @@ long long MinuteNumber(const SYSTEMTIME& t) {
     return static_cast<long long>(day.time_since_epoch().count()) * 1440 + t.wHour * 60 + t.wMinute;
 }
 
-// The universal minute of the local minute `local`: the zone's offset,
-// read from the two clocks, rounded to whole minutes.
-long long UniversalMinute(long long local, const SYSTEMTIME& now) {
+// The zone's offset in minutes at the local time `now`, whose minute is
+// `local`: the two clocks are read one after the other.
+long long ZoneOffset(long long local, const SYSTEMTIME& now) {
     SYSTEMTIME universal;
     GetSystemTime(&universal);
     long long apart = (local - MinuteNumber(universal)) * 60000 + (now.wSecond - universal.wSecond) * 1000 +
                       (now.wMilliseconds - universal.wMilliseconds);
-    long long offset = apart >= 0 ? (apart + 30000) / 60000 : -((-apart + 30000) / 60000);
-    return local - offset;
+    return apart >= 0 ? (apart + 30000) / 60000 : -((-apart + 30000) / 60000);
 }
 
 SYSTEMTIME MinuteTime(long long minute) {
@@ -151,7 +154,8 @@ int ReloadEventTable() {
     // The minute of loading has passed; the first tick handles the next.
     SYSTEMTIME now;
     GetLocalTime(&now);
-    LastTickMinute = MinuteNumber(now);
+    LastTickOffset = ZoneOffset(MinuteNumber(now), now);
+    LastTickMinute = MinuteNumber(now) - LastTickOffset;
     ArmSchedulerTimer(now);
     return 1;
 }
@@ -174,13 +178,21 @@ void CALLBACK SchedulerTick(HWND, UINT, UINT_PTR, DWORD) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     ArmSchedulerTimer(now);
-    long long minute = MinuteNumber(now);
-    long long previous = LastTickMinute;
-    LastTickMinute = minute;
+    const long long minute = MinuteNumber(now);
+    const long long offset = ZoneOffset(minute, now);
+    const long long universal = minute - offset;
+    const long long previous = LastTickMinute;
+    const long long previousOffset = LastTickOffset;
+    LastTickMinute = universal;
+    LastTickOffset = offset;
     // The minutes that pass while the sheet is open are gone for good.
     if (SettingsSheetOpen) return;
-    long long universal = UniversalMinute(minute, now);
-    if (previous >= 0 && minute - previous == 2 && !HandleMinute(minute - 1, universal - 1, 0)) return;
+    if (previous >= 0 && universal - previous == 2) {
+        // An offset changes at a whole hour of local time: at the start of
+        // this minute, or else at the start of the one skipped.
+        const long long skippedOffset = offset != previousOffset && minute % 60 == 0 ? previousOffset : offset;
+        if (!HandleMinute(universal - 1 + skippedOffset, universal - 1, 0)) return;
+    }
     HandleMinute(minute, universal, 1);
 }
 

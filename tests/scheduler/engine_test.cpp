@@ -351,5 +351,43 @@ TEST_F(SchedulerTest, InTheHourThatTheFallBackRepeatsOnlyHourlyAndPeriodicEvents
     tzset();
 }
 
+TEST_F(SchedulerTest, AMinuteSkippedAsTheClocksChangeIsCaughtUp) {
+    if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no tzdata";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EventRecord at59 = Event(Hourly, "/59"), at0 = Event(Hourly, "/0");
+    at59.HourlyMinute = 59;
+    at0.HourlyMinute = 0;
+    struct Case {
+        const char* name;
+        int month, day;
+        int loadMinute; // the load at 00:MM:30 universal time
+        std::vector<std::string> started;
+    };
+    // The clock runs a minute ahead before the first tick, which then comes
+    // at 01:00:00.05 or 01:01:00.05 universal time.
+    const Case cases[] = {
+        {"02:59 summer time skipped, the tick at 02:00 winter time", 10, 25, 58, {"/59", "/0"}},
+        {"02:00 winter time skipped", 10, 25, 59, {"/0"}},
+        {"01:59 winter time skipped, the tick at 03:00 summer time", 3, 29, 58, {"/59", "/0"}},
+        {"03:00 summer time skipped", 3, 29, 59, {"/0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutEvents({at59, at0});
+        dawnrig::test::use_virtual_clock_universal(make_time(2026, c.month, c.day, 0, c.loadMinute, 30));
+        ASSERT_EQ(OpenEventFile(), 1);
+        Started();
+        const int ahead = c.loadMinute + 1;
+        dawnrig::test::use_virtual_clock_universal(make_time(2026, c.month, c.day, ahead / 60, ahead % 60, 30));
+        Minutes(1);
+        EXPECT_EQ(Started(), c.started);
+        CloseEventFile();
+    }
+    unsetenv("TZ");
+    tzset();
+    dawnrig::test::use_virtual_clock(make_time(2026, 12, 22, 9, 5, 7));
+}
+
 } // namespace
 } // namespace scheduler_test
