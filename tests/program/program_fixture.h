@@ -40,6 +40,25 @@ inline int CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The lines of a trace whose kind is `kind` and that hold `what`, whole.
+inline std::vector<std::string> TraceLines(const std::string& trace, const std::string& kind,
+                                           const std::string& what = "") {
+    std::vector<std::string> found;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\t" + kind + "\t") != std::string::npos && line.find(what) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// The trace's process lines that started `file`, as "HH:MM" of each.
+inline std::vector<std::string> StartMinutes(const std::string& trace, const std::string& file) {
+    std::vector<std::string> minutes;
+    for (const std::string& line : TraceLines(trace, "process", file))
+        if (line.find("\tprocess\tstarted\t") != std::string::npos) minutes.push_back(line.substr(11, 5));
+    return minutes;
+}
+
 // Waits on the real clock, polling, until `done` holds; a failure naming
 // `what` when `timeout` passes first. The deadlines are far above what a
 // loaded machine needs, so that only a broken program meets them.

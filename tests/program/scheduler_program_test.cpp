@@ -13,16 +13,6 @@ using namespace program_test;
 using scheduler_test::At;
 using scheduler_test::Event;
 
-// The trace's process lines that started `file`, as "HH:MM" of each.
-std::vector<std::string> StartMinutes(const std::string& trace, const std::string& file) {
-    std::vector<std::string> minutes;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\tprocess\tstarted\t") != std::string::npos && line.find(file) != std::string::npos)
-            minutes.push_back(line.substr(11, 5));
-    return minutes;
-}
-
 TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     std::string daily_out = (home / "daily.out").string();
     std::string periodic_out = (home / "periodic.out").string();
