@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "processes.h"
+#include "animations.h"
 #include "faults.h"
 #include "hotkeys.h"
 #include "zoned_clock.h"

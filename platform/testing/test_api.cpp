@@ -16,6 +16,7 @@
 #include "kernel/privileges.h"
 #include "sound/record.h"
 #include "sound/voice.h"
+#include "user/caption_animations.h"
 #include "user/session_end.h"
 #include "user/message_box_recorder.h"
 #include "user/queue.h"
@@ -251,6 +252,7 @@ void reset() {
     layer::sound::forget();
     layer::session_end::forget();
     layer::privileges::reset();
+    layer::caption_animations::forget();
 }
 
 } // namespace dawnrig::test
