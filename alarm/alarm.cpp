@@ -45,8 +45,8 @@ int64_t Milliseconds(const SYSTEMTIME& t) {
     return seconds * 1000 + t.wMilliseconds;
 }
 
-// The zone's offset at the local time `localMs`, in whole minutes: the two
-// clocks are read one after the other.
+// The zone's offset at the local time `localMs`, in ms rounded to whole
+// minutes: the two clocks are read one after the other.
 int64_t ZoneOffset(int64_t localMs) {
     SYSTEMTIME universal;
     GetSystemTime(&universal);
