@@ -148,7 +148,8 @@ TEST_F(DaylightSavingTest, InTheHourThatOctoberRepeats) {
         // 02:00 winter time, not three: the hour of the local time.
         std::vector<std::string> tray = TraceLines(trace, "tray", "add");
         ASSERT_EQ(tray.size(), 1u) << trace;
-        EXPECT_EQ(Stamp(tray[0]).substr(0, 17), std::string(tag) == "first" ? "2026-10-25 01:59:" : "2026-10-25 02:59:");
+        const char* started = std::string(tag) == "first" ? "2026-10-25 01:59:" : "2026-10-25 02:59:";
+        EXPECT_EQ(Stamp(tray[0]).substr(0, 17), started);
         std::vector<std::string> beeps = TraceLines(trace, "beep");
         ASSERT_EQ(beeps.size(), 2u) << trace;
         for (const std::string& beep : beeps) {
