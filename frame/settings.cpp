@@ -11,6 +11,7 @@
 AlarmSettingsRecord AlarmSettings = {};
 ChimeSettingsRecord ChimeSettings = {};
 int32_t LastPage = 0;
+int SettingsLoaded = 0;
 
 namespace {
 
@@ -105,6 +106,7 @@ void LoadSettings(int resetOnly) {
         ChimeSettings.Notification = static_cast<int32_t>(ReadSettingDword(ClockNotificationKey, "Notification", 0));
         ReadSettingString(ClockNotificationKey, "FileName1", ChimeSettings.FileName1, 260);
         LastPage = static_cast<int32_t>(ReadSettingDword(nullptr, "LastPage", 0));
+        SettingsLoaded = 1;
     }
     ResetWatchState();
 }

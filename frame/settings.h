@@ -47,3 +47,6 @@ void WriteSettingString(const char* subkey, const char* name, const char* text);
 // resets the watch to the time display.
 void LoadSettings(int resetOnly);
 void SaveSettings();
+// Set by the first full load; a start-up that gives up before it has no
+// settings of its own to save.
+extern int SettingsLoaded;

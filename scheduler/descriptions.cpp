@@ -19,8 +19,13 @@ void LoadText(int id, char* text) {
     if (LoadStringA(ProgramInstance, id, text, 255) <= 0) text[0] = 0;
 }
 
+// Only the hour and minute of a time block count: the formatting call
+// would refuse the whole block for a second of 60, say.
 void FormatTime(const SYSTEMTIME* time, char* text) {
-    if (GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_FORCE24HOURFORMAT | TIME_NOSECONDS, time, nullptr, text, 255) == 0)
+    SYSTEMTIME shown = {};
+    shown.wHour = time->wHour;
+    shown.wMinute = time->wMinute;
+    if (GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_FORCE24HOURFORMAT | TIME_NOSECONDS, &shown, nullptr, text, 255) == 0)
         text[0] = 0;
 }
 

@@ -5,12 +5,15 @@
 // boundary at every load and again at every tick, so a free-running
 // 60-second timer cannot drift across a boundary and skip a minute or
 // handle one twice. Should a tick still come late enough to skip a minute,
-// it handles the skipped minute first; a larger gap (the clock set
-// forward, a suspended machine) is not replayed. Each entry remembers the
-// local minute it last started in, so no event starts twice for the same
-// local date and minute: not from two ticks in one minute, and not when
-// daylight saving time ends and an hour of local time comes again.
-// Periodic events count ticks, not minutes.
+// it handles the skipped minute first, also when the clocks change for
+// daylight saving time between the two ticks (the gap is measured in
+// universal time); a larger gap (the clock set forward, a suspended
+// machine) is not replayed. Each entry remembers the
+// minute it last started in. An event at a time of day starts once per
+// local date and minute: not from two ticks in one minute, and not again
+// when daylight saving time ends and an hour of local time comes again.
+// An hourly event starts once per real minute, so it runs in both passes
+// of the repeated hour; periodic events count ticks, which are real minutes.
 //
 // A failure box of LaunchEventCommand (or of WriteEventRecord) runs a
 // message loop in which further ticks, hot keys and the settings sheet's
@@ -32,10 +35,13 @@ int EventCount = -1;
 namespace {
 
 UINT_PTR SchedulerTimerId = 0;
-// Local minute last started in, per entry of EventTable.
+// The minute last started in, per entry of EventTable: the universal
+// minute for an hourly event, the local one for the others.
 long long* LastStartMinute = nullptr;
-// The local minute of the previous tick; -1 before the first.
+// The universal minute of the previous tick, -1 before the first, and the
+// zone's offset then, in minutes.
 long long LastTickMinute = -1;
+long long LastTickOffset = 0;
 // Changes whenever the table is loaded or released.
 unsigned TableGeneration = 0;
 
@@ -46,6 +52,16 @@ long long MinuteNumber(const SYSTEMTIME& t) {
     using namespace std::chrono;
     sys_days day = year_month_day{year{t.wYear}, month{t.wMonth}, std::chrono::day{t.wDay}};
     return static_cast<long long>(day.time_since_epoch().count()) * 1440 + t.wHour * 60 + t.wMinute;
+}
+
+// The zone's offset in minutes at the local time `now`, whose minute is
+// `local`: the two clocks are read one after the other.
+long long ZoneOffset(long long local, const SYSTEMTIME& now) {
+    SYSTEMTIME universal;
+    GetSystemTime(&universal);
+    long long apart = (local - MinuteNumber(universal)) * 60000 + (now.wSecond - universal.wSecond) * 1000 +
+                      (now.wMilliseconds - universal.wMilliseconds);
+    return apart >= 0 ? (apart + 30000) / 60000 : -((-apart + 30000) / 60000);
 }
 
 SYSTEMTIME MinuteTime(long long minute) {
@@ -84,9 +100,10 @@ int EventDue(const EventRecord& e, const SYSTEMTIME& t) {
     return 0;
 }
 
-// Starts the entries due in `minute`, and counts the periodic ones down
-// when `countPeriods` is set. 0 when the table changed under the walk.
-int HandleMinute(long long minute, int countPeriods) {
+// Starts the entries due in the local minute `minute`, whose universal
+// minute is `universal`, and counts the periodic ones down when
+// `countPeriods` is set. 0 when the table changed under the walk.
+int HandleMinute(long long minute, long long universal, int countPeriods) {
     SYSTEMTIME t = MinuteTime(minute);
     unsigned generation = TableGeneration;
     for (int i = 0; i < EventCount; ++i) {
@@ -96,8 +113,9 @@ int HandleMinute(long long minute, int countPeriods) {
             if (!countPeriods || !CountDownPeriod(&e->PeriodLeft)) continue;
             e->PeriodLeft = e->Period;
         } else {
-            if (!EventDue(*e, t) || LastStartMinute[i] == minute) continue;
-            LastStartMinute[i] = minute;
+            long long key = e->Frequency == Hourly ? universal : minute;
+            if (!EventDue(*e, t) || LastStartMinute[i] == key) continue;
+            LastStartMinute[i] = key;
         }
         // The boxes below may replace the table: the entry is copied first.
         EventRecord started = *e;
@@ -136,7 +154,8 @@ int ReloadEventTable() {
     // The minute of loading has passed; the first tick handles the next.
     SYSTEMTIME now;
     GetLocalTime(&now);
-    LastTickMinute = MinuteNumber(now);
+    LastTickOffset = ZoneOffset(MinuteNumber(now), now);
+    LastTickMinute = MinuteNumber(now) - LastTickOffset;
     ArmSchedulerTimer(now);
     return 1;
 }
@@ -159,13 +178,22 @@ void CALLBACK SchedulerTick(HWND, UINT, UINT_PTR, DWORD) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     ArmSchedulerTimer(now);
-    long long minute = MinuteNumber(now);
-    long long previous = LastTickMinute;
-    LastTickMinute = minute;
+    const long long minute = MinuteNumber(now);
+    const long long offset = ZoneOffset(minute, now);
+    const long long universal = minute - offset;
+    const long long previous = LastTickMinute;
+    const long long previousOffset = LastTickOffset;
+    LastTickMinute = universal;
+    LastTickOffset = offset;
     // The minutes that pass while the sheet is open are gone for good.
     if (SettingsSheetOpen) return;
-    if (previous >= 0 && minute - previous == 2 && !HandleMinute(minute - 1, 0)) return;
-    HandleMinute(minute, 1);
+    if (previous >= 0 && universal - previous == 2) {
+        // An offset changes at a whole hour of local time: at the start of
+        // this minute, or else at the start of the one skipped.
+        const long long skippedOffset = offset != previousOffset && minute % 60 == 0 ? previousOffset : offset;
+        if (!HandleMinute(universal - 1 + skippedOffset, universal - 1, 0)) return;
+    }
+    HandleMinute(minute, universal, 1);
 }
 
 int CountDownPeriod(SYSTEMTIME* periodLeft) {

@@ -221,7 +221,8 @@ void HideWatchWindow() {
 void MainWindowTeardown(HWND window) {
     if (!IsWindow(window)) return;
     KillTimer(window, static_cast<UINT_PTR>(WatchTimerId));
-    SaveSettings();
+    // Records never loaded hold zeros, not the user's settings.
+    if (SettingsLoaded) SaveSettings();
     UnsubclassWatchDisplay(GetDlgItem(window, IDC_WATCH_DISPLAY));
     UnsubclassButtonBar(GetDlgItem(window, IDC_BUTTON_BAR));
     NOTIFYICONDATAA nid = TrayIconData(window);

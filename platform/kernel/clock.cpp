@@ -25,8 +25,9 @@ struct State {
     std::mutex mutex;
     std::condition_variable changed; // virtual moves, for Sleep
     Source source = Source::system;
-    // Process clock: local = base_local + elapsed * speed, tick likewise.
-    int64_t base_local = 0;
+    // Process clock: universal = base_universal + elapsed * speed, tick
+    // likewise; local time follows TZ.
+    int64_t base_universal = 0;
     uint64_t base_tick = 0;
     steady::time_point base_steady;
     unsigned speed = 1;
@@ -126,7 +127,7 @@ State& init() {
             return;
         }
         s.source = Source::process;
-        s.base_local = local;
+        s.base_universal = local_to_universal(local);
         s.base_tick = real_uptime_ms();
         s.base_steady = steady::now();
         s.speed = speed;
@@ -168,7 +169,7 @@ int64_t local_ms() {
     std::lock_guard lock(s.mutex);
     switch (s.source) {
     case Source::system: return system_local_ms();
-    case Source::process: return s.base_local + scaled_elapsed_ms(s);
+    case Source::process: return universal_to_local(s.base_universal + scaled_elapsed_ms(s));
     case Source::virtual_time: return virtual_local(s);
     }
     return 0;
@@ -197,7 +198,7 @@ bool set_local_time(const SYSTEMTIME& st) {
     std::unique_lock lock(s.mutex);
     switch (s.source) {
     case Source::process:
-        s.base_local = target - scaled_elapsed_ms(s);
+        s.base_universal = local_to_universal(target) - scaled_elapsed_ms(s);
         return true;
     case Source::virtual_time:
         if (s.virtual_zoned) target = local_to_universal(target);
@@ -351,9 +352,13 @@ void advance_virtual(uint64_t ms) {
     if (hook != nullptr) hook();
 }
 
-bool virtual_universal_ms(int64_t* universal) {
+bool universal_ms(int64_t* universal) {
     State& s = init();
     std::lock_guard lock(s.mutex);
+    if (s.source == Source::process) {
+        *universal = s.base_universal + scaled_elapsed_ms(s);
+        return true;
+    }
     if (s.source != Source::virtual_time || !s.virtual_zoned) return false;
     *universal = static_cast<int64_t>(s.virtual_tick) + s.virtual_offset;
     return true;
@@ -374,7 +379,7 @@ void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
     if (lpSystemTime == nullptr) return;
     int64_t universal = 0;
-    if (layer::clock::virtual_universal_ms(&universal)) {
+    if (layer::clock::universal_ms(&universal)) {
         *lpSystemTime = layer::calendar::from_ms(universal);
         return;
     }

@@ -1,6 +1,7 @@
 // The one clock behind GetLocalTime, GetTickCount, timers and Sleep. Its
 // source is the system clock, the process clock of DAWNRIG_CLOCK (its own
-// start moment and speed), or the virtual clock that tests move by hand.
+// start moment and speed, keeping universal time with local time following
+// TZ), or the virtual clock that tests move by hand.
 #pragma once
 
 #include "win32/types.h"
@@ -56,8 +57,9 @@ void set_virtual_local(const SYSTEMTIME& local);
 // its daylight-saving changes; set_virtual_local keeps that mode, a local
 // time that a fall-back repeats being taken in its first pass.
 void use_virtual_zoned(const SYSTEMTIME& universal);
-// Universal time of the zoned virtual clock; false in any other mode.
-bool virtual_universal_ms(int64_t* universal);
+// Universal time of the process clock and of the zoned virtual clock;
+// false on the others, whose universal time comes from the local time.
+bool universal_ms(int64_t* universal);
 void advance_virtual(uint64_t ms);
 // Called, without the clock's lock, after the virtual clock moved, so that
 // threads waiting for a virtual deadline look again.

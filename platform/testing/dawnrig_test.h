@@ -12,6 +12,7 @@
 
 #include "open_dialogs.h"
 #include "processes.h"
+#include "animations.h"
 #include "faults.h"
 #include "hotkeys.h"
 #include "list_views.h"

@@ -13,7 +13,8 @@ namespace dawnrig::test {
 // "WriteFile", "SetFilePointer", "GetFileSize", "SetEndOfFile",
 // "CreateFileA", "CreateFileMappingA", "MapViewOfFile",
 // "GetModuleFileNameA", "GetVersionExA", "OpenProcessToken",
-// "LookupPrivilegeValueA", "AdjustTokenPrivileges", "ExitWindowsEx")
+// "LookupPrivilegeValueA", "AdjustTokenPrivileges", "ExitWindowsEx",
+// "GetSystemMenu")
 // fails with `error`, from any thread.
 void fail_next_call(const std::string& call, DWORD error, int skip = 0);
 // The (skip + 1)-th next "ReadFile" or "WriteFile" moves at most `bytes`

@@ -18,6 +18,7 @@
 #include "kernel/privileges.h"
 #include "sound/record.h"
 #include "sound/voice.h"
+#include "user/caption_animations.h"
 #include "user/session_end.h"
 #include "user/message_box_recorder.h"
 #include "user/queue.h"
@@ -255,6 +256,7 @@ void reset() {
     layer::session_end::forget();
     layer::privileges::reset();
     layer::clipboard::forget();
+    layer::caption_animations::forget();
 }
 
 } // namespace dawnrig::test

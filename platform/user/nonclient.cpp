@@ -6,6 +6,7 @@
 #include "user/nonclient.h"
 
 #include "backend/backend.h"
+#include "user/caption_animations.h"
 #include "comctl/frame_painter.h"
 #include "kernel/trace.h"
 #include "user/menus.h"
@@ -428,6 +429,7 @@ BOOL WINAPI DrawAnimatedRects(HWND hwnd, int idAni, const RECT* lprcFrom, const 
         return FALSE;
     }
     layer::trace::emit("animate", {rect_text(*lprcFrom), rect_text(*lprcTo)});
+    layer::caption_animations::record(*lprcFrom, *lprcTo);
     layer::backend().animate_caption(hwnd, *lprcFrom, *lprcTo);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // The system menu: each window gets its own copy at GetSystemMenu (or when
 // the menu is first opened), with the standard commands its style allows;
 // the states of those commands follow the window each time it opens.
+#include "kernel/faults.h"
 #include "user/menus.h"
 #include "user/nonclient.h"
 #include "user/window.h"
@@ -122,7 +123,7 @@ void open_system_menu(HWND hwnd, POINT at, bool from_keyboard, bool from_icon) {
 } // namespace layer::menus
 
 HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
-    if (!layer::checked_window(hWnd)) return nullptr;
+    if (!layer::checked_window(hWnd) || layer::faults::fails("GetSystemMenu")) return nullptr;
     if (bRevert) {
         layer::menus::forget_system_menu(hWnd);
         return nullptr;

@@ -223,11 +223,27 @@ void DrawLabel(Image& img, int x, int y, const char* text, uint8_t colour) {
     }
 }
 
+// A label whose ink runs from column `left` to column `right`: the spare
+// columns are shared out among the gaps between the letters.
+void DrawLabelAcross(Image& img, int left, int right, int y, const char* text, uint8_t colour) {
+    int n = static_cast<int>(std::strlen(text));
+    int spare = right - left + 1 - n * LetterWidth;
+    int x = left;
+    for (int i = 0; i < n; ++i) {
+        char letter[2] = {text[i], 0};
+        DrawLabel(img, x, y, letter, colour);
+        x += LetterWidth + (n > 1 ? spare * (i + 1) / (n - 1) - spare * i / (n - 1) : 0);
+    }
+}
+
 // The bar: four buttons of 72 pixels with a black line between them.
 Image ButtonBar(bool pressed) {
     Image img(291, 27, Silver);
     const int left[4] = {0, 73, 146, 219};
     const char* labels[4] = {"SET", "DATE", "ALARM", "ALTM"};
+    // The labels' columns, first to last inked, and their top row at rest.
+    const int labelLeft[4] = {25, 93, 159, 236}, labelRight[4] = {49, 125, 203, 270};
+    const int labelTop = 8;
     for (int i = 0; i < 4; ++i) {
         int x0 = left[i], x1 = left[i] + 71; // inclusive
         uint8_t light = pressed ? Grey : White, dark = pressed ? White : Grey;
@@ -240,9 +256,8 @@ Image ButtonBar(bool pressed) {
         img.fill(x1, 0, x1, 25, outer_dark);      // right edge
         img.fill(x0 + 1, 24, x1 - 1, 24, dark);
         img.fill(x1 - 1, 1, x1 - 1, 24, dark);
-        int w = LabelWidth(labels[i]);
-        int lx = x0 + (72 - w) / 2 + (pressed ? 1 : 0);
-        DrawLabel(img, lx, 8 + (pressed ? 1 : 0), labels[i], Navy);
+        int shift = pressed ? 1 : 0;
+        DrawLabelAcross(img, labelLeft[i] + shift, labelRight[i] + shift, labelTop + shift, labels[i], Navy);
     }
     for (int x : {72, 145, 218}) img.fill(x, 0, x, 26, Black);
     img.fill(0, 26, 290, 26, Black);

@@ -137,10 +137,16 @@ TEST_F(SettingsTest, TheMessageTextKeeps254CharactersAndDropsLongerOnes) {
     LoadSettings(0);
     EXPECT_STREQ(AlarmSettings.MessageText, "");
 
-    // Without a terminating zero the text still ends inside the buffer.
+    // Without a terminating zero the text still ends inside the buffer,
+    // also over a longer text that was there before.
+    std::strcpy(AlarmSettings.FileName2, "a longer command line");
     Store("Alarm Notification", "FileName2", REG_SZ, "notepad", 7);
     LoadSettings(0);
     EXPECT_STREQ(AlarmSettings.FileName2, "notepad");
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    ReadSettingString("Alarm Notification", "FileName2", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "notepad");
 }
 
 TEST_F(SettingsTest, AResetOnlyLoadLeavesTheSettingsAndResetsTheWatch) {

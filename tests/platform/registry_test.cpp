@@ -756,6 +756,9 @@ TEST_F(RegistryTest, AKilledSaveLeavesAWholeHive) {
         ::kill(saver.pid, SIGKILL);
         status = finish_helper(saver);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended on its own: " << status;
+        // A running saver goes on saving until the kill reaches it, however
+        // late that is: the reports it wrote meanwhile are still in the pipe.
+        for (DWORD later = 0; next_report(saver, &later);) acknowledged = later;
 
         std::string text = read_text(file());
         EXPECT_EQ(text.substr(0, 9), "REGEDIT4\n");

@@ -28,7 +28,7 @@ TEST_F(ProgramTest, TheBuiltInSoundPlaysAtTheAlarmTime) {
     pid_t pid = Start("alarm", "2000-01-03 09:05:07 x4", {"DAWNRIG_SOUND=record:" + sounds.string()});
 
     const std::string played = "\tsound\tmemory\t0x4\t1";
-    WaitForTrace("alarm", played);
+    ASSERT_TRUE(WaitForTrace("alarm", played));
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
 

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,6 +40,41 @@ inline int CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The lines of a trace whose kind is `kind` and that hold `what`, whole.
+inline std::vector<std::string> TraceLines(const std::string& trace, const std::string& kind,
+                                           const std::string& what = "") {
+    std::vector<std::string> found;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\t" + kind + "\t") != std::string::npos && line.find(what) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// The trace's process lines that started `file`, as "HH:MM" of each.
+inline std::vector<std::string> StartMinutes(const std::string& trace, const std::string& file) {
+    std::vector<std::string> minutes;
+    for (const std::string& line : TraceLines(trace, "process", file))
+        if (line.find("\tprocess\tstarted\t") != std::string::npos) minutes.push_back(line.substr(11, 5));
+    return minutes;
+}
+
+// Waits on the real clock, polling, until `done` holds; a failure naming
+// `what` when `timeout` passes first. The deadlines are far above what a
+// loaded machine needs, so that only a broken program meets them.
+inline bool WaitFor(const std::function<bool()>& done, const std::string& what,
+                    std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "gave up after " << timeout.count() << " s waiting for " << what;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,11 +96,20 @@ protected:
         }
     }
 
-    // Starts the program on a clock of its own; its trace and its standard
-    // error go to files of their own, named by `tag`. `settings` replace
-    // the layer's settings of the same names.
+    // Another copy of the program, in `folder` of the home folder, with an
+    // event file of its own beside it.
+    fs::path Copy(const std::string& folder) const {
+        fs::create_directories(home / folder);
+        fs::path copy = home / folder / "dawnrig";
+        fs::copy_file(DAWNRIG_PROGRAM, copy, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    // Starts the program (or `copy`) on a clock of its own; its trace and
+    // its standard error go to files of their own, named by `tag`.
+    // `settings` replace the layer's settings of the same names.
     pid_t Start(const std::string& tag, const std::string& clock = "2000-01-03 09:05:07",
-                const std::vector<std::string>& settings = {}) {
+                const std::vector<std::string>& settings = {}, const fs::path& copy = {}) {
         std::vector<std::string> env = {"DAWNRIG_BACKEND=headless", "DAWNRIG_HOME=" + (home / "home").string(),
                                         "DAWNRIG_TRACE=" + Trace(tag).string(), "DAWNRIG_SOUND=none",
                                         "DAWNRIG_SHUTDOWN=record", "DAWNRIG_CLOCK=" + clock,
@@ -80,7 +125,7 @@ protected:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string path = program.string();
+        std::string path = (copy.empty() ? program : copy).string();
         char* argv[] = {path.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -101,17 +146,25 @@ protected:
         return dir;
     }
 
-    // Waits, without a deadline of its own (CTest's timeout bounds it), for
-    // `what` to show in a trace.
-    void WaitForTrace(const std::string& tag, const std::string& what) {
-        while (ReadFile(Trace(tag)).find(what) == std::string::npos)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Waits for `what` to show in a trace; on a timeout the failure shows
+    // the trace.
+    bool WaitForTrace(const std::string& tag, const std::string& what,
+                      std::chrono::seconds timeout = std::chrono::seconds(60)) {
+        bool found = WaitFor([&] { return ReadFile(Trace(tag)).find(what) != std::string::npos; },
+                             "\"" + what + "\" in the trace \"" + tag + "\"", timeout);
+        if (!found) ADD_FAILURE() << "the trace:\n" << ReadFile(Trace(tag));
+        return found;
     }
 
-    // The exit status of a process that ends by itself.
-    int WaitForExit(pid_t pid) {
+    // The exit status of a process that ends by itself, or -1 when it has
+    // not ended by the deadline (it is then killed).
+    int WaitForExit(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(60)) {
         int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        pid_t ended = 0;
+        WaitFor([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; },
+                "process " + std::to_string(pid) + " to end", timeout);
+        if (ended == 0) return -1; // the teardown kills it
+        EXPECT_EQ(ended, pid);
         running.erase(std::remove(running.begin(), running.end(), pid), running.end());
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }

@@ -9,7 +9,7 @@ using namespace program_test;
 
 TEST_F(ProgramTest, ASecondCopyRefusesAndTheFirstRunsOn) {
     pid_t first = Start("first");
-    WaitForTrace("first", "\ttray\tadd");
+    ASSERT_TRUE(WaitForTrace("first", "\ttray\tadd"));
     pid_t second = Start("second");
     EXPECT_EQ(WaitForExit(second), 0);
     EXPECT_NE(ReadFile(Trace("second")).find("Dawnrig is already running!"), std::string::npos);
@@ -31,23 +31,25 @@ TEST_F(ProgramTest, OfTenStartsAtOnceExactlyOneRuns) {
     // Nine refuse and end; the one left runs with its tray icon.
     int refused = 0;
     std::vector<pid_t> left = pids;
-    while (refused < 9) {
-        for (auto it = left.begin(); it != left.end();) {
-            int status = 0;
-            if (waitpid(*it, &status, WNOHANG) == *it) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-                running.erase(std::remove(running.begin(), running.end(), *it), running.end());
-                it = left.erase(it);
-                ++refused;
-            } else {
-                ++it;
+    WaitFor(
+        [&] {
+            for (auto it = left.begin(); it != left.end();) {
+                int status = 0;
+                if (waitpid(*it, &status, WNOHANG) == *it) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                    running.erase(std::remove(running.begin(), running.end(), *it), running.end());
+                    it = left.erase(it);
+                    ++refused;
+                } else {
+                    ++it;
+                }
             }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+            return refused >= 9;
+        },
+        "nine copies to refuse");
     ASSERT_EQ(left.size(), 1u);
     int runner = static_cast<int>(std::find(pids.begin(), pids.end(), left[0]) - pids.begin());
-    WaitForTrace("copy" + std::to_string(runner), "\ttray\tadd");
+    ASSERT_TRUE(WaitForTrace("copy" + std::to_string(runner), "\ttray\tadd"));
     int boxes = 0;
     for (int i = 0; i < 10; ++i) boxes += CountOf(ReadFile(Trace("copy" + std::to_string(i))), "already running");
     EXPECT_EQ(boxes, 9);
@@ -55,11 +57,11 @@ TEST_F(ProgramTest, OfTenStartsAtOnceExactlyOneRuns) {
 
 TEST_F(ProgramTest, AfterTheRunningCopyIsKilledANewStartProceeds) {
     pid_t first = Start("first");
-    WaitForTrace("first", "\ttray\tadd");
+    ASSERT_TRUE(WaitForTrace("first", "\ttray\tadd"));
     kill(first, SIGKILL);
     WaitForExit(first);
     Start("again");
-    WaitForTrace("again", "\ttray\tadd");
+    ASSERT_TRUE(WaitForTrace("again", "\ttray\tadd"));
     EXPECT_EQ(ReadFile(Trace("again")).find("already running"), std::string::npos);
 }
 

@@ -13,16 +13,6 @@ using namespace program_test;
 using scheduler_test::At;
 using scheduler_test::Event;
 
-// The trace's process lines that started `file`, as "HH:MM" of each.
-std::vector<std::string> StartMinutes(const std::string& trace, const std::string& file) {
-    std::vector<std::string> minutes;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\tprocess\tstarted\t") != std::string::npos && line.find(file) != std::string::npos)
-            minutes.push_back(line.substr(11, 5));
-    return minutes;
-}
-
 TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     std::string daily_out = (home / "daily.out").string();
     std::string periodic_out = (home / "periodic.out").string();
@@ -32,7 +22,7 @@ TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     periodic.Period = periodic.PeriodLeft = At(0, 2);
     std::ofstream(home / "bin" / "dawnrig.dbs", std::ios::binary) << scheduler_test::EventFileBytes({daily, periodic});
     pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
-    WaitForTrace("run", "\ttray\tadd");
+    ASSERT_TRUE(WaitForTrace("run", "\ttray\tadd"));
     // While it runs, another process may read the file but not write it.
     std::string event_file = (home / "bin" / "dawnrig.dbs").string();
     for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
@@ -44,8 +34,8 @@ TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     }
     // Ticks at 09:06, 09:07, 09:08, 09:09: the period of two ticks ends at
     // 09:07 and 09:09; the daily event is due at 09:07 alone.
-    while (StartMinutes(ReadFile(Trace("run")), periodic_out).size() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitFor([&] { return StartMinutes(ReadFile(Trace("run")), periodic_out).size() >= 2; },
+                        "the periodic event's second start"));
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
 

@@ -60,6 +60,15 @@ TEST_F(DescriptionsTest, EachFrequencyHasItsScheduleText) {
     periodic.Period = At(0, 15);
     EventRecord badTime = daily;
     badTime.DailyTime.wHour = 25;
+    // Fields of a time block that play no part, out of their ranges.
+    EventRecord oddSecond = daily, oddMilliseconds = daily, oddDate = daily;
+    oddSecond.DailyTime.wSecond = 60;
+    oddMilliseconds.DailyTime.wMilliseconds = 1000;
+    oddDate.DailyTime.wMonth = 13;
+    oddDate.DailyTime.wDay = 40;
+    EventRecord oddOnce = Once(5, 12, 23), oddPeriod = periodic;
+    oddOnce.OnceTime.wSecond = 99;
+    oddPeriod.Period.wMilliseconds = 5000;
     EventRecord unknown = daily;
     unknown.Frequency = 6;
     struct Case {
@@ -76,6 +85,11 @@ TEST_F(DescriptionsTest, EachFrequencyHasItsScheduleText) {
         {Once(5, 12, 23), "Friday, December 23, 2005 at 07:45"},
         {Once(5, 2, 30), " at 07:45"}, // a day the month does not have
         {badTime, "At "},
+        {oddSecond, "At 14:05"},
+        {oddMilliseconds, "At 14:05"},
+        {oddDate, "At 14:05"},
+        {oddOnce, "Friday, December 23, 2005 at 07:45"},
+        {oddPeriod, "Periodically every 00:15"},
         {unknown, "untouched"},
     };
     for (int day : {1, 2, 3, 22}) {

@@ -291,15 +291,17 @@ TEST_F(SchedulerTest, NoMinuteIsSkippedOrHandledTwiceOverADayOfTicks) {
 
 TEST_F(SchedulerTest, AMinuteSkippedByALateTickIsCaughtUpAndOneHandledIsNotRepeated) {
     EventRecord at6 = Event(Daily, "/at6"), at7 = Event(Daily, "/at7"), at20 = Event(Daily, "/at20");
+    EventRecord past7 = Event(Hourly, "/past7");
     at6.DailyTime = At(9, 6);
     at7.DailyTime = At(9, 7);
     at20.DailyTime = At(9, 20);
-    PutEvents({at6, at7, at20});
+    past7.HourlyMinute = 7;
+    PutEvents({at6, at7, at20, past7});
     ASSERT_EQ(OpenEventFile(), 1); // 09:05:07, the tick due at 09:06:00.05
     // The clock runs ahead by a minute and a half: that tick comes at 09:07:30.
     dawnrig::test::set_local_time(make_time(2026, 12, 22, 9, 6, 37));
     Minutes(1);
-    EXPECT_EQ(Started(), (std::vector<std::string>{"/at6", "/at7"}));
+    EXPECT_EQ(Started(), (std::vector<std::string>{"/at6", "/at7", "/past7"}));
     // Set back half a minute just after a tick: the next one falls in the
     // same minute again.
     dawnrig::test::set_local_time(make_time(2026, 12, 22, 9, 7, 50));
@@ -313,7 +315,19 @@ TEST_F(SchedulerTest, AMinuteSkippedByALateTickIsCaughtUpAndOneHandledIsNotRepea
     EXPECT_EQ(Started(), std::vector<std::string>{"/at20"});
 }
 
-TEST_F(SchedulerTest, NoEventStartsTwiceInTheHourThatTheFallBackRepeats) {
+TEST_F(SchedulerTest, ALateTickCountsThePeriodsOnceAndNotForTheMinuteItCatchesUp) {
+    EventRecord periodic = Event(Periodically, "/periodic");
+    periodic.Period = periodic.PeriodLeft = At(0, 2);
+    PutEvents({periodic});
+    ASSERT_EQ(OpenEventFile(), 1); // 09:05:07, the tick due at 09:06:00.05
+    dawnrig::test::set_local_time(make_time(2026, 12, 22, 9, 6, 37));
+    Minutes(1); // the tick comes at 09:07:30 and catches 09:06 up: one tick
+    EXPECT_TRUE(Started().empty());
+    Minutes(1); // 09:08:00.05, the second tick
+    EXPECT_EQ(Started(), std::vector<std::string>{"/periodic"});
+}
+
+TEST_F(SchedulerTest, InTheHourThatTheFallBackRepeatsOnlyHourlyAndPeriodicEventsRunAgain) {
     if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no tzdata";
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
@@ -330,11 +344,49 @@ TEST_F(SchedulerTest, NoEventStartsTwiceInTheHourThatTheFallBackRepeats) {
     std::map<std::string, int> starts;
     for (const std::string& s : Started()) ++starts[s];
     EXPECT_EQ(starts["/daily"], 1);
-    EXPECT_EQ(starts["/hourly"], 2) << "02:45 summer time and 03:45; not 02:45 again";
+    EXPECT_EQ(starts["/hourly"], 3) << "02:45 summer time, 02:45 winter time and 03:45: every real hour";
     EXPECT_EQ(starts["/periodic"], 3) << "periods count real time";
     CloseEventFile();
     unsetenv("TZ");
     tzset();
+}
+
+TEST_F(SchedulerTest, AMinuteSkippedAsTheClocksChangeIsCaughtUp) {
+    if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no tzdata";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EventRecord at59 = Event(Hourly, "/59"), at0 = Event(Hourly, "/0");
+    at59.HourlyMinute = 59;
+    at0.HourlyMinute = 0;
+    struct Case {
+        const char* name;
+        int month, day;
+        int loadMinute; // the load at 00:MM:30 universal time
+        std::vector<std::string> started;
+    };
+    // The clock runs a minute ahead before the first tick, which then comes
+    // at 01:00:00.05 or 01:01:00.05 universal time.
+    const Case cases[] = {
+        {"02:59 summer time skipped, the tick at 02:00 winter time", 10, 25, 58, {"/59", "/0"}},
+        {"02:00 winter time skipped", 10, 25, 59, {"/0"}},
+        {"01:59 winter time skipped, the tick at 03:00 summer time", 3, 29, 58, {"/59", "/0"}},
+        {"03:00 summer time skipped", 3, 29, 59, {"/0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutEvents({at59, at0});
+        dawnrig::test::use_virtual_clock_universal(make_time(2026, c.month, c.day, 0, c.loadMinute, 30));
+        ASSERT_EQ(OpenEventFile(), 1);
+        Started();
+        const int ahead = c.loadMinute + 1;
+        dawnrig::test::use_virtual_clock_universal(make_time(2026, c.month, c.day, ahead / 60, ahead % 60, 30));
+        Minutes(1);
+        EXPECT_EQ(Started(), c.started);
+        CloseEventFile();
+    }
+    unsetenv("TZ");
+    tzset();
+    dawnrig::test::use_virtual_clock(make_time(2026, 12, 22, 9, 5, 7));
 }
 
 } // namespace

@@ -135,5 +135,50 @@ TEST_F(ButtonBarTest, ThePressedZoneIsDrawnFromThePressedBitmap) {
     EXPECT_EQ(dawnrig::test::pixel(Bar(), 1, 1), before);
 }
 
+// The inked box of a zone's label, in the caption colour that stands for
+// the bitmaps' navy: left, top, right, bottom, inclusive.
+RECT LabelBox(HWND bar, int left) {
+    RECT box{1000, 1000, -1, -1};
+    const COLORREF ink = GetSysColor(COLOR_ACTIVECAPTION);
+    for (int y = 0; y < 27; ++y)
+        for (int x = left; x < left + 72; ++x)
+            if (dawnrig::test::pixel(bar, x, y) == ink) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x);
+                box.bottom = std::max<LONG>(box.bottom, y);
+            }
+    return box;
+}
+
+TEST_F(ButtonBarTest, TheLabelsStandInTheirColumnsAndMoveOnePixelWhenPressed) {
+    struct Zone {
+        POINT at;
+        int left; // of the zone's slice
+        RECT label;
+    };
+    const Zone zones[] = {
+        {Set, 0, {25, 8, 49, 17}},
+        {Date, 73, {93, 8, 125, 17}},
+        {Alarm, 146, {159, 8, 203, 17}},
+        {Altm, 219, {236, 8, 270, 17}},
+    };
+    for (const Zone& z : zones) {
+        SCOPED_TRACE(z.left);
+        RECT rest = LabelBox(Bar(), z.left);
+        EXPECT_EQ(rest.left, z.label.left);
+        EXPECT_EQ(rest.top, z.label.top);
+        EXPECT_EQ(rest.right, z.label.right);
+        EXPECT_EQ(rest.bottom, z.label.bottom);
+        Down(z.at);
+        RECT pressed = LabelBox(Bar(), z.left);
+        EXPECT_EQ(pressed.left, z.label.left + 1);
+        EXPECT_EQ(pressed.top, z.label.top + 1);
+        EXPECT_EQ(pressed.right, z.label.right + 1);
+        EXPECT_EQ(pressed.bottom, z.label.bottom + 1);
+        Up(z.at);
+    }
+}
+
 } // namespace
 } // namespace program_test

@@ -12,6 +12,12 @@ namespace {
 struct WordTail {
     int lit = 0;       // pixels in the lit colour
     int faint = 0;     // pixels neither background nor lit: the faint "F"
+    int light = 0;     // those of them in COLOR_3DLIGHT
+};
+
+// The inked pixels of a text cell: in the colour looked for, and in others.
+struct Ink {
+    int in = 0, other = 0;
 };
 
 class FaceTest : public WatchTest {
@@ -35,9 +41,22 @@ protected:
                 COLORREF c = Pixel(x, y);
                 if (c == Lit()) ++tail.lit;
                 else if (c != GetSysColor(COLOR_BTNFACE)) ++tail.faint;
+                if (c == GetSysColor(COLOR_3DLIGHT)) ++tail.light;
             }
         }
         return tail;
+    }
+
+    Ink LabelInk(int index, COLORREF colour) const {
+        Ink ink;
+        int x0 = 15 + 35 * index;
+        for (int y = 4; y < 17; ++y)
+            for (int x = x0; x < x0 + 20; ++x) {
+                COLORREF c = Pixel(x, y);
+                if (c == colour) ++ink.in;
+                else if (c != GetSysColor(COLOR_BTNFACE)) ++ink.other;
+            }
+        return ink;
     }
 
     int LitPixelsInWord() const {
@@ -62,8 +81,14 @@ TEST_F(FaceTest, TheDateViewShowsDayMonthAndYear) {
     dawnrig::test::set_local_time(make_time(2000, 1, 3, 12, 0, 0));
     WatchDateCommand(MainWindow);
     EXPECT_EQ(ReadFace().text(), "030100");
-    // 3 January 2000 was a Monday: "M0" is lit, and only it.
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(LabelLit(i), i == 1) << "label " << i;
+    // 3 January 2000 was a Monday: "M0" is lit, and only it; the others
+    // stand in the unlit segments' colour.
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(LabelLit(i), i == 1) << "label " << i;
+        Ink ink = LabelInk(i, i == 1 ? Lit() : Unlit());
+        EXPECT_GT(ink.in, 0) << "label " << i;
+        EXPECT_EQ(ink.other, 0) << "label " << i;
+    }
     SavePng("face-date-20000103");
 }
 
@@ -98,6 +123,7 @@ TEST_F(FaceTest, OffIsShownLitAndOnLeavesTheLastLetterOfOffFaint) {
     WordTail tail = Tail();
     EXPECT_EQ(tail.lit, 0);
     EXPECT_GT(tail.faint, 0) << "the F of OFF shows behind ON";
+    EXPECT_EQ(tail.light, tail.faint) << "in COLOR_3DLIGHT, fainter than an unlit segment";
     EXPECT_GT(LitPixelsInWord(), 0);
     SavePng("face-alarm-on");
 }
@@ -154,11 +180,21 @@ TEST_F(FaceTest, NothingIsDrawnWhileMinimisedOrHidden) {
     SendMessageA(display, WM_PAINT, 0, 0);
     dawnrig::test::advance(3000);
     EXPECT_EQ(Pixel(15 + 3, 28 + 12), background);
+
+    // A minimised window's DC shows nothing, so the date view tells: each
+    // redraw of it counts down the redraws it has left.
+    ShowWindow(MainWindow, SW_RESTORE);
+    WatchDateCommand(MainWindow);
+    const int dateRedrawsLeft = DateView;
+    ASSERT_GT(dateRedrawsLeft, 1);
+    ShowWindow(MainWindow, SW_MINIMIZE);
+    SendMessageA(display, WM_PAINT, 0, 0);
+    dawnrig::test::advance(3000);
+    EXPECT_EQ(DateView, dateRedrawsLeft) << "no redraw while minimised";
 }
 
 TEST_F(FaceTest, TheSubclassIsInstalledOnceAndRemovedCleanly) {
     EXPECT_EQ(SubclassWatchDisplay(display), 0) << "a second installation is refused";
-    EXPECT_EQ(SubclassWatchDisplay(nullptr), 0);
     WNDPROC subclass = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(display, GWLP_WNDPROC));
     EXPECT_EQ(UnsubclassWatchDisplay(display), 1);
     WNDPROC restored = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(display, GWLP_WNDPROC));
@@ -167,6 +203,8 @@ TEST_F(FaceTest, TheSubclassIsInstalledOnceAndRemovedCleanly) {
     ASSERT_TRUE(GetClassInfoA(nullptr, "static", &wc));
     EXPECT_EQ(restored, wc.lpfnWndProc);
     EXPECT_EQ(UnsubclassWatchDisplay(display), 0) << "nothing left to remove";
+    // Refused on its own account, with no subclass in the way.
+    EXPECT_EQ(SubclassWatchDisplay(nullptr), 0) << "no control";
     EXPECT_EQ(SubclassWatchDisplay(display), 1) << "and it can be installed again";
 }
 

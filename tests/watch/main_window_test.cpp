@@ -38,6 +38,19 @@ TEST_F(MainWindowTest, ADoubleClickShowsTheWindowCentredAndAgainOnlyCentresIt) {
     SavePng("main-window");
 }
 
+TEST_F(MainWindowTest, OfTheIconsMouseMessagesOnlyTheDoubleClickShowsTheWindow) {
+    const UINT others[] = {WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_RBUTTONDOWN,
+                           WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
+    for (UINT message : others) {
+        ASSERT_TRUE(dawnrig::test::tray_mouse(MainWindow, TrayIconId, message));
+        EXPECT_FALSE(IsWindowVisible(MainWindow)) << std::hex << message;
+        EXPECT_EQ(WatchVisible, 0) << std::hex << message;
+    }
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+    ASSERT_TRUE(dawnrig::test::tray_mouse(MainWindow, TrayIconId, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(IsWindowVisible(MainWindow));
+}
+
 TEST_F(MainWindowTest, CloseEnterEscAndTheCloseBoxHideTheWindowAndSaveTheSettings) {
     struct Case {
         const char* what;
@@ -62,6 +75,37 @@ TEST_F(MainWindowTest, CloseEnterEscAndTheCloseBoxHideTheWindowAndSaveTheSetting
         AlarmSettings.Hour = 0;
         SaveSettings();
     }
+}
+
+// The caption flies from the notification area's first 50 pixels, one
+// caption high, to the window's caption strip, and back when it hides.
+TEST_F(MainWindowTest, ShowingAndHidingFlyTheCaptionFromTheTrayAndBack) {
+    HWND area = FindWindowExA(FindWindowA("Shell_TrayWnd", nullptr), nullptr, "TrayNotifyWnd", nullptr);
+    ASSERT_NE(area, nullptr);
+    RECT n;
+    GetWindowRect(area, &n);
+    const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    const RECT tray{n.left, n.top, n.left + 50, n.top + captionHeight};
+    auto same = [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != 0; };
+
+    Show();
+    RECT w;
+    GetWindowRect(MainWindow, &w);
+    const RECT caption{w.left, w.top, w.right, w.top + captionHeight};
+    auto flights = dawnrig::test::caption_animations();
+    ASSERT_EQ(flights.size(), 1u);
+    EXPECT_TRUE(same(flights[0].from, tray));
+    EXPECT_TRUE(same(flights[0].to, caption));
+    Show();
+    EXPECT_EQ(dawnrig::test::caption_animations().size(), 1u) << "not again while it is shown";
+
+    SendMessageA(MainWindow, WM_COMMAND, IDOK, 0);
+    flights = dawnrig::test::caption_animations();
+    ASSERT_EQ(flights.size(), 2u);
+    EXPECT_TRUE(same(flights[1].from, caption));
+    EXPECT_TRUE(same(flights[1].to, tray));
+    SendMessageA(MainWindow, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dawnrig::test::caption_animations().size(), 2u) << "not again while it is hidden";
 }
 
 TEST_F(MainWindowTest, ShowingAgainStartsFromThePlainTime) {
@@ -133,7 +177,7 @@ TEST_F(MainWindowTest, TheTrayMenuShowsTheWindowOrExitsOrIsDismissed) {
     }
 }
 
-TEST_F(MainWindowTest, TheAboutBoxOpensOnceAndItsLogoShadesMove) {
+TEST_F(MainWindowTest, TheAboutBoxOpensOnceAndItsLogoShadesMoveOnFromOneOpeningToTheNext) {
     Show();
     std::vector<BYTE> shades;
     int boxes_seen = 0;
@@ -159,6 +203,19 @@ TEST_F(MainWindowTest, TheAboutBoxOpensOnceAndItsLogoShadesMove) {
     EXPECT_EQ(boxes_seen, 1);
     EXPECT_EQ(shades, (std::vector<BYTE>{255, 17, 35}));
     EXPECT_EQ(FindWindowA(nullptr, "About Dawnrig"), nullptr);
+
+    // The next opening goes on from the shade the last one left.
+    shades.clear();
+    dawnrig::test::when_modal_idle([&](HWND) {
+        shades.push_back(LogoShade);
+        dawnrig::test::advance_clock(250);
+    });
+    dawnrig::test::when_modal_idle([&](HWND about) {
+        shades.push_back(LogoShade);
+        SendMessageA(GetDlgItem(about, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    SendMessageA(MainWindow, WM_SYSCOMMAND, IDM_ABOUT, 0);
+    EXPECT_EQ(shades, (std::vector<BYTE>{35, 53}));
 }
 
 TEST_F(MainWindowTest, TheStillLogoIsFilledWithBandsFromCyanDown) {
@@ -191,6 +248,26 @@ TEST_F(MainWindowTest, TheTeardownRemovesTheIconAndSavesTheSettings) {
     EXPECT_FALSE(IsWindow(display));
     EXPECT_EQ(SubclassWatchDisplay(nullptr), 0);
     MainWindowTeardown(MainWindow); // on a window that is gone: nothing
+}
+
+TEST_F(MainWindowTest, AStartThatGivesUpBeforeLoadingTheSettingsLeavesTheStoredOnesAlone) {
+    DestroyWindow(MainWindow);
+    WriteSettingDword("Alarm Time", "Hour", 7);
+    WriteSettingString("Alarm Notification", "MessageText", "wake up");
+    // A fresh process: nothing loaded yet.
+    AlarmSettings = {};
+    SettingsLoaded = 0;
+    MainWindow = nullptr;
+    MainWindowReady = 0;
+    dawnrig::test::fail_next_call("GetSystemMenu", ERROR_NOT_ENOUGH_MEMORY);
+    MainWindow = CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+    ASSERT_NE(MainWindow, nullptr) << "giving up ends the dialog, the window stays";
+    EXPECT_FALSE(MainWindowReady);
+    DestroyWindow(MainWindow);
+    EXPECT_EQ(ReadSettingDword("Alarm Time", "Hour", 99), 7u);
+    char text[256] = "";
+    ReadSettingString("Alarm Notification", "MessageText", text, sizeof text);
+    EXPECT_STREQ(text, "wake up");
 }
 
 } // namespace
