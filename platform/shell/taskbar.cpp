@@ -119,6 +119,14 @@ void taskbar_moved() {
     if (HWND s = strip.load()) PostMessageA(s, wm_follow_tray, 0, 0);
 }
 
+// The move posted above may still wait in the taskbar thread's queue when
+// a program looks the windows up: bring them to the tray first.
+void follow_tray_now() {
+    HWND s = strip.load();
+    if (s != nullptr && GetWindowThreadProcessId(s, nullptr) != GetCurrentThreadId())
+        SendMessageA(s, wm_follow_tray, 0, 0);
+}
+
 bool is_taskbar_window(HWND hwnd) { return hwnd != nullptr && (hwnd == strip.load() || hwnd == area.load()); }
 
 POINT icon_point(int index) {

@@ -22,6 +22,8 @@ bool is_taskbar_window(HWND hwnd);
 // The backend's tray host moved, came or went: the windows follow its
 // tray_rect(). Any thread; the taskbar's thread moves them.
 void taskbar_moved();
+// Places the windows where the tray is now, before they are looked up.
+void follow_tray_now();
 
 // The screen point at the middle of the index-th icon of the notification
 // area; (0, 0) without a tray host.

@@ -29,6 +29,7 @@ bool matches(const layer::WindowPtr& w, LPCSTR class_name, LPCSTR title) {
 
 HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow) {
     layer::shell::ensure_taskbar();
+    layer::shell::follow_tray_now();
     std::vector<HWND> candidates; // topmost first
     if (hWndParent == nullptr || hWndParent == GetDesktopWindow()) {
         candidates = layer::top_level_windows();
