@@ -4,67 +4,20 @@
 // then it is made weekly and the other one deleted, kept by OK and not by
 // Cancel. Where the controls stand is measured on the layer itself
 // (headless, in this process) from the same templates.
-#include "desktop.h"
+#include "settings_sheet_desktop.h"
 
 #include "controls/time_date_edit.h"
-#include "dawnrig_test.h"
-#include "win32.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
 
 namespace e2e {
 namespace {
 
-struct Point {
-    int x, y;
-};
-
-INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) {
-    return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
-Point CentreIn(HWND window, HWND of) {
-    RECT w, r;
-    GetWindowRect(window, &w);
-    GetWindowRect(of, &r);
-    return Point{(r.left + r.right) / 2 - w.left, (r.top + r.bottom) / 2 - w.top};
-}
-
 // The scheduler page in the sheet: the command buttons, OK and Cancel, and
 // rows 0 and 1 of its list as ids 100 and 101, relative to the sheet's window.
-std::map<int, Point> PageCentres() {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    const int templates[3] = {107, 1548, 1549};
-    PROPSHEETPAGEA pages[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        pages[i].dwSize = sizeof(PROPSHEETPAGEA);
-        pages[i].hInstance = instance;
-        pages[i].pszTemplate = MAKEINTRESOURCEA(templates[i]);
-        pages[i].pfnDlgProc = QuietDialog;
-        pages[i].dwFlags = PSP_USEICONID;
-        pages[i].pszIcon = MAKEINTRESOURCEA(104 + i);
-    }
-    PROPSHEETHEADERA header = {};
-    header.dwSize = sizeof header;
-    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USEICONID | PSH_NOAPPLYNOW;
-    header.hInstance = instance;
-    header.pszIcon = MAKEINTRESOURCEA(103);
-    header.pszCaption = "Alarm Settings";
-    header.nPages = 3;
-    header.nStartPage = 2;
-    header.ppsp = pages;
-    std::map<int, Point> out;
-    dawnrig::test::when_modal_idle([&](HWND sheet) {
-        HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-        for (int id : {1024, 1025, 1011})
-            out[id] = CentreIn(sheet, GetDlgItem(page, id));
-        out[IDOK] = CentreIn(sheet, GetDlgItem(sheet, IDOK));
-        out[IDCANCEL] = CentreIn(sheet, GetDlgItem(sheet, IDCANCEL));
+Centres PageCentres() {
+    return MeasureSheet(2, [](HWND sheet, HWND page, Centres& out) {
+        for (int id : {1024, 1025, 1011}) out[id] = CentreIn(sheet, GetDlgItem(page, id));
         // Two rows as the page makes them, with check boxes.
         HWND list = GetDlgItem(page, 1023);
         SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
@@ -88,20 +41,16 @@ std::map<int, Point> PageCentres() {
             ClientToScreen(list, &p);
             out[100 + row] = Point{p.x - w.left, p.y - w.top};
         }
-        PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
     });
-    PropertySheetA(&header);
-    dawnrig::test::drop_modal_steps();
-    return out;
 }
 
 // The event editor: command, hot key, frequency, the first field's minute
 // box (id 2001) and OK.
-std::map<int, Point> EditorCentres() {
+Centres EditorCentres() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     static ATOM registered = RegisterTimeDateEditClass(instance);
     EXPECT_NE(registered, 0);
-    std::map<int, Point> out;
+    Centres out;
     HWND editor = CreateDialogParamA(instance, MAKEINTRESOURCEA(129), nullptr, QuietDialog, 0);
     if (editor == nullptr) return out;
     for (int id : {1007, 1041, 1027, IDOK}) out[id] = CentreIn(editor, GetDlgItem(editor, id));
@@ -110,47 +59,8 @@ std::map<int, Point> EditorCentres() {
     return out;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class SchedulerDesktopTest : public ::testing::Test {
+class SchedulerDesktopTest : public SheetDesktopTest {
 protected:
-    void SetUp() override {
-        dawnrig::test::reset();
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
-        desktop.StartTrayHost();
-    }
-    void TearDown() override { dawnrig::test::reset(); }
-
-    XWin WaitForTitled(const std::string& what, const std::string& title) {
-        return desktop.WaitForWindow(what, [&](const XWin& w) {
-            return w.res_name == "#32770" && w.name == title && w.viewable;
-        });
-    }
-    void WaitGone(const XWin& window) {
-        desktop.WaitUntil("the window closed", [&] {
-            for (const XWin& w : desktop.Windows())
-                if (w.id == window.id) return !w.viewable;
-            return true;
-        });
-    }
-    XWin OpenSheet() {
-        XWin icon = desktop.WaitForWindow("the icon", [](const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; });
-        desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
-        XWin menu = desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
-        desktop.Click(menu.x + menu.width / 2, menu.y + 3 + 17 + 8 + 8);
-        return WaitForTitled("the settings sheet", "Alarm Settings");
-    }
-    void At(const XWin& window, const std::map<int, Point>& centres, int id) {
-        auto it = centres.find(id);
-        ASSERT_NE(it, centres.end()) << id;
-        desktop.Click(window.x + it->second.x, window.y + it->second.y);
-    }
     // The commands started so far that name `program`.
     int Starts(const std::string& program) const {
         std::string trace = desktop.Trace();
@@ -174,11 +84,10 @@ protected:
         return out;
     }
 
-    Desktop desktop;
 };
 
 TEST_F(SchedulerDesktopTest, AnEventAddedOnThePageRunsAtItsMinuteAndOnItsHotKeyAndEditsAreKeptByOkOnly) {
-    std::map<int, Point> page = PageCentres(), editor = EditorCentres();
+    Centres page = PageCentres(), editor = EditorCentres();
     ASSERT_EQ(page.size(), 7u);
     fs::create_directories(desktop.Home());
     std::ofstream(desktop.Home() / "registry.reg")
@@ -187,30 +96,30 @@ TEST_F(SchedulerDesktopTest, AnEventAddedOnThePageRunsAtItsMinuteAndOnItsHotKeyA
     fs::path out = desktop.Folder() / "event-args";
     desktop.StartProgram("2000-01-03 09:05:00 x3");
 
-    XWin sheet = OpenSheet();
+    XWin sheet = OpenSheetFromTheTray();
     // A daily event one minute on, with Ctrl+Shift+F9 (Ctrl+Alt with a
     // function key switches the server's consoles), and a second one.
-    At(sheet, page, 1024);
-    XWin add = WaitForTitled("the event editor", "Add Event");
-    At(add, editor, 1007);
+    ClickAt(sheet, page, 1024);
+    XWin add = WaitForDialog("the event editor", "Add Event");
+    ClickAt(add, editor, 1007);
     desktop.Type(program + " " + out.string() + " daily");
-    At(add, editor, 1027);
+    ClickAt(add, editor, 1027);
     desktop.Key("Down");
     desktop.Key("Down");
     desktop.Key("Return"); // "Daily"
-    At(add, editor, 2001);
+    ClickAt(add, editor, 2001);
     desktop.Key("Up"); // the minute counts on by one
-    At(add, editor, 1041);
+    ClickAt(add, editor, 1041);
     desktop.Key("ctrl+shift+F9");
-    At(add, editor, IDOK);
+    ClickAt(add, editor, IDOK);
     WaitGone(add);
-    At(sheet, page, 1024);
-    XWin second = WaitForTitled("the event editor", "Add Event");
-    At(second, editor, 1007);
+    ClickAt(sheet, page, 1024);
+    XWin second = WaitForDialog("the event editor", "Add Event");
+    ClickAt(second, editor, 1007);
     desktop.Type("/bin/true other");
-    At(second, editor, IDOK);
+    ClickAt(second, editor, IDOK);
     WaitGone(second);
-    At(sheet, page, IDOK);
+    ClickAt(sheet, page, IDOK);
     WaitGone(sheet);
 
     desktop.WaitUntil("both events stored", [&] { return Events().size() == 2; });
@@ -221,18 +130,18 @@ TEST_F(SchedulerDesktopTest, AnEventAddedOnThePageRunsAtItsMinuteAndOnItsHotKeyA
     desktop.WaitUntil("the event on its hot key", [&] { return Starts(program) == 2; });
 
     // Made weekly, the other deleted: OK keeps it.
-    sheet = OpenSheet();
-    At(sheet, page, 100);
-    At(sheet, page, 1025);
-    XWin edit = WaitForTitled("the event editor", "Edit Event");
-    At(edit, editor, 1027);
+    sheet = OpenSheetFromTheTray();
+    ClickAt(sheet, page, 100);
+    ClickAt(sheet, page, 1025);
+    XWin edit = WaitForDialog("the event editor", "Edit Event");
+    ClickAt(edit, editor, 1027);
     desktop.Key("Down");
     desktop.Key("Return"); // "Weekly"
-    At(edit, editor, IDOK);
+    ClickAt(edit, editor, IDOK);
     WaitGone(edit);
-    At(sheet, page, 101);
-    At(sheet, page, 1011);
-    At(sheet, page, IDOK);
+    ClickAt(sheet, page, 101);
+    ClickAt(sheet, page, 1011);
+    ClickAt(sheet, page, IDOK);
     WaitGone(sheet);
     desktop.WaitUntil("one weekly event stored", [&] {
         auto events = Events();
@@ -240,9 +149,9 @@ TEST_F(SchedulerDesktopTest, AnEventAddedOnThePageRunsAtItsMinuteAndOnItsHotKeyA
     });
 
     // Deleted and cancelled: the file stays.
-    sheet = OpenSheet();
-    At(sheet, page, 1011);
-    At(sheet, page, IDCANCEL);
+    sheet = OpenSheetFromTheTray();
+    ClickAt(sheet, page, 1011);
+    ClickAt(sheet, page, IDCANCEL);
     WaitGone(sheet);
     auto events = Events();
     ASSERT_EQ(events.size(), 1u);

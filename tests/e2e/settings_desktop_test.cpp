@@ -4,74 +4,10 @@
 // picked through the Open dialog; then the alarm and the chime happen.
 // Where the controls stand is measured on the layer itself (headless, in
 // this process) from the same templates, as the sheet lays them out.
-#include "desktop.h"
-
-#include "dawnrig_test.h"
-#include "win32.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
+#include "settings_sheet_desktop.h"
 
 namespace e2e {
 namespace {
-
-struct Point {
-    int x, y;
-};
-
-INT_PTR CALLBACK QuietPage(HWND, UINT message, WPARAM, LPARAM) {
-    return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
-// The centres of the page's controls `ids` and of the sheet's OK button
-// (IDOK), relative to the sheet's window, with page `page` in front.
-std::map<int, Point> SheetCentres(int page, const std::vector<int>& ids) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    const int templates[3] = {107, 1548, 1549}, icons[3] = {104, 105, 106};
-    PROPSHEETPAGEA pages[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        pages[i].dwSize = sizeof(PROPSHEETPAGEA);
-        pages[i].dwFlags = PSP_USEICONID;
-        pages[i].hInstance = instance;
-        pages[i].pszTemplate = MAKEINTRESOURCEA(templates[i]);
-        pages[i].pszIcon = MAKEINTRESOURCEA(icons[i]);
-        pages[i].pfnDlgProc = QuietPage;
-    }
-    PROPSHEETHEADERA header = {};
-    header.dwSize = sizeof header;
-    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USEICONID | PSH_NOAPPLYNOW;
-    header.hInstance = instance;
-    header.pszIcon = MAKEINTRESOURCEA(103);
-    header.pszCaption = "Alarm Settings";
-    header.nPages = 3;
-    header.nStartPage = static_cast<UINT>(page);
-    header.ppsp = pages;
-    std::map<int, Point> out;
-    dawnrig::test::when_modal_idle([&](HWND sheet) {
-        RECT s;
-        GetWindowRect(sheet, &s);
-        auto add = [&](int id, HWND w) {
-            RECT r;
-            if (w == nullptr || !GetWindowRect(w, &r)) return;
-            out[id] = Point{(r.left + r.right) / 2 - s.left, (r.top + r.bottom) / 2 - s.top};
-        };
-        for (int id : ids) add(id, GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), id));
-        add(IDOK, GetDlgItem(sheet, IDOK));
-        PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
-    });
-    PropertySheetA(&header);
-    dawnrig::test::drop_modal_steps();
-    return out;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A short WAVE file: mono, 8 bits, 8000 Hz, a tenth of a second.
 void WriteSound(const fs::path& path) {
@@ -85,56 +21,9 @@ void WriteSound(const fs::path& path) {
     std::ofstream(path, std::ios::binary) << wav;
 }
 
-class SettingsDesktopTest : public ::testing::Test {
+class SettingsDesktopTest : public SheetDesktopTest {
 protected:
-    void SetUp() override {
-        dawnrig::test::reset();
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
-        desktop.StartTrayHost();
-    }
-    void TearDown() override { dawnrig::test::reset(); }
-
-    void WriteRegistry(const std::string& body) {
-        fs::create_directories(desktop.Home());
-        std::ofstream(desktop.Home() / "registry.reg") << "REGEDIT4\n\n" << body;
-    }
-
-    XWin WaitForIcon() {
-        return desktop.WaitForWindow("the icon", [](const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; });
-    }
-
-    // "&Setting..." is the second of the menu's four rows.
-    XWin OpenSheetFromTheTray() {
-        XWin icon = WaitForIcon();
-        desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
-        XWin menu = desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
-        int row = 17;
-        desktop.Click(menu.x + menu.width / 2, menu.y + 3 + row + 8 + row / 2);
-        return desktop.WaitForWindow("the settings sheet", [](const XWin& w) {
-            return w.res_name == "#32770" && w.name == "Alarm Settings" && w.viewable;
-        });
-    }
-
-    void ClickAt(const XWin& sheet, const std::map<int, Point>& centres, int id) {
-        auto it = centres.find(id);
-        ASSERT_NE(it, centres.end()) << "control " << id;
-        desktop.Click(sheet.x + it->second.x, sheet.y + it->second.y);
-    }
-
-    void WaitForSheetClosed(const XWin& sheet) {
-        desktop.WaitUntil("the sheet closed", [&] {
-            for (const XWin& w : desktop.Windows())
-                if (w.id == sheet.id) return !w.viewable;
-            return true;
-        });
-    }
-
     std::string Registry() const { return ReadAll(desktop.Home() / "registry.reg"); }
-
-    Desktop desktop;
 };
 
 TEST_F(SettingsDesktopTest, TheAlarmPageSetsAProgramThatTheAlarmStartsWithItsArgument) {
@@ -152,7 +41,7 @@ TEST_F(SettingsDesktopTest, TheAlarmPageSetsAProgramThatTheAlarmStartsWithItsArg
     std::string command = std::string(DAWNRIG_RECORD_ARGS) + " " + out.string() + " \"a b\"";
     desktop.Type(command);
     ClickAt(sheet, centres, IDOK);
-    WaitForSheetClosed(sheet);
+    WaitGone(sheet);
 
     desktop.WaitUntil("the program stored", [&] {
         std::string r = Registry();
@@ -183,20 +72,14 @@ TEST_F(SettingsDesktopTest, TheChimePageSetsEachHourWithASoundPickedInTheOpenDia
     desktop.Key("Down");
     desktop.Key("Return"); // "Each 1 hour"
     ClickAt(sheet, centres, 1008);
-    XWin open = desktop.WaitForWindow("the Open dialog", [](const XWin& w) {
-        return w.res_name == "#32770" && w.name == "Open" && w.viewable;
-    });
+    XWin open = WaitForDialog("the Open dialog", "Open");
     desktop.Type(sounds.string());
     desktop.Key("Return"); // the folder opens
     desktop.Type("chime.wav");
     desktop.Key("Return");
-    desktop.WaitUntil("the Open dialog closed", [&] {
-        for (const XWin& w : desktop.Windows())
-            if (w.id == open.id) return !w.viewable;
-        return true;
-    });
+    WaitGone(open);
     ClickAt(sheet, centres, IDOK);
-    WaitForSheetClosed(sheet);
+    WaitGone(sheet);
 
     desktop.WaitUntil("the chime stored", [&] {
         std::string r = Registry();

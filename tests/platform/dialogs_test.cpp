@@ -3,6 +3,7 @@
 // loop and EndDialog, and the keyboard interface of IsDialogMessageA (Tab,
 // arrows, Enter, Esc, mnemonics, the default button following the focus).
 #include "dawnrig_test.h"
+#include "template_bytes.h"
 #include "test_resource.h"
 
 #include <gtest/gtest.h>
@@ -107,58 +108,6 @@ DWORD ButtonType(HWND dlg, int id) {
     return GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & BS_TYPEMASK;
 }
 
-// An in-memory DLGTEMPLATE, as a program would build one.
-class TemplateBytes {
-  public:
-    TemplateBytes(DWORD style, short cx, short cy, const char* caption, WORD items) {
-        dword(style | DS_SETFONT);
-        dword(0);
-        word(items);
-        for (short v : {short(0), short(0), cx, cy})
-            word(static_cast<WORD>(v));
-        word(0);
-        word(0);
-        text(caption);
-        word(8);
-        text("MS Sans Serif");
-    }
-    void item(const char* cls, const char* title, DWORD style, short x, short y, short cx, short cy,
-              WORD id) {
-        while (bytes_.size() % 4)
-            bytes_.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy})
-            word(static_cast<WORD>(v));
-        word(id);
-        text(cls);
-        text(title);
-        word(0);
-    }
-    LPCDLGTEMPLATEA get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(words_()); }
-
-  private:
-    const void* words_() const {
-        aligned_.assign((bytes_.size() + 3) / 4, 0);
-        std::memcpy(aligned_.data(), bytes_.data(), bytes_.size());
-        return aligned_.data();
-    }
-    void word(WORD v) {
-        bytes_.push_back(static_cast<BYTE>(v));
-        bytes_.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void dword(DWORD v) {
-        word(static_cast<WORD>(v));
-        word(static_cast<WORD>(v >> 16));
-    }
-    void text(const char* s) {
-        for (; *s; ++s)
-            word(static_cast<unsigned char>(*s));
-        word(0);
-    }
-    std::vector<BYTE> bytes_;
-    mutable std::vector<DWORD> aligned_;
-};
 
 class DialogTest : public ::testing::Test {
   protected:
@@ -532,7 +481,7 @@ TEST_F(DialogTest, MnemonicsReachTheirControls) {
 }
 
 TEST_F(DialogTest, AControlKeepsTheKeysItAsksForWithWmGetDlgCode) {
-    TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 60, "Keys", 2);
+    dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 60, "Keys", 2);
     t.item("KeyHungry", "", WS_TABSTOP, 5, 5, 50, 14, 300);
     t.item("button", "&OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 5, 50, 14, IDOK);
     struct Case {

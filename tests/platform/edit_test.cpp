@@ -3,6 +3,7 @@
 // notifications and their order, undo, the clipboard keys and the context
 // menu, the field inside a dialog, and the classic look.
 #include "dawnrig_test.h"
+#include "template_bytes.h"
 #include "menu_rows.h"
 
 #include <gtest/gtest.h>
@@ -160,57 +161,6 @@ int XOf(HWND edit, int index) {
     return LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0));
 }
 
-// An in-memory dialog template, as a program builds one.
-class Template {
-  public:
-    Template(DWORD style, short cx, short cy, const char* caption, WORD items) {
-        dword(style | DS_SETFONT);
-        dword(0);
-        word(items);
-        for (short v : {short(0), short(0), cx, cy})
-            word(static_cast<WORD>(v));
-        word(0);
-        word(0);
-        text(caption);
-        word(8);
-        text("MS Sans Serif");
-    }
-    void item(const char* cls, const char* title, DWORD style, short x, short y, short cx, short cy,
-              WORD id) {
-        while (bytes_.size() % 4)
-            bytes_.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy})
-            word(static_cast<WORD>(v));
-        word(id);
-        text(cls);
-        text(title);
-        word(0);
-    }
-    LPCDLGTEMPLATEA get() {
-        aligned_.assign((bytes_.size() + 3) / 4, 0);
-        std::memcpy(aligned_.data(), bytes_.data(), bytes_.size());
-        return reinterpret_cast<LPCDLGTEMPLATEA>(aligned_.data());
-    }
-
-  private:
-    void word(WORD v) {
-        bytes_.push_back(static_cast<BYTE>(v));
-        bytes_.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void dword(DWORD v) {
-        word(static_cast<WORD>(v));
-        word(static_cast<WORD>(v >> 16));
-    }
-    void text(const char* s) {
-        for (; *s; ++s)
-            word(static_cast<unsigned char>(*s));
-        word(0);
-    }
-    std::vector<BYTE> bytes_;
-    std::vector<DWORD> aligned_;
-};
 
 constexpr int IDC_NAME = 101, IDC_COUNT = 102, IDC_LABEL = 100;
 
@@ -266,7 +216,7 @@ class EditTest : public ::testing::Test {
     }
 
     HWND Form(DWORD edit_style = ES_AUTOHSCROLL) {
-        Template t(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE, 160, 60, "Fields", 4);
+        dawnrig::test::TemplateBytes t(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE, 160, 60, "Fields", 4);
         t.item("static", "&Name:", SS_LEFT, 5, 7, 30, 8, IDC_LABEL);
         t.item("edit", "first", edit_style | WS_BORDER | WS_TABSTOP, 40, 5, 110, 14, IDC_NAME);
         t.item("edit", "12", ES_NUMBER | WS_BORDER | WS_TABSTOP, 40, 23, 40, 14, IDC_COUNT);

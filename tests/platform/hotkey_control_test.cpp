@@ -3,6 +3,7 @@
 // dialog, HKM_SETRULES, EN_CHANGE, HKM_SETHOTKEY and HKM_GETHOTKEY, and the
 // field's look with its text and caret.
 #include "dawnrig_test.h"
+#include "template_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,57 +32,6 @@ INT_PTR CALLBACK DialogProc(HWND, UINT msg, WPARAM wp, LPARAM) {
     return FALSE;
 }
 
-// An in-memory DLGTEMPLATE, as a program would build one.
-class TemplateBytes {
-  public:
-    TemplateBytes(short cx, short cy, WORD items) {
-        dword(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT);
-        dword(0);
-        word(items);
-        for (short v : {short(0), short(0), cx, cy})
-            word(static_cast<WORD>(v));
-        word(0);
-        word(0);
-        text("Event");
-        word(8);
-        text("MS Sans Serif");
-    }
-    void item(const char* cls, const char* title, DWORD style, short x, short y, short cx, short cy,
-              WORD id) {
-        while (bytes_.size() % 4)
-            bytes_.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy})
-            word(static_cast<WORD>(v));
-        word(id);
-        text(cls);
-        text(title);
-        word(0);
-    }
-    LPCDLGTEMPLATEA get() const {
-        aligned_.assign((bytes_.size() + 3) / 4, 0);
-        std::memcpy(aligned_.data(), bytes_.data(), bytes_.size());
-        return reinterpret_cast<LPCDLGTEMPLATEA>(aligned_.data());
-    }
-
-  private:
-    void word(WORD v) {
-        bytes_.push_back(static_cast<BYTE>(v));
-        bytes_.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void dword(DWORD v) {
-        word(static_cast<WORD>(v));
-        word(static_cast<WORD>(v >> 16));
-    }
-    void text(const char* s) {
-        for (; *s; ++s)
-            word(static_cast<unsigned char>(*s));
-        word(0);
-    }
-    std::vector<BYTE> bytes_;
-    mutable std::vector<DWORD> aligned_;
-};
 
 void With(UINT modifier, const std::function<void()>& inner) {
     dawnrig::test::key_down(modifier);
@@ -106,7 +56,7 @@ class HotKeyControlTest : public ::testing::Test {
 
     // A hot-key field with the focus, an "E&xit" button and another field.
     HWND Dialog() {
-        TemplateBytes t(160, 60, 3);
+        dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 160, 60, "Event", 3);
         t.item(HOTKEY_CLASSA, "", WS_TABSTOP, 5, 5, 100, 14, id_hotkey);
         t.item("button", "E&xit", WS_TABSTOP | BS_PUSHBUTTON, 110, 5, 45, 14, id_exit);
         t.item("button", "&Other", WS_TABSTOP | BS_PUSHBUTTON, 110, 25, 45, 14, id_other);

@@ -4,6 +4,7 @@
 // boxes, the keyboard, hit tests, deletions and where the focus goes,
 // the scroll bars, a list in a dialog, ten thousand rows, and the look.
 #include "dawnrig_test.h"
+#include "template_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -997,56 +998,6 @@ TEST_F(ListViewTest, ATextTooLongForItsColumnEndsWithAnEllipsis) {
 }
 
 // A dialog template in memory: the control as the scheduler page has it.
-class TemplateBytes {
-  public:
-    TemplateBytes(DWORD style, short cx, short cy, WORD items) {
-        dword(style | DS_SETFONT);
-        dword(0);
-        word(items);
-        for (short v : {short(0), short(0), cx, cy})
-            word(static_cast<WORD>(v));
-        word(0);
-        word(0);
-        text("Events");
-        word(8);
-        text("MS Sans Serif");
-    }
-    void item(const char* cls, const char* title, DWORD style, short x, short y, short cx, short cy,
-              WORD id) {
-        while (bytes_.size() % 4)
-            bytes_.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy})
-            word(static_cast<WORD>(v));
-        word(id);
-        text(cls);
-        text(title);
-        word(0);
-    }
-    LPCDLGTEMPLATEA get() {
-        aligned_.assign((bytes_.size() + 3) / 4, 0);
-        std::memcpy(aligned_.data(), bytes_.data(), bytes_.size());
-        return reinterpret_cast<LPCDLGTEMPLATEA>(aligned_.data());
-    }
-
-  private:
-    void word(WORD v) {
-        bytes_.push_back(static_cast<BYTE>(v));
-        bytes_.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void dword(DWORD v) {
-        word(static_cast<WORD>(v));
-        word(static_cast<WORD>(v >> 16));
-    }
-    void text(const char* s) {
-        for (; *s; ++s)
-            word(static_cast<unsigned char>(*s));
-        word(0);
-    }
-    std::vector<BYTE> bytes_;
-    std::vector<DWORD> aligned_;
-};
 
 std::vector<int> dialog_commands;
 
@@ -1075,7 +1026,7 @@ INT_PTR CALLBACK EventsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 }
 
 TEST_F(ListViewTest, InADialogTheListTakesTheArrowsAndTheDialogKeepsEnter) {
-    TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 120, 3);
+    dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 120, "Events", 3);
     t.item(WC_LISTVIEWA, "",
            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 7, 150, 80,
            1016);

@@ -5,6 +5,7 @@
 // snapping back), disabled bars, hit-testing, the "scrollbar" control by
 // mouse and keys, the mouse wheel, and the classic look.
 #include "dawnrig_test.h"
+#include "template_bytes.h"
 
 #include "user/window.h"
 
@@ -216,56 +217,6 @@ void EndIfStillRunning() {
     });
 }
 
-// An in-memory dialog template with controls of given classes.
-class Template {
-  public:
-    Template(short cx, short cy, WORD items) {
-        dword(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT);
-        dword(0);
-        word(items);
-        for (short v : {short(10), short(10), cx, cy})
-            word(static_cast<WORD>(v));
-        word(0);
-        word(0);
-        text("Bars");
-        word(8);
-        text("MS Sans Serif");
-    }
-    void item(const char* cls, DWORD style, short x, short y, short cx, short cy, WORD id) {
-        while (bytes_.size() % 4)
-            bytes_.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy})
-            word(static_cast<WORD>(v));
-        word(id);
-        text(cls);
-        text("");
-        word(0);
-    }
-    LPCDLGTEMPLATEA get() {
-        aligned_.assign((bytes_.size() + 3) / 4, 0);
-        std::memcpy(aligned_.data(), bytes_.data(), bytes_.size());
-        return reinterpret_cast<LPCDLGTEMPLATEA>(aligned_.data());
-    }
-
-  private:
-    void word(WORD v) {
-        bytes_.push_back(static_cast<BYTE>(v));
-        bytes_.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void dword(DWORD v) {
-        word(static_cast<WORD>(v));
-        word(static_cast<WORD>(v >> 16));
-    }
-    void text(const char* s) {
-        for (; *s; ++s)
-            word(static_cast<unsigned char>(*s));
-        word(0);
-    }
-    std::vector<BYTE> bytes_;
-    std::vector<DWORD> aligned_;
-};
 
 constexpr int host_width = 200;
 constexpr int host_height = 150;
@@ -754,10 +705,10 @@ TEST_F(ScrollBarTest, HitTestingFindsTheBarsAndTheSquareBetweenThem) {
 class ScrollBarControlTest : public ScrollBarTest {
   protected:
     HWND Dialog() {
-        Template t(120, 80, 3);
-        t.item("scrollbar", SBS_VERT | WS_TABSTOP, 5, 5, 10, 60, 100);
-        t.item("scrollbar", SBS_HORZ | WS_TABSTOP, 20, 5, 90, 10, 101);
-        t.item("button", BS_PUSHBUTTON | WS_TABSTOP, 20, 50, 40, 14, IDOK);
+        dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 80, "Bars", 3, 10, 10);
+        t.item("scrollbar", "", SBS_VERT | WS_TABSTOP, 5, 5, 10, 60, 100);
+        t.item("scrollbar", "", SBS_HORZ | WS_TABSTOP, 20, 5, 90, 10, 101);
+        t.item("button", "", BS_PUSHBUTTON | WS_TABSTOP, 20, 50, 40, 14, IDOK);
         HWND dlg = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, DialogProc, 0);
         dawnrig::test::pump();
         for (int id : {100, 101}) {
@@ -1031,11 +982,11 @@ TEST_F(ScrollBarLookTest, TheClassicBarsLeaveTheirPictures) {
 }
 
 TEST_F(ScrollBarLookTest, TheControlsLeaveTheirPictures) {
-    Template t(150, 90, 4);
-    t.item("scrollbar", SBS_VERT | WS_TABSTOP, 5, 5, 10, 70, 100);
-    t.item("scrollbar", SBS_HORZ, 20, 5, 110, 10, 101);
-    t.item("scrollbar", SBS_HORZ | WS_DISABLED, 20, 20, 110, 10, 102);
-    t.item("scrollbar", SBS_SIZEGRIP, 130, 70, 10, 10, 103);
+    dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 90, "Bars", 4, 10, 10);
+    t.item("scrollbar", "", SBS_VERT | WS_TABSTOP, 5, 5, 10, 70, 100);
+    t.item("scrollbar", "", SBS_HORZ, 20, 5, 110, 10, 101);
+    t.item("scrollbar", "", SBS_HORZ | WS_DISABLED, 20, 20, 110, 10, 102);
+    t.item("scrollbar", "", SBS_SIZEGRIP, 130, 70, 10, 10, 103);
     HWND dlg = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, DialogProc, 0);
     for (int id : {100, 101, 102}) {
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 20, 5, 8, 0};
