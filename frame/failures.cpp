@@ -42,13 +42,29 @@ LONG WINAPI UnhandledExceptionHandler(EXCEPTION_POINTERS*) {
 
 void StructuredExceptionTranslator(unsigned int, EXCEPTION_POINTERS* pointers) { throw pointers; }
 
-int OutOfMemoryHandler(size_t) {
+namespace {
+
+// The size of the allocation the box was last shown for, and how often in
+// a row it was.
+size_t RetriedSize = 0;
+int RetriesOfSize = 0;
+const int MostRetriesOfSize = 3;
+
+} // namespace
+
+int OutOfMemoryHandler(size_t size) {
+    // The same size failing again and again is one allocation that will
+    // not fit however often it is retried (or an answer given without a
+    // user): after a few, Retry ends the program as Cancel does.
+    RetriesOfSize = size == RetriedSize ? RetriesOfSize + 1 : 1;
+    RetriedSize = size;
     char text[256] = "";
     LoadStringA(ProgramInstance, IDS_OUT_OF_MEMORY, text, 255);
     int answer = MessageBoxA(MainWindow, text, ProgramCaption, MB_TASKMODAL | MB_ICONERROR | MB_RETRYCANCEL);
-    if (answer == IDRETRY) return 1;
-    // Cancel, and a box that could not be shown at all: retrying blindly
-    // could go on for ever, so the program ends as for Cancel.
+    if (answer == IDRETRY && RetriesOfSize < MostRetriesOfSize) return 1;
+    // Cancel, and a box that could not be shown at all (or was ended by a
+    // quit request): retrying blindly could go on for ever, so the program
+    // ends as for Cancel.
     EmergencyExit();
 }
 

@@ -136,7 +136,9 @@ int HandleMinute(long long minute, long long universal, int countPeriods) {
 
 int ReloadEventTable() {
     if (EventTable != nullptr) ReleaseEventTable();
-    EventCount = EventFileHeaderView != nullptr ? EventFileHeaderView->RecordCount : 0;
+    int count = 0;
+    if (!ReadEventCount(&count)) return 0;
+    EventCount = count;
     if (EventCount <= 0) return 1;
     EventTable = new EventRecord[EventCount];
     LastStartMinute = new long long[EventCount];

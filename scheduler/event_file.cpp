@@ -6,6 +6,8 @@
 #include "resources/resource.h"
 #include "scheduler/engine.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 const unsigned char EventFileMagic[10] = {0x51, 0x44, 0x00, 0x00, 0x00, 0x4B, 0x54, 0x5A, 0x00, 0x00};
@@ -29,16 +31,84 @@ void MarkEventFileClosed() {
     EventFileHandle = INVALID_HANDLE_VALUE;
 }
 
-int SeekToRecord(int index) {
-    LONG high = 0;
-    LONGLONG at = HeaderSize + static_cast<LONGLONG>(RecordSize) * index;
-    high = static_cast<LONG>(at >> 32);
+int SeekTo(LONGLONG at) {
+    LONG high = static_cast<LONG>(at >> 32);
     if (SetFilePointer(EventFileHandle, static_cast<LONG>(at & 0xFFFFFFFF), &high, FILE_BEGIN) ==
             INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
         return 0;
     return 1;
 }
+
+// The count is read and written at its place in the file, not through the
+// view: when another program cuts the file, touching the view would fault,
+// while a read only comes up short. The view, being of the same pages,
+// follows. 0 after the box.
+int ReadStoredCount(int* count) {
+    if (!SeekTo(offsetof(EventFileHeader, RecordCount))) return ReportIoError(GetLastError());
+    DWORD read = 0;
+    if (!ReadFile(EventFileHandle, count, sizeof *count, &read, nullptr)) return ReportIoError(GetLastError());
+    if (read != sizeof *count) return ReportIoError(ERROR_HANDLE_EOF);
+    return 1;
+}
+
+int WriteStoredCount(int count) {
+    if (!SeekTo(offsetof(EventFileHeader, RecordCount))) return ReportIoError(GetLastError());
+    DWORD written = 0;
+    if (!WriteFile(EventFileHandle, &count, sizeof count, &written, nullptr)) return ReportIoError(GetLastError());
+    if (written != sizeof count) return ReportIoError(ERROR_WRITE_FAULT);
+    return 1;
+}
+
+int WriteFreshHeader() {
+    EventFileHeader fresh;
+    std::memcpy(fresh.Magic, EventFileMagic, sizeof EventFileMagic);
+    fresh.Reserved[0] = fresh.Reserved[1] = 0;
+    fresh.RecordCount = 0;
+    DWORD written = 0;
+    if (!WriteFile(EventFileHandle, &fresh, HeaderSize, &written, nullptr)) return ReportIoError(GetLastError());
+    if (written != HeaderSize) return ReportIoError(ERROR_WRITE_FAULT);
+    if (!SetEndOfFile(EventFileHandle)) return ReportIoError(GetLastError());
+    return 1;
+}
+
+// Moves the file at `path` (a link itself, not what it points to) to the
+// first free name of path.damaged, path.damaged.1, ...; 0 with the last
+// error set when it cannot be moved.
+int SetAsideEventFile(const char* path) {
+    char aside[MAX_PATH + 24];
+    for (int n = 0; n < 10000; ++n) {
+        if (n == 0)
+            std::snprintf(aside, sizeof aside, "%s.damaged", path);
+        else
+            std::snprintf(aside, sizeof aside, "%s.damaged.%d", path, n);
+        // Without replacing: a name taken meanwhile is never overwritten.
+        if (MoveFileExA(path, aside, MOVEFILE_WRITE_THROUGH)) return 1;
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return 0;
+    }
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return 0;
+}
+
+// A file that is not ours keeps its bytes under another name; a fresh one,
+// made here and nowhere else, takes its place.
+int ReplaceForeignFile() {
+    char path[MAX_PATH];
+    if (!GetEventFilePath(path)) return ReportIoError(ERROR_PATH_NOT_FOUND);
+    CloseHandle(EventFileHandle);
+    EventFileHandle = INVALID_HANDLE_VALUE;
+    if (!SetAsideEventFile(path)) return ReportIoError(GetLastError());
+    EventFileHandle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (EventFileHandle == INVALID_HANDLE_VALUE) {
+        ReportSystemError(IDS_CANNOT_OPEN_EVENT_FILE, GetLastError(), MB_ICONERROR);
+        return 0;
+    }
+    return WriteFreshHeader();
+}
+
+int SeekToRecord(int index) { return SeekTo(HeaderSize + static_cast<LONGLONG>(RecordSize) * index); }
 
 } // namespace
 
@@ -93,27 +163,20 @@ int CloseEventFile() {
 }
 
 int CheckEventFileHeader() {
-    DWORD size = GetFileSize(EventFileHandle, nullptr);
+    DWORD high = 0;
+    DWORD size = GetFileSize(EventFileHandle, &high);
     // A size that cannot be read, like a header that cannot be read, says
     // nothing about the file's content: it is reported, never reset.
     if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return ReportIoError(GetLastError());
-    if (size >= HeaderSize) {
+    // A new file is simply given its header.
+    if (size == 0 && high == 0) return WriteFreshHeader();
+    if (size >= HeaderSize || high != 0) {
         EventFileHeader header;
         DWORD read = 0;
         if (!ReadFile(EventFileHandle, &header, HeaderSize, &read, nullptr)) return ReportIoError(GetLastError());
         if (read == HeaderSize && std::memcmp(header.Magic, EventFileMagic, sizeof EventFileMagic) == 0) return 1;
-        if (SetFilePointer(EventFileHandle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-            return ReportIoError(GetLastError());
     }
-    EventFileHeader fresh;
-    std::memcpy(fresh.Magic, EventFileMagic, sizeof EventFileMagic);
-    fresh.Reserved[0] = fresh.Reserved[1] = 0;
-    fresh.RecordCount = 0;
-    DWORD written = 0;
-    if (!WriteFile(EventFileHandle, &fresh, HeaderSize, &written, nullptr)) return ReportIoError(GetLastError());
-    if (written != HeaderSize) return ReportIoError(ERROR_WRITE_FAULT);
-    if (!SetEndOfFile(EventFileHandle)) return ReportIoError(GetLastError());
-    return 1;
+    return ReplaceForeignFile();
 }
 
 int MapEventFileHeader() {
@@ -128,8 +191,27 @@ int MapEventFileHeader() {
     return 1;
 }
 
+int ReadEventCount(int* count) {
+    if (EventFileHeaderView == nullptr) {
+        *count = 0;
+        return 1;
+    }
+    DWORD high = 0;
+    DWORD size = GetFileSize(EventFileHandle, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return ReportIoError(GetLastError());
+    if (!ReadStoredCount(count)) return 0;
+    // A count beyond the records present fails as the read of the first
+    // missing record would, before anything is sized by it.
+    LONGLONG length = (static_cast<LONGLONG>(high) << 32) | size;
+    if (*count > 0 && (length - HeaderSize) / RecordSize < *count) return ReportIoError(ERROR_HANDLE_EOF);
+    return 1;
+}
+
 int ReadEventRecord(int index, EventRecord* record) {
-    if (EventFileHeaderView == nullptr || index < 0 || index >= EventFileHeaderView->RecordCount) return 0;
+    if (EventFileHeaderView == nullptr || index < 0) return 0;
+    int count = 0;
+    if (!ReadStoredCount(&count)) return 0;
+    if (index >= count) return 0;
     if (!SeekToRecord(index)) return ReportIoError(GetLastError());
     DWORD read = 0;
     if (!ReadFile(EventFileHandle, record, RecordSize, &read, nullptr)) return ReportIoError(GetLastError());
@@ -138,31 +220,44 @@ int ReadEventRecord(int index, EventRecord* record) {
 }
 
 int WriteEventRecord(int index, const EventRecord* record) {
-    if (EventFileHeaderView == nullptr || index < 0 || index > EventFileHeaderView->RecordCount) return 0;
+    if (EventFileHeaderView == nullptr || index < 0) return 0;
+    int count = 0;
+    if (!ReadStoredCount(&count)) return 0;
+    if (index > count) return 0;
     if (!SeekToRecord(index)) return ReportIoError(GetLastError());
     DWORD written = 0;
     if (!WriteFile(EventFileHandle, record, RecordSize, &written, nullptr)) return ReportIoError(GetLastError());
     if (written != RecordSize) return ReportIoError(ERROR_WRITE_FAULT);
-    if (index == EventFileHeaderView->RecordCount) EventFileHeaderView->RecordCount++;
+    // The record is in place before the count takes it in.
+    if (index == count && !WriteStoredCount(count + 1)) return 0;
     return 1;
 }
 
 int TruncateEventFile() {
     if (EventFileHeaderView == nullptr) return 0;
-    if (SetFilePointer(EventFileHandle, HeaderSize, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return ReportIoError(GetLastError());
+    int count = 0;
+    if (!ReadStoredCount(&count)) return 0;
+    // The count goes first: whatever step fails after it, the header never
+    // counts more records than the file holds.
+    if (!WriteStoredCount(0)) return 0;
+    if (!SeekTo(HeaderSize)) {
+        ReportIoError(GetLastError());
+        WriteStoredCount(count);
+        return 0;
+    }
     // The file cannot be cut while a view of it is mapped.
     UnmapViewOfFile(EventFileHeaderView);
     EventFileHeaderView = nullptr;
     if (!SetEndOfFile(EventFileHandle)) {
         ReportIoError(GetLastError());
+        WriteStoredCount(count);
         MapEventFileHeader();
         return 0;
     }
-    if (!MapEventFileHeader()) return 0;
-    EventFileHeaderView->RecordCount = 0;
+    int mapped = MapEventFileHeader();
+    // Without the view the table is empty, as the file now is.
     ReloadEventTable();
-    return 1;
+    return mapped;
 }
 
 namespace {

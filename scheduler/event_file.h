@@ -1,7 +1,7 @@
 // The event file beside the executable: a 16-byte header and one 664-byte
 // record per scheduler event. The file stays open while the program runs;
-// its record count is read and written through a mapped view of the
-// header, the records with positioned reads and writes.
+// the header is mapped while it is open, and its record count and the
+// records are read and written with positioned reads and writes.
 #pragma once
 
 #include "win32.h"
@@ -86,6 +86,9 @@ int OpenEventFile();
 int CloseEventFile();
 int CheckEventFileHeader();
 int MapEventFileHeader();
+// The header's count, 0 while the header is not mapped; 0 after the box
+// when it cannot be read or counts more records than the file holds.
+int ReadEventCount(int* count);
 // 0 without a message when `index` is not below RecordCount.
 int ReadEventRecord(int index, EventRecord* record);
 // At RecordCount appends; 0 without a message above it.

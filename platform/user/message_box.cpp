@@ -5,9 +5,10 @@
 // MB_TASKMODAL every top-level window of the thread, is disabled while it
 // is open. Each box is traced (`msgbox`: caption, style, text, answer) and
 // recorded for the test API. On the headless backend nobody could answer,
-// so a box is answered at once with its default button and written to
-// standard error, unless the test API has scripted an answer: then the box
-// is shown and its button pressed as soon as its loop is idle.
+// so a box is answered at once with its default button (0 while a quit
+// request waits for the thread, as the loop would end on it) and written
+// to standard error, unless the test API has scripted an answer: then the
+// box is shown and its button pressed as soon as its loop is idle.
 #include "user/message_box_recorder.h"
 
 #include "backend/backend.h"
@@ -327,6 +328,13 @@ int show(HWND owner, Box& box, std::optional<int> scripted) {
     return answer;
 }
 
+bool quit_waiting() {
+    QueuePtr q = queue_of_thread(current_thread_id());
+    if (!q) return false;
+    std::lock_guard lock(q->mutex);
+    return q->quit;
+}
+
 std::string one_line(const std::string& text) {
     std::string out = text;
     std::replace(out.begin(), out.end(), '\r', ' ');
@@ -352,7 +360,11 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     std::optional<int> scripted = take_scripted_answer();
     int answer;
     if (!scripted && std::string_view(backend().name()) == "headless") {
-        answer = box.default_id;
+        // The box's loop would end at once on the quit request waiting for
+        // the thread, and leave it there; without a loop it must end too,
+        // or a caller that shows boxes until one is answered otherwise
+        // would never see the quit.
+        answer = quit_waiting() ? 0 : box.default_id;
         std::fprintf(stderr, "message box: %s: %s\n", one_line(box.caption).c_str(),
                      one_line(box.text).c_str());
     } else {

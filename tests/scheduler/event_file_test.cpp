@@ -10,7 +10,7 @@ const std::string OpenFailed = "Cannot create or open Dawnrig.dbs file.\nOS erro
 const std::string IoFailed =
     "An error has occurred in system services in I/O processing Dawnrig.dbs file, please try again.\nOS error: ";
 
-TEST_F(SchedulerTest, AMissingShortOrForeignFileBecomesAnEmptyEventFile) {
+TEST_F(SchedulerTest, AMissingShortOrForeignFileBecomesAnEmptyEventFileAndAForeignOneIsKept) {
     std::string foreign = "QD\0\0\0KTZ\0X" + std::string(20, 'z'); // the tenth byte differs
     struct Case {
         const char* what;
@@ -25,17 +25,77 @@ TEST_F(SchedulerTest, AMissingShortOrForeignFileBecomesAnEmptyEventFile) {
         {"a wrong magic", true, foreign},
         {"records after a wrong magic", true, "XD" + Header(1).substr(2) + Bytes({Event(Daily, "/x")})},
     };
+    const std::string aside = EventFile() + ".damaged";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(EventFile());
+        fs::remove(aside);
         if (c.exists) PutFile(c.content);
         ASSERT_EQ(OpenEventFile(), 1);
         EXPECT_EQ(FileBytes(), Header(0));
         EXPECT_EQ(EventTable, nullptr);
         EXPECT_FALSE(dawnrig::test::timer_armed(MainWindow, SchedulerTimer)) << "no events, no timer";
         CloseEventFile();
+        // Whatever was there is kept under another name; a new file has
+        // nothing to keep.
+        if (c.content.empty()) {
+            EXPECT_FALSE(fs::exists(aside));
+        } else {
+            std::ifstream in(aside, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.content);
+        }
     }
     EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+}
+
+TEST_F(SchedulerTest, AForeignFileIsSetAsideUnderTheFirstFreeNameAndALinkIsMovedNotFollowed) {
+    const std::string foreign = "not an event file";
+    std::ofstream(dir / "elsewhere", std::ios::binary) << foreign;
+    fs::create_symlink(dir / "elsewhere", EventFile());
+    std::ofstream(EventFile() + ".damaged") << "kept";
+    std::ofstream(EventFile() + ".damaged.1") << "kept too";
+    ASSERT_EQ(OpenEventFile(), 1);
+    EXPECT_EQ(FileBytes(), Header(0));
+    EXPECT_FALSE(fs::is_symlink(EventFile())) << "a file of its own";
+    ASSERT_TRUE(fs::is_symlink(EventFile() + ".damaged.2"));
+    EXPECT_EQ(fs::read_symlink(EventFile() + ".damaged.2"), dir / "elsewhere");
+    std::ifstream target(dir / "elsewhere", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), foreign);
+    std::ifstream first(EventFile() + ".damaged");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "kept");
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+}
+
+TEST_F(SchedulerTest, AForeignFileThatCannotBeSetAsideOrReplacedIsReportedAndKept) {
+    const std::string foreign = "not an event file";
+    struct Case {
+        const char* call;
+        DWORD error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"MoveFileExA", ERROR_ACCESS_DENIED, IoFailed + "Access is denied.\r\n"},
+        {"CreateFileA", ERROR_ACCESS_DENIED, OpenFailed + "Access is denied.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        fs::remove(EventFile());
+        fs::remove(EventFile() + ".damaged");
+        PutFile(foreign);
+        dawnrig::test::reset();
+        dawnrig::test::set_module_file_name((dir / "Dawnrig").string());
+        MainWindow = CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+        // The open's own CreateFileA comes first.
+        dawnrig::test::fail_next_call(c.call, c.error, std::string(c.call) == "CreateFileA" ? 1 : 0);
+        EXPECT_EQ(OpenEventFile(), 0);
+        auto boxes = dawnrig::test::message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(EventFileHandle, INVALID_HANDLE_VALUE);
+        std::string kept = fs::exists(EventFile()) ? EventFile() : EventFile() + ".damaged";
+        std::ifstream in(kept, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), foreign);
+    }
 }
 
 TEST_F(SchedulerTest, AnExistingHeaderIsAcceptedWhateverItsReservedBytesHold) {
@@ -151,10 +211,11 @@ TEST_F(SchedulerTest, EachFailureOfTheOpenIsReportedAndLeavesTheFileClosed) {
          IoFailed + "Not enough storage is available to process this command.\r\n"},
         {"MapViewOfFile", ERROR_NOT_ENOUGH_MEMORY, 0, false, true,
          IoFailed + "Not enough storage is available to process this command.\r\n"},
-        // The second record, after the header and the first.
-        {"ReadFile", ERROR_READ_FAULT, 2, false, true,
+        // The second record: after the header, the count, and the count
+        // and the record of the first.
+        {"ReadFile", ERROR_READ_FAULT, 5, false, true,
          IoFailed + "The system cannot read from the specified device.\r\n"},
-        {"ReadFile", 100, 2, true, true, IoFailed + "Reached the end of the file.\r\n"},
+        {"ReadFile", 100, 5, true, true, IoFailed + "Reached the end of the file.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.call << " skip " << c.skip << (c.shorten ? " short" : ""));
@@ -188,13 +249,56 @@ TEST_F(SchedulerTest, EachFailureOfTheOpenIsReportedAndLeavesTheFileClosed) {
     }
 }
 
-TEST_F(SchedulerTest, ACountBeyondTheRecordsPresentFailsTheOpen) {
-    PutFile(Header(3) + Bytes({Event(Daily, "/a"), Event(Daily, "/b")}));
-    EXPECT_EQ(OpenEventFile(), 0);
-    auto boxes = dawnrig::test::message_boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, IoFailed + "Reached the end of the file.\r\n");
+TEST_F(SchedulerTest, ACountBeyondTheRecordsPresentFailsTheOpenBeforeAnythingIsSizedByIt) {
+    struct Case {
+        int32_t count;
+        int records;
+    };
+    // A count that the table could never be made for fails as a count one
+    // too many does; a negative one counts nothing.
+    const Case cases[] = {{3, 2}, {2147483647, 2}, {2147483647, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<EventRecord> events(static_cast<size_t>(c.records), Event(Daily, "/a"));
+        PutFile(Header(c.count) + Bytes(events) + std::string(100, 'x'));
+        size_t boxes = dawnrig::test::message_boxes().size();
+        EXPECT_EQ(OpenEventFile(), 0);
+        auto shown = dawnrig::test::message_boxes();
+        ASSERT_EQ(shown.size(), boxes + 1);
+        EXPECT_EQ(shown.back().text, IoFailed + "Reached the end of the file.\r\n");
+        EXPECT_EQ(EventTable, nullptr);
+        EXPECT_EQ(EventFileHandle, INVALID_HANDLE_VALUE);
+    }
+    PutFile(Header(-5) + Bytes({Event(Daily, "/a")}));
+    ASSERT_EQ(OpenEventFile(), 1);
     EXPECT_EQ(EventTable, nullptr);
+}
+
+TEST_F(SchedulerTest, AFileCutShortByAnotherProgramIsAnIoFailureNotAFault) {
+    PutEvents({Event(Daily, "/a"), Event(Daily, "/b")});
+    ASSERT_EQ(OpenEventFile(), 1);
+    EventRecord e = Event(OneTime, "/o"), read;
+    using Operation = int (*)(EventRecord*);
+    const Operation operations[] = {
+        [](EventRecord* r) { return WriteEventRecord(0, r); },
+        [](EventRecord* r) { return WriteEventRecord(2, r); },
+        [](EventRecord* r) { return ReadEventRecord(0, r); },
+        [](EventRecord*) { return ReloadEventTable(); },
+        [](EventRecord*) { return TruncateEventFile(); },
+    };
+    for (size_t length : {size_t{0}, size_t{10}}) {
+        for (size_t i = 0; i < std::size(operations); ++i) {
+            Operation operation = operations[i];
+            SCOPED_TRACE(testing::Message() << "cut to " << length << ", operation " << i);
+            fs::resize_file(EventFile(), length);
+            size_t boxes = dawnrig::test::message_boxes().size();
+            EXPECT_EQ(operation(&e), 0);
+            auto shown = dawnrig::test::message_boxes();
+            ASSERT_EQ(shown.size(), boxes + 1);
+            EXPECT_EQ(shown.back().text, IoFailed + "Reached the end of the file.\r\n");
+        }
+    }
+    EXPECT_EQ(ReadEventRecord(1, &read), 0);
 }
 
 TEST_F(SchedulerTest, RecordAndTruncateFailuresAreReportedAndChangeNothing) {
@@ -235,9 +339,27 @@ TEST_F(SchedulerTest, RecordAndTruncateFailuresAreReportedAndChangeNothing) {
     EXPECT_EQ(ReadEventRecord(0, &read), 1);
     EXPECT_STREQ(read.CommandLine, "/a");
 
-    dawnrig::test::fail_next_call("CreateFileMappingA", ERROR_NOT_ENOUGH_MEMORY);
-    EXPECT_EQ(TruncateEventFile(), 0) << "the header cannot be mapped again";
-    EXPECT_EQ(ReadEventRecord(0, &read), 0);
+    // Whichever step fails, the header on disk never counts more records
+    // than the file holds: the next start reads what is there.
+    for (const char* call : {"CreateFileMappingA", "MapViewOfFile"}) {
+        SCOPED_TRACE(call);
+        CloseEventFile();
+        PutEvents({Event(Daily, "/a")});
+        ASSERT_EQ(OpenEventFile(), 1);
+        size_t boxes = dawnrig::test::message_boxes().size();
+        dawnrig::test::fail_next_call(call, ERROR_NOT_ENOUGH_MEMORY);
+        EXPECT_EQ(TruncateEventFile(), 0) << "the header cannot be mapped again";
+        EXPECT_EQ(dawnrig::test::message_boxes().size(), boxes + 1);
+        EXPECT_EQ(ReadEventRecord(0, &read), 0);
+        EXPECT_EQ(EventTable, nullptr) << "the table is as empty as the file";
+        EXPECT_EQ(FileBytes(), Header(0));
+        CloseEventFile();
+        ASSERT_EQ(OpenEventFile(), 1);
+        EXPECT_EQ(dawnrig::test::message_boxes().size(), boxes + 1);
+        EXPECT_EQ(EventCount, 0);
+        ASSERT_EQ(WriteEventRecord(0, &e), 1);
+        EXPECT_EQ(FileBytes(), Header(1) + Bytes({e}));
+    }
 }
 
 } // namespace
