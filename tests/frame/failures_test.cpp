@@ -123,4 +123,19 @@ TEST_F(FailuresTest, RetryInTheOutOfMemoryBoxTriesAgainAndCancelEndsTheProgram) 
     EXPECT_NE(Hive().find("\"Minute\"=dword:00000021"), std::string::npos);
 }
 
+TEST_F(FailuresTest, RetryingTheSameAllocationEndsAfterAFewBoxes) {
+    EXPECT_EXIT(
+        {
+            StartMainWindow();
+            AlarmSettings.Minute = 34;
+            // Unseen boxes answer Retry. Sizes in turn: each is a new allocation.
+            for (size_t size : {size_t{100}, size_t{200}, size_t{100}, size_t{200}})
+                if (OutOfMemoryHandler(size) != 1) std::_Exit(3);
+            for (int i = 0; i < 50; ++i) OutOfMemoryHandler(size_t{1} << 40);
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_NE(Hive().find("\"Minute\"=dword:00000022"), std::string::npos);
+}
+
 } // namespace

@@ -228,6 +228,7 @@ const SignalCase signal_cases[] = {
     {"quit-then-linger", {SIGTERM, SIGTERM}, "ready\nquit\n", "signal 15"},
     {"quit-then-linger", {SIGINT, SIGTERM}, "ready\nquit\n", "signal 15"},
     {"no-queue", {SIGTERM, 0}, "ready\n", "signal 15"},
+    {"quit-in-boxes", {SIGTERM, 0}, "ready\nbox 0\nquit\n", "exit 0"},
 };
 
 class QuitSignalTest : public ::testing::TestWithParam<SignalCase> {};

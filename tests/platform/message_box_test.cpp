@@ -112,6 +112,26 @@ TEST_F(MessageBoxTest, UnansweredBoxesAreAnsweredWithTheirDefaultButtonAndWritte
     }
 }
 
+TEST_F(MessageBoxTest, AWaitingQuitEndsABoxAtOnceAndStaysForTheLoopOutside) {
+    // Shown or answered unseen, the box ends with 0 and the quit waits on.
+    for (bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "scripted" : "unanswered");
+        if (scripted) dawnrig::test::answer_message_boxes({IDRETRY});
+        PostQuitMessage(7);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Dawnrig", MB_RETRYCANCEL), 0);
+        testing::internal::GetCapturedStderr();
+        MSG msg;
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+        EXPECT_EQ(msg.wParam, 7u);
+        dawnrig::test::answer_message_boxes({});
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Dawnrig", MB_RETRYCANCEL), IDRETRY) << "the quit was taken";
+    testing::internal::GetCapturedStderr();
+}
+
 TEST_F(MessageBoxTest, AScriptedBoxIsShownWithItsButtonsAndAnsweredByThem) {
     struct Case {
         UINT style;

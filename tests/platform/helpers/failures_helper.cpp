@@ -189,6 +189,29 @@ int wait_for_quit(bool linger) {
     return 0;
 }
 
+// Boxes shown one after another until one is not answered Retry, as an
+// out-of-memory handler shows them; the quit request must end that too.
+int quit_in_boxes() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = plain_proc;
+    wc.lpszClassName = "HelperMain";
+    RegisterClassA(&wc);
+    HWND main = CreateWindowExA(0, "HelperMain", "Helper", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    // Each unseen box writes a line to standard error.
+    std::freopen("/dev/null", "w", stderr);
+    say("ready");
+    int answer;
+    while ((answer = MessageBoxA(main, "Retry?", "Helper", MB_RETRYCANCEL | MB_TASKMODAL)) == IDRETRY) {
+    }
+    say("box %d", answer);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+    say("quit");
+    DestroyWindow(main);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -283,6 +306,7 @@ int main(int argc, char** argv) {
     if (mode == "exhaust-memory") return exhaust_memory();
     if (mode == "quit") return wait_for_quit(false);
     if (mode == "quit-then-linger") return wait_for_quit(true);
+    if (mode == "quit-in-boxes") return quit_in_boxes();
     if (mode == "no-queue") {
         say("ready");
         for (;;) pause();
