@@ -64,10 +64,12 @@ TEST_F(ProgramTest, AFileCutToNothingWhileItRunsIsAnIoFailureAtTheNextWrite) {
     ASSERT_EQ(::truncate((home / "bin" / "dawnrig.dbs").c_str(), 0), 0);
     // At 09:07 the event is disabled in the file before it starts: that
     // write fails as a read past the end does, and the program runs on.
-    ASSERT_TRUE(WaitForTrace("run", "\tprocess\tstarted\t"));
+    ASSERT_TRUE(WaitForTrace("run", "\tmsgbox\t"));
     std::vector<std::string> boxes = TraceLines(ReadFile(Trace("run")), "msgbox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(IoFailed), std::string::npos) << boxes[0];
+    ASSERT_TRUE(WaitForTrace("run", "\tprocess\tstarted\t"));
+    EXPECT_EQ(TraceLines(ReadFile(Trace("run")), "msgbox").size(), 1u);
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
     EXPECT_EQ(dawnrig::test::read_recorded_args(out), std::vector<std::string>{"once"});
