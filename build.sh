@@ -7,6 +7,15 @@
 #                      alarm and chime, the layer's threads, sleeps and
 #                      sounds) built with ThreadSanitizer in build-tsan/.
 #                      Fails when any test fails.
+#                      Then the fuzz targets, built by Clang with libFuzzer
+#                      in build-fuzz/, each run over a fixed number of
+#                      inputs from its seeds (tests/fuzz/seeds/<target>/).
+#   ./build.sh fuzz [target] [seconds]
+#                      build the fuzz targets and run one (event_file or
+#                      registry; both when none is named) for that long
+#                      (default 600 s), keeping what it finds in
+#                      build-fuzz/corpus/<target>/ and any input that fails
+#                      in build-fuzz/crashes/.
 #   ./build.sh run     install what is missing, build, and start Dawnrig.
 #   ./build.sh bench   build and run the benchmarks.
 set -eu
@@ -15,7 +24,8 @@ cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
 libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
-libsndfile1-dev libasound2-dev libx11-dev xvfb trayer xdotool x11-apps valgrind xclip tzdata"
+libsndfile1-dev libasound2-dev libx11-dev xvfb trayer xdotool x11-apps valgrind xclip tzdata
+clang libclang-rt-14-dev"
 
 install_packages() {
     missing=""
@@ -43,6 +53,29 @@ run_tests() { # dir
     (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
+fuzz_targets="event_file registry"
+
+build_fuzz() {
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAWNRIG_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_event_file fuzz_registry
+}
+
+run_fuzz() { # target, corpus folder, libFuzzer options...
+    target=$1
+    corpus=$2
+    shift 2
+    mkdir -p "$corpus" build-fuzz/crashes
+    # The event file's run leaves the layer's caches and the test API's
+    # records between inputs, which a leak check per input would take for
+    # leaks; the suite's sanitizer build checks its leaks.
+    leaks=1
+    [ "$target" = event_file ] && leaks=0
+    echo "Fuzzing $target"
+    ASAN_OPTIONS=quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "build-fuzz/tests/fuzz/fuzz_$target" -detect_leaks=$leaks -close_fd_mask=2 \
+        -artifact_prefix="build-fuzz/crashes/$target-" "$@" "$corpus" "tests/fuzz/seeds/$target"
+}
+
 case "${1:-}" in
 test)
     install_packages
@@ -55,6 +88,28 @@ test)
     cmake --build build-tsan -j "$jobs" --target alarm_tests platform_tests
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" --timeout 300 --no-tests=error \
         -R '^(AlarmTest|Threads|SoundTest|ClockTest|PrivilegesTest)\.')
+    build_fuzz
+    for target in $fuzz_targets; do
+        rm -rf "build-fuzz/corpus-test/$target"
+        log="build-fuzz/$target.log"
+        if ! run_fuzz "$target" "build-fuzz/corpus-test/$target" -runs=20000 -seed=1 >"$log" 2>&1; then
+            tail -n 60 "$log"
+            echo "fuzz target $target failed; its input is in build-fuzz/crashes/" >&2
+            exit 1
+        fi
+        tail -n 1 "$log"
+    done
+    ;;
+fuzz)
+    install_packages
+    build_fuzz
+    targets=${2:-$fuzz_targets}
+    for target in $targets; do
+        [ -d "tests/fuzz/seeds/$target" ] || { echo "no fuzz target $target (one of: $fuzz_targets)" >&2; exit 2; }
+    done
+    for target in $targets; do
+        run_fuzz "$target" "build-fuzz/corpus/$target" -max_total_time="${3:-600}"
+    done
     ;;
 run)
     install_packages
@@ -67,7 +122,7 @@ bench)
     ./build/bench/dawnrig_bench
     ;;
 *)
-    echo "usage: $0 test | run | bench" >&2
+    echo "usage: $0 test | fuzz [target] [seconds] | run | bench" >&2
     exit 2
     ;;
 esac

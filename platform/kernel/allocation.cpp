@@ -30,7 +30,16 @@ int _set_new_mode(int newhandlermode) { return new_mode.exchange(newhandlermode 
 
 int _query_new_mode(void) { return new_mode.load(); }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// GCC tells of the sanitizers by macros, Clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LAYER_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LAYER_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#if !defined(LAYER_SANITIZER_ALLOCATOR)
 
 extern "C" {
 void* __libc_malloc(size_t size);

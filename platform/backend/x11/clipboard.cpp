@@ -53,7 +53,7 @@ void Clipboard::read(Done done) {
         done(std::nullopt);
         return;
     }
-    reading_.emplace();
+    reading_ = Reading{};
     reading_->waiting.push_back(std::move(done));
     reading_->deadline = Clock::now() + patience;
     reading_->target = c_.atoms.utf8_string;
