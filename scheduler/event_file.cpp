@@ -1,5 +1,6 @@
-// The event file: its path, the header check that resets a file that is
-// not ours, the mapped header, and positioned reads and writes of records.
+// The event file: its path, the header check that sets a file that is not
+// ours aside for a fresh one, the mapped header, and positioned reads and
+// writes of the count and the records.
 #include "scheduler/event_file.h"
 
 #include "frame/failures.h"

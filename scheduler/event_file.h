@@ -84,6 +84,10 @@ int GetEventFilePath(char* path);
 // have shown their message box. OpenEventFile also loads the scheduler.
 int OpenEventFile();
 int CloseEventFile();
+// Gives an empty file its header; a file without one (shorter, or of
+// another magic) is renamed to the first free of <file>.damaged,
+// <file>.damaged.1, ... (a link itself, not its target) and a fresh file
+// made in its place.
 int CheckEventFileHeader();
 int MapEventFileHeader();
 // The header's count, 0 while the header is not mapped; 0 after the box
