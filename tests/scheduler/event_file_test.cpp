@@ -1,6 +1,8 @@
-// The event file: a fresh header for a missing, short or foreign file, the
-// path beside the executable, appending and its bounds, truncation, and
-// every I/O failure reported with its text and the system's.
+// The event file: a fresh header for a missing, short or foreign file (a
+// foreign one set aside first), the path beside the executable, appending
+// and its bounds, truncation, a count beyond the records and a file cut by
+// another program, and every I/O failure reported with its text and the
+// system's.
 #include "scheduler_fixture.h"
 
 namespace scheduler_test {
