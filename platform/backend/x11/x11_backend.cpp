@@ -16,6 +16,7 @@
 #include "backend/x11/keymap.h"
 #include "backend/x11/pictures.h"
 #include "backend/x11/system_tray.h"
+#include "backend/x11/window_manager_watch.h"
 #include "shell/notify_icon.h"
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
@@ -267,6 +268,7 @@ private:
     std::unordered_map<HWND, Top> tops_;
     std::unordered_map<XWindow, HWND> by_xid_;
     std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<WindowManagerWatch> wm_watch_;
     std::unique_ptr<HotkeyGrabs> grabs_;
     std::unique_ptr<Clipboard> clipboard_;
     HWND focus_wanted_ = nullptr;
@@ -301,6 +303,7 @@ bool X11::open() {
     };
     tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
     tray_->start();
+    wm_watch_ = std::make_unique<WindowManagerWatch>(c_, [this] { tray_->map_stand_ins_again(); });
     XFlush(c_.display);
     std::promise<void> started;
     std::future<void> ready = started.get_future();
@@ -330,6 +333,7 @@ void X11::run() {
             int flight = static_cast<int>(std::max<long long>(0, left.count()));
             timeout = timeout < 0 ? flight : std::min(timeout, flight);
         }
+        if (display_lost()) fds[0].fd = -1; // only the requests are left to answer
         if (timeout != 0) poll(fds, 2, timeout);
         if (fds[1].revents & POLLIN) {
             char buffer[64];
@@ -673,6 +677,7 @@ void X11::handle(XEvent& e) {
     case KeyRelease: key(e); return;
     }
     if (clipboard_->handle(e)) return;
+    if (wm_watch_->handle(e)) return;
     if (tray_->handle(e)) return;
     if (w == c_.root) {
         if (e.type == ConfigureNotify) {
