@@ -131,7 +131,23 @@ void activate_from_click(HWND target, const WindowPtr& top, LRESULT hit, UINT me
     if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) SetForegroundWindow(top->handle);
 }
 
+// The thread's view of the buttons is the state each mouse message came
+// with, as it retrieves them: a press followed at once by its release
+// (a click sent by a program) is still down while the press is handled.
+void note_buttons(WPARAM buttons) {
+    QueuePtr q = current_queue();
+    std::lock_guard lock(q->mutex);
+    auto set = [&](int vk, bool on) {
+        if (on) q->key_state[vk] |= 0x80;
+        else q->key_state[vk] &= static_cast<BYTE>(~0x80);
+    };
+    set(VK_LBUTTON, buttons & MK_LBUTTON);
+    set(VK_RBUTTON, buttons & MK_RBUTTON);
+    set(VK_MBUTTON, buttons & MK_MBUTTON);
+}
+
 bool cook_mouse(MSG& msg) {
+    note_buttons(msg.wParam);
     POINT screen = msg.pt;
     Global& g = global();
     HWND capture;

@@ -192,5 +192,29 @@ TEST_F(WindowManagerDesktopTest, ClosingTheStandInKeepsTheProgramAndALostDisplay
         << ReadFile(desktop.Home() / "registry.reg");
 }
 
+// xdotool sends a click as a press and a release at once, as automation
+// and remote viewers do: the caption's boxes take it.
+TEST_F(WindowManagerDesktopTest, TheCaptionBoxesTakeAClickWhosePressAndReleaseComeTogether) {
+    if (!Have("openbox")) GTEST_SKIP() << "openbox is needed";
+    desktop.StartWindowManager({"openbox", "--sm-disable"});
+    XWin stand_in;
+    XWin watch = OpenWatchFromTheStandIn(&stand_in);
+    WaitForCaption(watch, true);
+    Point minimise = CaptionBox(watch, 2);
+    desktop.Click(minimise.x, minimise.y);
+    desktop.WaitUntil("the watch minimised", [&] { return !Viewable(watch.id); });
+    ASSERT_EQ(desktop.RunClient({"xprop", "-id", Hex(watch.id), "WM_STATE"}, "minimised.log"), 0);
+    EXPECT_NE(desktop.Log("minimised.log").find("Iconic"), std::string::npos) << desktop.Log("minimised.log");
+
+    desktop.DoubleClick(Middle(stand_in).x, Middle(stand_in).y);
+    watch = WaitForWatch();
+    WaitForCaption(watch, true);
+    Point close = CaptionBox(watch, 0);
+    desktop.Click(close.x, close.y);
+    desktop.WaitUntil("the watch closed", [&] { return !Viewable(watch.id); });
+    EXPECT_NE(desktop.Trace().find("\thide\t#32770\tDawnrig"), std::string::npos) << desktop.Trace();
+    EXPECT_TRUE(desktop.ProgramRunning());
+}
+
 } // namespace
 } // namespace e2e
