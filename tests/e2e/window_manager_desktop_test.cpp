@@ -93,15 +93,28 @@ protected:
         int x = right - button / 2 - from_right * (button + 2) + (from_right == 2 ? 2 : 0);
         return Point{x, watch.y + Side(watch) + GetSystemMetrics(SM_CYCAPTION) / 2};
     }
-    // A point of the caption's bar that no title, icon or box covers.
-    unsigned CaptionColour(const XWin& watch) {
-        Point at{CaptionBox(watch, 2).x - 40, watch.y + Side(watch) + 2};
+    // A point of a caption's bar that no title, icon or box covers.
+    unsigned CaptionColour(const XWin& w) {
+        Point at{w.x + w.width * 2 / 3, w.y + 6};
         return desktop.Grab(at.x, at.y, 1, 1).at(at.x, at.y);
     }
-    void WaitForCaption(const XWin& watch, bool active) {
+    void WaitForCaption(const XWin& w, bool active) {
         unsigned want = Rgb(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        desktop.WaitUntil(active ? "the caption active" : "the caption inactive",
-                          [&] { return CaptionColour(watch) == want; });
+        desktop.WaitUntil(w.name + (active ? "'s caption active" : "'s caption inactive"),
+                          [&] { return CaptionColour(w) == want; });
+    }
+    XWin WaitForAbout() {
+        return desktop.WaitForWindow("the About box", [](const XWin& w) { return w.name == "About Dawnrig" && w.viewable; });
+    }
+    // The tray menu from the stand-in, an item picked by its mnemonic.
+    void PickFromTheTrayMenu(const XWin& stand_in, const std::string& key) {
+        desktop.Click(Middle(stand_in).x, Middle(stand_in).y, 3);
+        desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+        desktop.Key(key);
+    }
+    XWin StartOtherProgram() {
+        desktop.StartClient({"xlogo"}, "xlogo.log");
+        return desktop.WaitForWindow("xlogo", [](const XWin& w) { return w.res_name == "xlogo" && w.viewable; });
     }
 
     std::optional<std::string> ReadFace(const XWin& watch) const {
@@ -213,6 +226,57 @@ TEST_F(WindowManagerDesktopTest, TheCaptionBoxesTakeAClickWhosePressAndReleaseCo
     desktop.Click(close.x, close.y);
     desktop.WaitUntil("the watch closed", [&] { return !Viewable(watch.id); });
     EXPECT_NE(desktop.Trace().find("\thide\t#32770\tDawnrig"), std::string::npos) << desktop.Trace();
+    EXPECT_TRUE(desktop.ProgramRunning());
+}
+
+// Another program taking the keyboard turns the caption inactive; coming
+// back turns it active. A click on a window that a modal box disabled
+// brings the box back, active.
+TEST_F(WindowManagerDesktopTest, TheCaptionFollowsTheKeyboardToAnotherProgramAndBack) {
+    if (!Have("openbox") || !Have("xlogo")) GTEST_SKIP() << "openbox and xlogo are needed";
+    desktop.StartWindowManager({"openbox", "--sm-disable"});
+    XWin stand_in;
+    XWin watch = OpenWatchFromTheStandIn(&stand_in);
+    WaitForCaption(watch, true);
+    XWin logo = StartOtherProgram();
+    ASSERT_EQ(desktop.RunClient({"xdotool", "windowactivate", "--sync", Hex(logo.id)}, "activate.log"), 0);
+    WaitForCaption(watch, false);
+    ASSERT_EQ(desktop.RunClient({"xdotool", "windowactivate", "--sync", Hex(watch.id)}, "activate.log"), 0);
+    WaitForCaption(watch, true);
+
+    PickFromTheTrayMenu(stand_in, "a");
+    XWin about = WaitForAbout();
+    WaitForCaption(about, true);
+    WaitForCaption(watch, false);
+    ASSERT_EQ(desktop.RunClient({"xdotool", "windowactivate", "--sync", Hex(logo.id)}, "activate.log"), 0);
+    WaitForCaption(about, false);
+    // Clicked on its caption, which the box does not cover, the disabled
+    // watch gives the box the keyboard.
+    desktop.Click(watch.x + watch.width / 3, watch.y + 8);
+    WaitForCaption(about, true);
+    desktop.WaitUntil("the box with the keyboard", [&] { return desktop.FocusTop() == desktop.TopOf(about.id); });
+    desktop.Key("Escape");
+    desktop.WaitUntil("the About box closed", [&] { return !Viewable(about.id); });
+    WaitForCaption(watch, true);
+}
+
+// The tray menu opened over the About box and dismissed leaves the box
+// active, not its disabled owner: Esc closes it.
+TEST_F(WindowManagerDesktopTest, TheAboutBoxStaysActiveThroughTheTrayMenu) {
+    if (!Have("openbox")) GTEST_SKIP() << "openbox is needed";
+    desktop.StartWindowManager({"openbox", "--sm-disable"});
+    desktop.StartProgram("2000-01-03 09:05:07");
+    XWin stand_in = desktop.WaitForWindow("the stand-in", IsIcon);
+    PickFromTheTrayMenu(stand_in, "a");
+    XWin about = WaitForAbout();
+    WaitForCaption(about, true);
+    desktop.Click(Middle(stand_in).x, Middle(stand_in).y, 3);
+    XWin menu = desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+    desktop.Key("Escape");
+    desktop.WaitUntil("the tray menu closed", [&] { return !Viewable(menu.id); });
+    WaitForCaption(about, true);
+    desktop.Key("Escape");
+    desktop.WaitUntil("the About box closed", [&] { return !Viewable(about.id); });
     EXPECT_TRUE(desktop.ProgramRunning());
 }
 

@@ -12,6 +12,7 @@
 
 #include "backend/x11/clipboard.h"
 #include "backend/x11/connection.h"
+#include "backend/x11/focus.h"
 #include "backend/x11/hotkey_grabs.h"
 #include "backend/x11/keymap.h"
 #include "backend/x11/pictures.h"
@@ -269,6 +270,7 @@ private:
     std::unordered_map<XWindow, HWND> by_xid_;
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<WindowManagerWatch> wm_watch_;
+    std::unique_ptr<FocusFollower> focus_;
     std::unique_ptr<HotkeyGrabs> grabs_;
     std::unique_ptr<Clipboard> clipboard_;
     HWND focus_wanted_ = nullptr;
@@ -304,6 +306,7 @@ bool X11::open() {
     tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
     tray_->start();
     wm_watch_ = std::make_unique<WindowManagerWatch>(c_, [this] { tray_->map_stand_ins_again(); });
+    focus_ = std::make_unique<FocusFollower>(c_, [this](XWindow w) { return hwnd_of(w); });
     XFlush(c_.display);
     std::promise<void> started;
     std::future<void> ready = started.get_future();
@@ -326,6 +329,7 @@ void X11::run() {
             XNextEvent(c_.display, &e);
             handle(e);
         }
+        focus_->settle();
         XFlush(c_.display);
         int timeout = clipboard_->timeout();
         if (flight_) {
@@ -675,6 +679,8 @@ void X11::handle(XEvent& e) {
     case ButtonRelease: pointer(e); return;
     case KeyPress:
     case KeyRelease: key(e); return;
+    case FocusIn:
+    case FocusOut: focus_->note(e); return;
     }
     if (clipboard_->handle(e)) return;
     if (wm_watch_->handle(e)) return;
