@@ -654,6 +654,7 @@ void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {
 }
 
 void X11::key(XEvent& e) {
+    focus_->settle(); // a key that came with the focus goes where the focus went
     bool down = e.type == KeyPress;
     if (!down && XEventsQueued(c_.display, QueuedAfterReading)) {
         // Auto-repeat comes as a release and a press at the same moment:
