@@ -171,6 +171,7 @@ TEST_F(WindowManagerDesktopTest, TheStandInIsOnTheScreenAfterTheManagerThatHeldT
     desktop.WaitForWindow("the icon docked in icewm's tray",
                           [&](const XWin& w) { return IsIcon(w) && desktop.TopOf(w.id) != w.id; });
     desktop.StopWindowManager(icewm);
+    desktop.WaitForWindow("the stand-in on the screen without a manager", IsIcon);
     desktop.StartWindowManager({"openbox", "--sm-disable"});
     // Managed, so that the manager's taking of the window does not eat the clicks.
     XWin stand_in = desktop.WaitForWindow("the stand-in on the screen, in openbox's frame",
