@@ -293,7 +293,8 @@ void take_desktop_focus(HWND hwnd) {
     QueuePtr q = current_queue();
     WindowPtr w = find_window(hwnd);
     if (!w || w->queue != q || (w->style & WS_VISIBLE) == 0) return;
-    bool app_was_inactive = q->active == nullptr;
+    // As on the platform, the program hears that it is active before its window does.
+    if (q->active == nullptr) tell_activate_app(q, true);
     HWND target = modal_top(hwnd);
     if (target != hwnd) SetForegroundWindow(target);
     else if (q->active != hwnd) {
@@ -304,7 +305,6 @@ void take_desktop_focus(HWND hwnd) {
         }
         activate(hwnd, false);
     }
-    if (app_was_inactive && q->active != nullptr) tell_activate_app(q, true);
 }
 
 // On the thread: another program has the keyboard.
