@@ -232,10 +232,14 @@ TEST_F(WindowManagerDesktopTest, TheCaptionBoxesTakeAClickWhosePressAndReleaseCo
 
 // Another program taking the keyboard turns the caption inactive; coming
 // back turns it active. A click on a window that a modal box disabled
-// brings the box back, active.
-TEST_F(WindowManagerDesktopTest, TheCaptionFollowsTheKeyboardToAnotherProgramAndBack) {
-    if (!Have("openbox") || !Have("xlogo")) GTEST_SKIP() << "openbox and xlogo are needed";
-    desktop.StartWindowManager({"openbox", "--sm-disable"});
+// brings the box back, active. Under each manager (icewm's tray takes the icon).
+class FocusUnderWindowManagerTest : public WindowManagerDesktopTest,
+                                    public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(FocusUnderWindowManagerTest, TheCaptionFollowsTheKeyboardToAnotherProgramAndBack) {
+    const std::vector<std::string>& manager = GetParam();
+    if (!Have(manager[0].c_str()) || !Have("xlogo")) GTEST_SKIP() << manager[0] << " and xlogo are needed";
+    desktop.StartWindowManager(manager);
     XWin stand_in;
     XWin watch = OpenWatchFromTheStandIn(&stand_in);
     WaitForCaption(watch, true);
@@ -260,6 +264,11 @@ TEST_F(WindowManagerDesktopTest, TheCaptionFollowsTheKeyboardToAnotherProgramAnd
     desktop.WaitUntil("the About box closed", [&] { return !Viewable(about.id); });
     WaitForCaption(watch, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, FocusUnderWindowManagerTest,
+                         ::testing::Values(std::vector<std::string>{"openbox", "--sm-disable"},
+                                           std::vector<std::string>{"icewm"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) { return info.param[0]; });
 
 // The tray menu opened over the About box and dismissed leaves the box
 // active, not its disabled owner: Esc closes it.
