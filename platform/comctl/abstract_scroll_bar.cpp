@@ -47,7 +47,7 @@ WORD request_of(ScrollPart part) {
 }
 
 bool left_button_down() {
-    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; // as the queue has it, see nonclient.cpp
 }
 
 } // namespace

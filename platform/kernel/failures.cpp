@@ -239,6 +239,7 @@ void install_handlers() {
 sem_t quit_wake;
 std::atomic<int> quit_requests{0};
 std::atomic<int> quit_signal{0};
+std::atomic<bool> session_ending{false};
 
 void on_quit_signal(int sig) {
     if (quit_requests.fetch_add(1) > 0) {
@@ -275,6 +276,10 @@ void watch_quit_signals() {
         }
         int sig = quit_signal.load();
         QueuePtr q = main_queue();
+        if (!q && sig == 0 && session_ending) {
+            std::fflush(nullptr);
+            _exit(1);
+        }
         if (!q) {
             signal(sig, SIG_DFL);
             raise(sig);
@@ -290,6 +295,11 @@ void watch_quit_signals() {
 }
 
 } // namespace
+
+void quit_as_session_ends() {
+    if (session_ending.exchange(true)) return;
+    sem_post(&quit_wake);
+}
 
 void prepare_thread() {
     if (self.stack_high != nullptr) return;

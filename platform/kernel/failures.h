@@ -39,4 +39,9 @@ constexpr DWORD cpp_exception_code = 0xE06D7363;
 // installs a filter or translator and every thread of CreateThread get it.
 void prepare_thread();
 
+// Asks the program's main thread to quit as the first SIGTERM does (the
+// desktop's session went: the display is lost). Without a thread that has
+// a queue the process ends with code 1. Any thread; it never blocks.
+void quit_as_session_ends();
+
 } // namespace layer::failures

@@ -36,6 +36,11 @@ bool is_button_down(UINT m) {
     return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
 }
 
+// Raw input of the layer's own, carried out when cooked: the desktop's
+// keyboard focus came to a window or went to another program.
+constexpr UINT desktop_focus_in = 0x03E0;
+constexpr UINT desktop_focus_out = 0x03E1;
+
 // The deepest visible child of `w` (window coordinates of the screen point)
 // that contains the point; `w` itself when none does.
 WindowPtr deepest_at(WindowPtr w, POINT screen) {
@@ -131,7 +136,23 @@ void activate_from_click(HWND target, const WindowPtr& top, LRESULT hit, UINT me
     if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) SetForegroundWindow(top->handle);
 }
 
+// The thread's view of the buttons is the state each mouse message came
+// with, as it retrieves them: a press followed at once by its release
+// (a click sent by a program) is still down while the press is handled.
+void note_buttons(WPARAM buttons) {
+    QueuePtr q = current_queue();
+    std::lock_guard lock(q->mutex);
+    auto set = [&](int vk, bool on) {
+        if (on) q->key_state[vk] |= 0x80;
+        else q->key_state[vk] &= static_cast<BYTE>(~0x80);
+    };
+    set(VK_LBUTTON, buttons & MK_LBUTTON);
+    set(VK_RBUTTON, buttons & MK_RBUTTON);
+    set(VK_MBUTTON, buttons & MK_MBUTTON);
+}
+
 bool cook_mouse(MSG& msg) {
+    note_buttons(msg.wParam);
     POINT screen = msg.pt;
     Global& g = global();
     HWND capture;
@@ -148,7 +169,14 @@ bool cook_mouse(MSG& msg) {
         WindowPtr top = find_window(msg.hwnd);
         if (!top) return false;
         target = hit_window(top, screen, &hit);
-        if (!target || !enabled_chain(target)) return false;
+        if (!target || !enabled_chain(target)) {
+            // A press on a window that a modal box disabled brings the box up.
+            if (is_button_down(msg.message) && !IsWindowEnabled(top->handle)) {
+                HWND box = modal_top(top->handle);
+                if (box != top->handle) SetForegroundWindow(box);
+            }
+            return false;
+        }
         if (hit == HTTRANSPARENT) hit = HTCLIENT;
     }
     HWND h = target->handle;
@@ -242,7 +270,116 @@ void send_activation(HWND old_active, HWND new_active) {
     }
 }
 
+HWND activate(HWND hWnd, bool tell_backend);
+
+std::vector<HWND> thread_tops(const QueuePtr& q) {
+    std::vector<HWND> tops;
+    for (HWND h : top_level_windows()) {
+        WindowPtr w = find_window(h);
+        if (w && w->queue == q) tops.push_back(h);
+    }
+    return tops;
+}
+
+void tell_activate_app(const QueuePtr& q, bool active) {
+    for (HWND h : thread_tops(q))
+        if (IsWindow(h)) SendMessageA(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+// On the thread of the window: the desktop focused it. A window the
+// desktop focused needs no request for the focus; a modal box it stands
+// for does, so that it is raised and given the keyboard.
+void take_desktop_focus(HWND hwnd) {
+    QueuePtr q = current_queue();
+    WindowPtr w = find_window(hwnd);
+    if (!w || w->queue != q || (w->style & WS_VISIBLE) == 0) return;
+    // As on the platform, the program hears that it is active before its window does.
+    if (q->active == nullptr) tell_activate_app(q, true);
+    HWND target = modal_top(hwnd);
+    if (target != hwnd) SetForegroundWindow(target);
+    else if (q->active != hwnd) {
+        {
+            Global& g = global();
+            std::lock_guard lock(g.mutex);
+            g.foreground = hwnd;
+        }
+        activate(hwnd, false);
+    }
+}
+
+// On the thread: another program has the keyboard.
+void lose_desktop_focus() {
+    QueuePtr q = current_queue();
+    HWND old = q->active;
+    if (old == nullptr) return;
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        if (g.foreground == old) g.foreground = nullptr;
+    }
+    activate(nullptr, false);
+    tell_activate_app(q, false);
+}
+
+HWND activate(HWND hWnd, bool tell_backend) {
+    QueuePtr q = current_queue();
+    HWND old = q->active;
+    if (hWnd == old) return old;
+    q->active = hWnd;
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        if (hWnd != nullptr) g.foreground = hWnd;
+    }
+    if (hWnd != nullptr && tell_backend) backend().window_activated(hWnd);
+    // The window losing activation hears it while its focus is still in
+    // place, as on the platform: a dialog remembers its focused control.
+    send_deactivation(old, hWnd);
+    if (old != nullptr && q->focus != nullptr && (q->focus == old || IsChild(old, q->focus))) {
+        HWND f = q->focus;
+        q->focus = nullptr;
+        if (IsWindow(f)) SendMessageA(f, WM_KILLFOCUS, 0, 0);
+    }
+    send_activation(old, hWnd);
+    return old;
+}
+
 } // namespace
+
+HWND modal_top(HWND top) {
+    for (int depth = 0; depth < 16 && top != nullptr && !IsWindowEnabled(top); ++depth) {
+        HWND next = nullptr;
+        for (HWND h : top_level_windows()) {
+            WindowPtr w = find_window(h);
+            if (!w || w->owner != top || (w->style & WS_VISIBLE) == 0) continue;
+            if (next == nullptr || (IsWindowEnabled(h) && !IsWindowEnabled(next))) next = h;
+        }
+        if (next == nullptr) break;
+        top = next;
+    }
+    return top;
+}
+
+void desktop_focus(HWND top) {
+    QueuePtr q;
+    if (top != nullptr) {
+        q = queue_of_window(top);
+    } else {
+        HWND foreground;
+        {
+            Global& g = global();
+            std::lock_guard lock(g.mutex);
+            foreground = g.foreground;
+        }
+        q = foreground != nullptr ? queue_of_window(foreground) : nullptr;
+    }
+    if (!q) return;
+    {
+        std::lock_guard lock(q->mutex);
+        q->input.push_back(MSG{top, top != nullptr ? desktop_focus_in : desktop_focus_out, 0, 0, GetTickCount(), POINT{}});
+    }
+    wake_queue(q);
+}
 
 void mouse_event(UINT message, POINT screen, WPARAM buttons) {
     Global& g = global();
@@ -325,6 +462,14 @@ void key_event(UINT vk, bool down) {
 }
 
 bool cook(MSG& msg) {
+    if (msg.message == desktop_focus_in) {
+        take_desktop_focus(msg.hwnd);
+        return false;
+    }
+    if (msg.message == desktop_focus_out) {
+        lose_desktop_focus();
+        return false;
+    }
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) return cook_mouse(msg);
     if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP) return cook_key(msg);
     if (msg.message == WM_MOUSEWHEEL) return cook_wheel(msg);
@@ -454,31 +599,16 @@ HWND WINAPI GetActiveWindow(void) { return current_queue()->active; }
 
 HWND WINAPI SetActiveWindow(HWND hWnd) {
     QueuePtr q = current_queue();
-    HWND old = q->active;
-    if (hWnd == old) return old;
+    if (hWnd == q->active) return hWnd;
     if (hWnd != nullptr) {
         WindowPtr w = checked_window(hWnd);
         if (!w || w->queue != q) return nullptr;
         WindowPtr top = top_level_of(w);
         hWnd = top ? top->handle : hWnd;
+        // Not a window that a modal box disabled: the box, which has the keys.
+        hWnd = modal_top(hWnd);
     }
-    q->active = hWnd;
-    {
-        Global& g = global();
-        std::lock_guard lock(g.mutex);
-        if (hWnd != nullptr) g.foreground = hWnd;
-    }
-    if (hWnd != nullptr) backend().window_activated(hWnd);
-    // The window losing activation hears it while its focus is still in
-    // place, as on the platform: a dialog remembers its focused control.
-    send_deactivation(old, hWnd);
-    if (old != nullptr && q->focus != nullptr && IsChild(old, q->focus)) {
-        HWND f = q->focus;
-        q->focus = nullptr;
-        if (IsWindow(f)) SendMessageA(f, WM_KILLFOCUS, 0, 0);
-    }
-    send_activation(old, hWnd);
-    return old;
+    return activate(hWnd, true);
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
@@ -486,13 +616,14 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
     if (!w) return FALSE;
     WindowPtr top = top_level_of(w);
     if (!top) return FALSE;
+    HWND target = modal_top(top->handle);
     {
         Global& g = global();
         std::lock_guard lock(g.mutex);
-        g.foreground = top->handle;
+        g.foreground = target;
     }
-    backend().window_activated(top->handle);
-    if (top->queue == current_queue()) SetActiveWindow(top->handle);
+    backend().window_activated(target);
+    if (top->queue == current_queue()) SetActiveWindow(target);
     return TRUE;
 }
 

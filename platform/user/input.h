@@ -24,6 +24,18 @@ void key_event(UINT vk, bool down);
 // False when the event is dropped (a disabled window, an eaten click).
 bool cook(MSG& msg);
 
+// The desktop gave the keyboard to `top`, a top-level window of this
+// process, or (nullptr) to another program. The window's thread activates
+// it (or the enabled top of its modal chain) or deactivates its active
+// window, with WM_NCACTIVATE, WM_ACTIVATE and WM_ACTIVATEAPP, when it next
+// reads its queue. Any thread.
+void desktop_focus(HWND top);
+
+// The window that activation of the top-level `top` goes to: `top` while
+// it is enabled, else the enabled window it owns that is shown (a modal
+// box), down the chain of such windows.
+HWND modal_top(HWND top);
+
 // A window is going away: it loses focus, activation and capture.
 void forget_window(HWND hwnd);
 

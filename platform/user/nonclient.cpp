@@ -307,8 +307,10 @@ namespace {
 
 constexpr int keyboard_step = 8; // pixels per arrow key while moving
 
+// As the thread's queue has it: the press being handled, not the mouse
+// now, whose release may be queued behind it already.
 bool left_button_down() {
-    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    return (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -154,6 +155,7 @@ bool Desktop::Start(const fs::path& folder) {
 Desktop::~Desktop() {
     Stop(program_);
     Stop(trayer_);
+    for (pid_t& wm : window_managers_) Stop(wm);
     if (display_ != nullptr) XCloseDisplay(display_);
     Stop(xvfb_);
 }
@@ -200,6 +202,43 @@ int Desktop::WaitForProgramExit() {
     EXPECT_EQ(waitpid(program_, &status, 0), program_);
     program_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool Desktop::ProgramRunning() {
+    if (program_ == 0) return false;
+    if (waitpid(program_, nullptr, WNOHANG) == 0) return true;
+    program_ = 0;
+    return false;
+}
+
+pid_t Desktop::StartWindowManager(const std::vector<std::string>& argv) {
+    pid_t pid = Spawn(argv, {"DISPLAY=" + display_name_, "HOME=" + folder_.string()}, argv[0] + ".log");
+    window_managers_.push_back(pid);
+    Atom selection = XInternAtom(display_, "WM_S0", False);
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    WaitUntil(argv[0] + " managing the screen", [&] {
+        if (XGetSelectionOwner(display_, selection) == 0) return false;
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) != Success || data == nullptr)
+            return false;
+        XFree(data);
+        return count == 1;
+    });
+    return pid;
+}
+
+void Desktop::StopWindowManager(pid_t pid) {
+    auto it = std::find(window_managers_.begin(), window_managers_.end(), pid);
+    ASSERT_NE(it, window_managers_.end());
+    kill(pid, SIGTERM);
+    WaitUntil("the window manager gone", [&] { return waitpid(pid, nullptr, WNOHANG) == pid; });
+    window_managers_.erase(it);
+    Atom selection = XInternAtom(display_, "WM_S0", False);
+    WaitUntil("WM_S0 let go", [&] { return XGetSelectionOwner(display_, selection) == 0; });
 }
 
 std::string Desktop::Trace() const { return ReadFile(folder_ / "dawnrig.trace"); }

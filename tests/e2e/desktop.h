@@ -52,6 +52,8 @@ public:
     void StartProgram(const std::string& clock, const std::vector<std::string>& settings = {});
     // The program's exit code, once it ends by itself.
     int WaitForProgramExit();
+    // Whether it still runs; reaps it when it has ended.
+    bool ProgramRunning();
     pid_t program() const { return program_; }
 
     // Every window of the screen, parents before children.
@@ -86,6 +88,13 @@ public:
     // never answers a request, as a program that hangs would.
     void HoldSelectionSilently(const std::string& selection);
 
+    // A window manager (openbox, icewm ...) in the test's home, waited for
+    // until it owns WM_S0 and names its check window on the root; stopped
+    // with the desktop if the test does not stop it.
+    pid_t StartWindowManager(const std::vector<std::string>& argv);
+    // Ends it as a session's end does (SIGTERM) and waits until WM_S0 is free.
+    void StopWindowManager(pid_t pid);
+
     std::string Trace() const;
     const fs::path& Home() const { return home_; }
     const fs::path& Folder() const { return folder_; }
@@ -101,6 +110,7 @@ private:
     std::string display_name_;
     ::_XDisplay* display_ = nullptr;
     pid_t xvfb_ = 0, trayer_ = 0, program_ = 0;
+    std::vector<pid_t> window_managers_;
 };
 
 } // namespace e2e

@@ -8,6 +8,7 @@
 
 #include "menu_rows.h"
 #include "test_resource.h"
+#include "user/input.h"
 #include "user/nonclient.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,38 @@ TEST_F(FrameTest, ACaptionButtonActsWhenReleasedOverIt) {
     Up(hwnd, centre);
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(g.maximize_enabled);
+}
+
+// A program's click (automation, a remote viewer) is a press and a release
+// queued at once: the box takes it as it takes a user's.
+TEST_F(FrameTest, ACaptionButtonTakesAPressAndReleaseQueuedTogether) {
+    layer::nonclient::Geometry g = Parts();
+    struct Case {
+        const char* what;
+        RECT button;
+        std::vector<std::string> seen;
+        bool iconic;
+    };
+    const Case cases[] = {
+        {"close", g.close, {"syscommand F060", "close"}, false},
+        {"minimise", g.minimize, {"syscommand F020"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        POINT at = Centre(c.button);
+        POINT screen{r.left + at.x, r.top + at.y};
+        layer::input::mouse_event(WM_LBUTTONDOWN, screen, MK_LBUTTON);
+        layer::input::mouse_event(WM_LBUTTONUP, screen, 0);
+        dawnrig::test::pump();
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(IsIconic(hwnd) != FALSE, c.iconic);
+        EXPECT_EQ(GetCapture(), nullptr);
+        ShowWindow(hwnd, SW_RESTORE);
+        dawnrig::test::pump();
+        seen.clear();
+    }
 }
 
 // Moving.

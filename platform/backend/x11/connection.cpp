@@ -8,7 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+namespace layer::failures {
+void quit_as_session_ends(); // kernel/failures.h, whose win32.h clashes with Xproto.h
+}
 
 namespace layer::x11 {
 namespace {
@@ -28,13 +34,28 @@ int on_error(Display*, XErrorEvent* e) {
     return 0;
 }
 
-// The connection is lost: there is nothing left to show on, and the
-// program cannot be reached; end it as the platform ends a program whose
-// session goes.
+// The connection is lost (the server went, or a window manager or xkill
+// killed the client): the program ends as it does when the session goes,
+// through its main thread's quit, so that what it saves at the end is
+// saved. Xlib is not let to exit: the exit handler returns, which leaves
+// the display dead and every later call on it a no-op, so the threads
+// drawing or asking the backend carry on to the end.
+std::atomic<bool> lost = false;
+
 int on_io_error(Display*) {
+    if (lost.exchange(true)) return 0;
     std::fprintf(stderr, "dawnrig: the X display went away\n");
-    _exit(1);
+    failures::quit_as_session_ends();
+    // Should the program not get to its end, it still ends.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::fprintf(stderr, "dawnrig: no end after the display went away\n");
+        _exit(1);
+    }).detach();
+    return 0;
 }
+
+void on_io_error_exit(Display*, void*) {}
 
 } // namespace
 
@@ -45,6 +66,7 @@ bool connect(Connection& c) {
     if (d == nullptr) return false;
     XSetErrorHandler(on_error);
     XSetIOErrorHandler(on_io_error);
+    XSetIOErrorExitHandler(d, on_io_error_exit, nullptr);
     c.display = d;
     c.screen = DefaultScreen(d);
     c.root = RootWindow(d, c.screen);
@@ -132,5 +154,7 @@ int end_trap(Display* d) {
 }
 
 int last_trapped_error() { return trapped_code; }
+
+bool display_lost() { return lost; }
 
 } // namespace layer::x11

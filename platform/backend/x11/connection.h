@@ -50,4 +50,7 @@ int end_trap(Display* d);
 // The error code of the last trapped error (BadAccess ...).
 int last_trapped_error();
 
+// The connection is gone; the program is on its way to its end.
+bool display_lost();
+
 } // namespace layer::x11

@@ -161,6 +161,10 @@ void SystemTray::show_stand_in(Icon& icon, size_t index) {
     hints.flags = InputHint;
     hints.input = False; // clicks only; the keyboard stays where it is
     XSetWMHints(c_.display, w, &hints);
+    // A window manager asked to close it asks; without the protocol it
+    // would kill the program. The program's icon is not closed that way.
+    Atom protocols[1] = {c_.atoms.wm_delete_window};
+    XSetWMProtocols(c_.display, w, protocols, 1);
     XMapRaised(c_.display, w);
     update_rect();
 }
@@ -174,6 +178,16 @@ void SystemTray::hide_stand_in(Icon& icon) {
 void SystemTray::raise_stand_ins() {
     for (const Icon& i : icons_)
         if (i.stand_in != 0) XRaiseWindow(c_.display, i.stand_in);
+}
+
+void SystemTray::map_stand_ins_again() {
+    for (const Icon& i : icons_) {
+        if (i.stand_in == 0) continue;
+        XWindowAttributes wa;
+        begin_trap(c_.display);
+        Status ok = XGetWindowAttributes(c_.display, i.stand_in, &wa);
+        if (end_trap(c_.display) == 0 && ok && wa.map_state == IsUnmapped) XMapRaised(c_.display, i.stand_in);
+    }
 }
 
 void SystemTray::draw(const Icon& icon, XWindow w) {

@@ -37,6 +37,9 @@ public:
     RECT rect() const { return rect_; }
     // Puts the stand-in windows back on top of everything of this program.
     void raise_stand_ins();
+    // Maps the stand-ins that are not on the screen: a window manager that
+    // went took their map request with it (call when WM_S<n> changes owner).
+    void map_stand_ins_again();
     bool is_tray_window(XWindow w) const;
 
 private:

@@ -12,10 +12,12 @@
 
 #include "backend/x11/clipboard.h"
 #include "backend/x11/connection.h"
+#include "backend/x11/focus.h"
 #include "backend/x11/hotkey_grabs.h"
 #include "backend/x11/keymap.h"
 #include "backend/x11/pictures.h"
 #include "backend/x11/system_tray.h"
+#include "backend/x11/window_manager_watch.h"
 #include "shell/notify_icon.h"
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
@@ -267,6 +269,8 @@ private:
     std::unordered_map<HWND, Top> tops_;
     std::unordered_map<XWindow, HWND> by_xid_;
     std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<WindowManagerWatch> wm_watch_;
+    std::unique_ptr<FocusFollower> focus_;
     std::unique_ptr<HotkeyGrabs> grabs_;
     std::unique_ptr<Clipboard> clipboard_;
     HWND focus_wanted_ = nullptr;
@@ -301,6 +305,8 @@ bool X11::open() {
     };
     tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
     tray_->start();
+    wm_watch_ = std::make_unique<WindowManagerWatch>(c_, [this] { tray_->map_stand_ins_again(); });
+    focus_ = std::make_unique<FocusFollower>(c_, [this](XWindow w) { return hwnd_of(w); });
     XFlush(c_.display);
     std::promise<void> started;
     std::future<void> ready = started.get_future();
@@ -323,6 +329,7 @@ void X11::run() {
             XNextEvent(c_.display, &e);
             handle(e);
         }
+        focus_->settle();
         XFlush(c_.display);
         int timeout = clipboard_->timeout();
         if (flight_) {
@@ -330,6 +337,7 @@ void X11::run() {
             int flight = static_cast<int>(std::max<long long>(0, left.count()));
             timeout = timeout < 0 ? flight : std::min(timeout, flight);
         }
+        if (display_lost()) fds[0].fd = -1; // only the requests are left to answer
         if (timeout != 0) poll(fds, 2, timeout);
         if (fds[1].revents & POLLIN) {
             char buffer[64];
@@ -646,6 +654,7 @@ void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {
 }
 
 void X11::key(XEvent& e) {
+    focus_->settle(); // a key that came with the focus goes where the focus went
     bool down = e.type == KeyPress;
     if (!down && XEventsQueued(c_.display, QueuedAfterReading)) {
         // Auto-repeat comes as a release and a press at the same moment:
@@ -671,8 +680,11 @@ void X11::handle(XEvent& e) {
     case ButtonRelease: pointer(e); return;
     case KeyPress:
     case KeyRelease: key(e); return;
+    case FocusIn:
+    case FocusOut: focus_->note(e); return;
     }
     if (clipboard_->handle(e)) return;
+    if (wm_watch_->handle(e)) return;
     if (tray_->handle(e)) return;
     if (w == c_.root) {
         if (e.type == ConfigureNotify) {
