@@ -1,4 +1,5 @@
 // DefWindowProcA: the default answer to every message.
+#include "backend/backend.h"
 #include "user/menus.h"
 #include "user/nonclient.h"
 #include "user/scroll_bars.h"
@@ -182,6 +183,8 @@ LRESULT on_set_icon(HWND hwnd, WPARAM kind, LPARAM icon) {
     if (kind != ICON_SMALL && kind != ICON_BIG) return 0;
     HICON old = nullptr;
     nonclient::set_icon(hwnd, kind == ICON_BIG, reinterpret_cast<HICON>(icon), &old);
+    WindowPtr w = find_window(hwnd);
+    if (w && !w->is_child()) backend().window_icon(hwnd, nonclient::icon(hwnd, true), nonclient::icon(hwnd, false));
     return reinterpret_cast<LRESULT>(old);
 }
 
