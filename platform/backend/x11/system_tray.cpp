@@ -7,6 +7,7 @@
 #include "backend/x11/system_tray.h"
 
 #include "backend/x11/pictures.h"
+#include "backend/x11/tray_visual.h"
 #include "win32.h"
 
 #include <X11/Xatom.h>
@@ -94,10 +95,23 @@ void SystemTray::remove(HWND hwnd, UINT id) {
 
 void SystemTray::dock(Icon& icon) {
     XSetWindowAttributes a{};
-    a.background_pixmap = ParentRelative;
     a.event_mask = event_mask;
-    icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWBackPixmap | CWEventMask, &a);
+    if (std::optional<TrayVisual> argb = argb_tray_visual(c_, host_)) {
+        // Transparent where the icon is not: the panel shows through.
+        icon.argb_visual = argb->visual;
+        icon.colormap = XCreateColormap(c_.display, c_.root, argb->visual, AllocNone);
+        a.colormap = icon.colormap;
+        a.background_pixel = 0;
+        a.border_pixel = 0;
+        icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, argb->depth, InputOutput, argb->visual,
+                                   CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
+        icon.argb_gc = XCreateGC(c_.display, icon.embed, 0, nullptr);
+    } else {
+        // The panel's background drawn behind the icon.
+        a.background_pixmap = ParentRelative;
+        icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWBackPixmap | CWEventMask, &a);
+    }
     icon.docked = false;
     c_.name_window(icon.embed, icon.data.tip, "dawnrig-tray");
     // The size a host that asks (GTK's) gives the icon.
@@ -124,7 +138,12 @@ void SystemTray::dock(Icon& icon) {
 
 void SystemTray::undock(Icon& icon) {
     if (icon.embed != 0) XDestroyWindow(c_.display, icon.embed);
+    if (icon.argb_gc != nullptr) XFreeGC(c_.display, icon.argb_gc);
+    if (icon.colormap != 0) XFreeColormap(c_.display, icon.colormap);
     icon.embed = 0;
+    icon.argb_visual = nullptr;
+    icon.argb_gc = nullptr;
+    icon.colormap = 0;
     icon.docked = false;
 }
 
@@ -195,7 +214,8 @@ void SystemTray::draw(const Icon& icon, XWindow w) {
         return;
     }
     XClearWindow(c_.display, w);
-    put_icon(c_, w, gc_, icon.data.icon, (wa.width - size) / 2, (wa.height - size) / 2, size);
+    GC gc = icon.argb_visual != nullptr ? icon.argb_gc : gc_;
+    put_icon(c_, w, gc, icon.data.icon, (wa.width - size) / 2, (wa.height - size) / 2, size, icon.argb_visual);
 }
 
 void SystemTray::mouse(Icon& icon, XEvent& e) {

@@ -45,6 +45,11 @@ private:
         XWindow embed = 0;    // the window docked (or asked to dock) in the tray
         bool docked = false;
         XWindow stand_in = 0; // the window of its own while no tray takes it
+        // The host's 32-bit visual, when it offers one, with the embed's
+        // colormap and a GC of its depth.
+        Visual* argb_visual = nullptr;
+        Colormap colormap = 0;
+        GC argb_gc = nullptr;
         Time last_press = 0;
         unsigned last_button = 0;
         int last_x = 0, last_y = 0;
