@@ -501,18 +501,16 @@ TEST_F(FrameTest, ALongTitleIsCutWithAnEllipsisBeforeTheButtons) {
 TEST_F(FrameTest, TheCaptionShowsTheWindowsIconAtSixteenPixels) {
     SetActiveWindow(hwnd);
     dawnrig::test::pump();
-    // A dialog frame without an icon keeps no room for one.
-    RECT none = Parts().icon;
-    EXPECT_TRUE(IsRectEmpty(&none)) << "no icon yet";
+    RECT icon = Parts().icon;
+    ASSERT_EQ(icon.right - icon.left, 16);
+    ASSERT_EQ(icon.bottom - icon.top, 16);
+    COLORREF bar = GetSysColor(COLOR_ACTIVECAPTION);
+    EXPECT_EQ(CountFramePixels(hwnd, icon, bar), 256) << "no icon yet";
 
     HICON watch = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH));
     ASSERT_NE(watch, nullptr);
     EXPECT_EQ(SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(watch)), 0);
     dawnrig::test::pump();
-    RECT icon = Parts().icon;
-    ASSERT_EQ(icon.right - icon.left, 16);
-    ASSERT_EQ(icon.bottom - icon.top, 16);
-    COLORREF bar = GetSysColor(COLOR_ACTIVECAPTION);
     EXPECT_LT(CountFramePixels(hwnd, icon, bar), 200) << "a big icon, made small";
     RECT beside{icon.right, icon.top, icon.right + 1, icon.bottom};
     EXPECT_EQ(CountFramePixels(hwnd, beside, bar), 16) << "kept to its 16 x 16";
