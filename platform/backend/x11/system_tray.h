@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "backend/x11/connection.h"
+#include "backend/x11/tip_window.h"
 
 #include <functional>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // Puts the stand-in windows back on top of everything of this program.
     void raise_stand_ins();
     bool is_tray_window(XWindow w) const;
+    // Shows a tip whose hover time is up; the milliseconds until the next
+    // is due, or -1.
+    int poll_tip() { return tip_.poll(); }
 
 private:
     struct Icon {
@@ -62,7 +66,7 @@ private:
     void hide_stand_in(Icon& icon);
     void draw(const Icon& icon, XWindow w);
     void mouse(Icon& icon, XEvent& e);
-    void show_tip(const Icon& icon, int x_root, int y_root);
+    void show_tip(const Icon& icon, XWindow w);
     void hide_tip();
     void update_rect();
     Icon* icon_of(XWindow w);
@@ -72,8 +76,7 @@ private:
     TrayEvents events_;
     XWindow host_ = 0; // the tray's selection owner
     std::vector<Icon> icons_;
-    XWindow tip_ = 0;
-    XFontStruct* font_ = nullptr;
+    TrayTip tip_;
     RECT rect_{};
 };
 

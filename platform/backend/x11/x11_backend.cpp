@@ -332,8 +332,10 @@ void X11::run() {
             XNextEvent(c_.display, &e);
             handle(e);
         }
+        int tip = tray_->poll_tip(); // before the flush, which takes a tip just shown
         XFlush(c_.display);
         int timeout = clipboard_->timeout();
+        if (tip >= 0) timeout = timeout < 0 ? tip : std::min(timeout, tip);
         if (flight_) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(flight_->due - Clock::now());
             int flight = static_cast<int>(std::max<long long>(0, left.count()));
