@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -251,6 +252,108 @@ INSTANTIATE_TEST_SUITE_P(Trays, TrayIconTest,
                          [](const ::testing::TestParamInfo<Tray>& info) {
                              return std::to_string(info.param.size) + (info.param.argb ? "Argb" : "Opaque");
                          });
+
+// The tip of the icon in a tray along the top or the bottom of the screen.
+class TrayTipTest : public WindowIconsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    XWin DockedIcon(const char* edge) {
+        clients.push_back(desktop.StartClient({DAWNRIG_TRAY_HOST, "24", edge}, "tray_host.log"));
+        desktop.WaitForWindow("the test's panel", [](const XWin& w) { return w.res_name == "test-panel" && w.viewable; });
+        desktop.StartProgram("2000-01-03 09:05:07");
+        return desktop.WaitForWindow("the docked icon", [&](const XWin& w) {
+            return w.res_name == "dawnrig-tray" && w.viewable && w.width == 24 && desktop.TopOf(w.id) != w.id;
+        });
+    }
+    XWin WaitForTip() {
+        return desktop.WaitForWindow("the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable; });
+    }
+    // The trace's lines of a kind and word ("\ttip\thover").
+    std::vector<std::string> TraceLines(const std::string& what) const {
+        std::vector<std::string> lines;
+        std::istringstream in(desktop.Trace());
+        for (std::string line; std::getline(in, line);)
+            if (line.find(what) != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+    // Milliseconds of the day of a trace line's time stamp ("2000-01-03 09:05:07.028").
+    static long Stamp(const std::string& line) {
+        int h = 0, m = 0, sec = 0, ms = 0;
+        std::sscanf(line.c_str() + 11, "%d:%d:%d.%d", &h, &m, &sec, &ms);
+        return ((h * 60L + m) * 60 + sec) * 1000 + ms;
+    }
+};
+
+// The width of a text in the dialog font, "MS Sans Serif" 8, as the layer
+// lays it out.
+int DialogTextWidth(const char* text) {
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+    HFONT font = CreateFontIndirectA(&lf);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+TEST_P(TrayTipTest, TheTipComesAfterTheHoverTimeInTheDialogFontBesideTheIconAwayFromTheEdge) {
+    const std::string edge = GetParam();
+    XWin icon = DockedIcon(GetParam());
+    desktop.MoveTo(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    XWin tip = WaitForTip();
+    EXPECT_EQ(tip.name, "Dawnrig");
+
+    std::vector<std::string> hover = TraceLines("\ttip\thover\t"), show = TraceLines("\ttip\tshow\t");
+    ASSERT_EQ(hover.size(), 1u);
+    ASSERT_EQ(show.size(), 1u);
+    EXPECT_GE(Stamp(show[0]) - Stamp(hover[0]), 500) << "shown before the pointer rested on the layer's clock";
+
+    // The dialog font's text, three pixels either side.
+    EXPECT_EQ(tip.width, DialogTextWidth("Dawnrig") + 6);
+    Shot shot = desktop.Grab(tip.x, tip.y, tip.width, tip.height);
+    shot.SavePng(desktop.Folder() / "tip.png");
+    int ink = 0;
+    for (unsigned p : shot.pixels) ink += p == (GetSysColor(COLOR_INFOTEXT) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(ink, 20) << "the text is drawn";
+
+    // Beside the icon, on the side away from the edge, never over it, on the screen.
+    if (edge == "bottom") EXPECT_LE(tip.y + tip.height, icon.y) << "above a tray at the bottom";
+    else EXPECT_GE(tip.y, icon.y + icon.height) << "below a tray at the top";
+    EXPECT_GE(tip.x, 0);
+    EXPECT_LE(tip.x + tip.width, desktop.ScreenWidth());
+    EXPECT_LT(std::abs((tip.x + tip.width / 2) - (icon.x + icon.width / 2)), tip.width / 2 + icon.width)
+        << "near the icon";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, TrayTipTest, ::testing::Values("bottom", "top"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(TrayTipTest, TheEndOfTheMenusGrabBringsNoTipBack) {
+    XWin icon = DockedIcon("bottom");
+    int x = icon.x + icon.width / 2, y = icon.y + icon.height / 2;
+    desktop.MoveTo(x, y);
+    WaitForTip();
+    // The menu grabs the pointer as it opens and lets it go as it closes:
+    // the pointer stays on the icon all along.
+    desktop.Click(x, y, 3);
+    desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+    desktop.Key("Escape");
+    desktop.WaitUntil("the menu closed", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.res_name == "#32768" && w.viewable) return false;
+        return true;
+    });
+    // Off the icon and back: a pointer that really comes brings the tip.
+    desktop.MoveTo(x, y - 200);
+    desktop.MoveTo(x, y);
+    desktop.WaitUntil("the second hover's tip", [&] { return TraceLines("\ttip\tshow\t").size() >= 2; });
+    EXPECT_EQ(TraceLines("\ttip\thover\t").size(), 2u) << "the grab's end counted as the pointer coming";
+}
 
 } // namespace
 } // namespace e2e
