@@ -129,7 +129,7 @@ std::map<int, std::vector<uint32_t>> NetWmIcons(const std::string& xprop) {
     return icons;
 }
 
-TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedAboutBoxStaysOffTheTaskBar) {
+TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedWindowsStayOffTheTaskBar) {
     StartWindowManager();
     desktop.StartTrayHost();
     desktop.StartProgram("2000-01-03 09:05:07");
@@ -163,24 +163,36 @@ TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedAboutBoxStays
     EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\""), std::string::npos) << props;
     EXPECT_EQ(props.find("SKIP_TASKBAR"), std::string::npos) << "the watch has its button";
 
-    // The About box, from the tray menu: the item above Exit.
-    desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
-    desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
-    desktop.Key("Up");
-    desktop.Key("Up");
-    desktop.Key("Return");
-    XWin about = desktop.WaitForWindow("the About box", [](const XWin& w) {
-        return w.res_name == "#32770" && w.name != "Dawnrig" && w.viewable;
-    });
-    std::ostringstream owner;
-    owner << "window id # 0x" << std::hex << watch.id;
-    props = Xprop(about.id, {"WM_TRANSIENT_FOR", "_NET_WM_STATE", "_NET_WM_PID", "WM_CLIENT_MACHINE", "_NET_WM_ICON"});
-    EXPECT_NE(props.find(owner.str()), std::string::npos) << props;
-    EXPECT_NE(props.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << props;
-    EXPECT_NE(props.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << props;
-    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(desktop.program())), std::string::npos);
-    EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING)"), std::string::npos);
-    EXPECT_EQ(NetWmIcons(props).size(), 3u);
+    // The About box and the settings sheet, from the tray menu by their
+    // mnemonics: owned by the watch, they have no button of their own.
+    const struct {
+        const char* key;
+        const char* caption;
+    } owned[] = {{"a", "About Dawnrig"}, {"s", "Alarm Settings"}};
+    for (const auto& o : owned) {
+        SCOPED_TRACE(o.caption);
+        desktop.Click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
+        desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+        desktop.Key(o.key);
+        XWin window = desktop.WaitForWindow(o.caption, [&](const XWin& w) {
+            return w.res_name == "#32770" && w.name == o.caption && w.viewable;
+        });
+        std::ostringstream owner;
+        owner << "window id # 0x" << std::hex << watch.id;
+        props = Xprop(window.id, {"WM_TRANSIENT_FOR", "_NET_WM_STATE", "_NET_WM_PID", "WM_CLIENT_MACHINE"});
+        EXPECT_NE(props.find(owner.str()), std::string::npos) << props;
+        EXPECT_NE(props.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << props;
+        EXPECT_NE(props.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << props;
+        EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(desktop.program())), std::string::npos);
+        EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING)"), std::string::npos);
+        if (std::string(o.key) == "a") EXPECT_EQ(NetWmIcons(Xprop(window.id, {"_NET_WM_ICON"})).size(), 3u);
+        desktop.Key("Escape");
+        desktop.WaitUntil("the window closed", [&] {
+            for (const XWin& w : desktop.Windows())
+                if (w.id == window.id && w.viewable) return false;
+            return true;
+        });
+    }
 }
 
 // The tray's size, and whether it offers a 32-bit visual.
