@@ -32,6 +32,8 @@ public:
     virtual void window_destroyed(HWND) {}
     // Pixels of a top-level window's surface changed (window coordinates).
     virtual void present(HWND, const RECT&) {}
+    // A top-level window's icons (WM_SETICON, else its class's) changed.
+    virtual void window_icon(HWND, HICON /*big*/, HICON /*small*/) {}
 
     // The notification area. A backend with a tray host says so and where
     // the taskbar's strip lies on the screen; the layer then makes the

@@ -64,9 +64,9 @@ Icon* find_icon(HICON icon) {
     return find_object<Icon>(icon, obj_icon);
 }
 
-HICON make_icon(IconImage image, bool is_icon, POINT hot_spot, bool shared) {
-    return static_cast<HICON>(
-        add_object(std::make_unique<Icon>(std::move(image), is_icon, hot_spot, shared), shared));
+HICON make_icon(IconImage image, bool is_icon, POINT hot_spot, bool shared, std::vector<IconImage> group) {
+    return static_cast<HICON>(add_object(
+        std::make_unique<Icon>(std::move(image), is_icon, hot_spot, shared, std::move(group)), shared));
 }
 
 std::optional<IconImage> decode_icon_image(std::span<const BYTE> data) {
@@ -119,16 +119,8 @@ IconImage scaled(const IconImage& image, int width, int height) {
     return out;
 }
 
-std::optional<IconPixels> icon_pixels(HICON handle) {
-    Icon* icon = find_icon(handle);
-    if (icon == nullptr) return std::nullopt;
-    const IconImage& image = icon->image;
-    IconPixels out;
-    out.width = image.width;
-    out.height = image.height;
-    out.is_icon = icon->is_icon;
-    out.hot_spot = icon->hot_spot;
-    out.argb.resize(image.colour.size());
+std::vector<uint32_t> argb_of(const IconImage& image) {
+    std::vector<uint32_t> argb(image.colour.size());
     for (size_t i = 0; i < image.colour.size(); ++i) {
         uint32_t a;
         uint32_t c = image.colour[i];
@@ -140,8 +132,21 @@ std::optional<IconPixels> icon_pixels(HICON handle) {
             a = 255, c = 0; // would invert the screen
         else
             a = 0;
-        out.argb[i] = a << 24 | c;
+        argb[i] = a << 24 | c;
     }
+    return argb;
+}
+
+std::optional<IconPixels> icon_pixels(HICON handle) {
+    Icon* icon = find_icon(handle);
+    if (icon == nullptr) return std::nullopt;
+    const IconImage& image = icon->image;
+    IconPixels out;
+    out.width = image.width;
+    out.height = image.height;
+    out.is_icon = icon->is_icon;
+    out.hot_spot = icon->hot_spot;
+    out.argb = argb_of(image);
     return out;
 }
 

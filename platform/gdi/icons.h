@@ -25,17 +25,21 @@ struct IconImage {
 };
 
 struct Icon final : Object {
-    Icon(IconImage image, bool is_icon, POINT hot_spot, bool shared)
+    Icon(IconImage image, bool is_icon, POINT hot_spot, bool shared, std::vector<IconImage> group)
         : Object(obj_icon), image(std::move(image)), is_icon(is_icon), hot_spot(hot_spot),
-          shared(shared) {}
+          shared(shared), group(std::move(group)) {}
     const IconImage image;
     const bool is_icon; // false for a cursor
     const POINT hot_spot;
     const bool shared;
+    // Every image of the resource group it was loaded from, at their own
+    // sizes, for a desktop that shows the icon at several sizes; empty for
+    // icons made otherwise.
+    const std::vector<IconImage> group;
 };
 
 Icon* find_icon(HICON icon);
-HICON make_icon(IconImage image, bool is_icon, POINT hot_spot, bool shared);
+HICON make_icon(IconImage image, bool is_icon, POINT hot_spot, bool shared, std::vector<IconImage> group = {});
 
 // An RT_ICON or RT_CURSOR image (a cursor's without its hot spot): a DIB
 // whose height counts colour and mask, or a PNG.
@@ -63,6 +67,8 @@ struct IconPixels {
     std::vector<uint32_t> argb;
 };
 std::optional<IconPixels> icon_pixels(HICON icon);
+// An image's pixels as icon_pixels() gives them.
+std::vector<uint32_t> argb_of(const IconImage& image);
 
 // An icon's own size; nothing for a handle that is no icon.
 std::optional<SIZE> icon_size(HICON icon);

@@ -159,7 +159,15 @@ HICON from_resources(HINSTANCE instance, LPCSTR name, bool cursor, int cx, int c
     } else {
         hot = POINT{w / 2, h / 2};
     }
-    return make_icon(scaled(*image, w, h), !cursor, hot, keep);
+    std::vector<IconImage> images;
+    if (!cursor) {
+        for (const Entry& e : entries) {
+            std::optional<IconImage> other =
+                &e == chosen ? image : decode_icon_image(resources::load(module, MAKEINTRESOURCEA(e.id), RT_ICON));
+            if (other) images.push_back(std::move(*other));
+        }
+    }
+    return make_icon(scaled(*image, w, h), !cursor, hot, keep, std::move(images));
 }
 
 HICON load_icon(HINSTANCE instance, LPCSTR name, bool cursor, int cx, int cy, UINT flags) {

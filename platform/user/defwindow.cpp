@@ -1,4 +1,5 @@
 // DefWindowProcA: the default answer to every message.
+#include "backend/backend.h"
 #include "user/menus.h"
 #include "user/nonclient.h"
 #include "user/scroll_bars.h"
@@ -182,6 +183,12 @@ LRESULT on_set_icon(HWND hwnd, WPARAM kind, LPARAM icon) {
     if (kind != ICON_SMALL && kind != ICON_BIG) return 0;
     HICON old = nullptr;
     nonclient::set_icon(hwnd, kind == ICON_BIG, reinterpret_cast<HICON>(icon), &old);
+    // The desktop shows a top-level window's icons, its class's where it was given none.
+    WindowPtr w = find_window(hwnd);
+    if (w && !w->is_child()) {
+        HICON big = nonclient::icon(hwnd, true), small = nonclient::icon(hwnd, false);
+        backend().window_icon(hwnd, big != nullptr ? big : w->cls->icon, small != nullptr ? small : w->cls->icon_small);
+    }
     return reinterpret_cast<LRESULT>(old);
 }
 

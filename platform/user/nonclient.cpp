@@ -234,6 +234,11 @@ Geometry geometry_of(HWND hwnd) {
         int icon = GetSystemMetrics(SM_CXSMICON);
         int icon_top = g.bar.top + (g.bar.bottom - g.bar.top - icon) / 2;
         g.icon = RECT{g.bar.left + 1, icon_top, g.bar.left + 1 + icon, icon_top + icon};
+        // A dialog box shows an icon only when one was given; without it
+        // the title starts at the margin instead of after a gap.
+        if (w->cls->name == "#32770" && has_dialog_frame(style, ex_style) &&
+            caption_icon(state_of(hwnd), w) == nullptr)
+            g.icon = RECT{};
         if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
             // Both boxes show when either is asked for; the missing one greyed.
             g.maximize = RECT{g.close.left - 2 - button_w, top, g.close.left - 2, top + button_h};

@@ -364,6 +364,21 @@ Shot Desktop::Grab(int x, int y, int width, int height) const {
     return shot;
 }
 
+Shot Desktop::GrabWindow(XId w) const {
+    Shot shot;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, w, &a)) return shot;
+    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return shot;
+    shot.width = a.width;
+    shot.height = a.height;
+    for (int py = 0; py < a.height; ++py)
+        for (int px = 0; px < a.width; ++px) shot.pixels.push_back(static_cast<unsigned>(XGetPixel(image, px, py)));
+    XDestroyImage(image);
+    return shot;
+}
+
 pid_t Desktop::StartClient(const std::vector<std::string>& argv, const std::string& log) {
     return Spawn(argv,
                  {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),

@@ -74,6 +74,9 @@ public:
     void Key(const std::string& keys);
 
     Shot Grab(int x, int y, int width, int height) const;
+    // A window's own pixels as the server keeps them, whole (0xAARRGGBB on
+    // a window of a 32-bit visual); the shot's x and y are 0.
+    Shot GrabWindow(XId w) const;
 
     // Other clients of the display. A program of the layer runs with the
     // x11 backend and the test's settings; any program's output goes to

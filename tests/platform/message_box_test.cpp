@@ -3,6 +3,8 @@
 // from the main thread and from a worker thread, with scripted answers, and
 // what it leaves in the record, on standard error and in the trace.
 #include "dawnrig_test.h"
+#include "gdi/surface.h"
+#include "user/window.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,40 @@ TEST_F(MessageBoxTest, ABoxRendersForTheEye) {
         EXPECT_TRUE(saved);
         EXPECT_NE(under_icon, GetSysColor(COLOR_3DFACE)) << "the icon is drawn";
     }
+}
+
+TEST_F(MessageBoxTest, TheCaptionHasNoIconAndItsTitleStartsAtTheFramesMargin) {
+    dawnrig::test::answer_message_boxes({IDOK});
+    int ink_left = -1;
+    int frame_left = -1;
+    dawnrig::test::when_modal_idle([&](HWND box) {
+        dawnrig::test::pump();
+        dawnrig::test::save_window_png(box, dawnrig::test::artifact_dir() + "/message_box_caption.png");
+        RECT window{}, client{};
+        GetWindowRect(box, &window);
+        GetClientRect(box, &client);
+        POINT origin{0, 0};
+        ClientToScreen(box, &origin);
+        frame_left = origin.x - window.left;
+        int caption_bottom = origin.y - window.top;
+        int caption_top = caption_bottom - GetSystemMetrics(SM_CYCAPTION);
+        // The window's own pixels, frame and all.
+        layer::WindowPtr w = layer::find_window(box);
+        ASSERT_TRUE(w && w->surface);
+        auto at = [&](int x, int y) { return w->surface->pixel(x, y); };
+        // The bar's colour is what stands at its left end; the title is what differs.
+        COLORREF bar = at(frame_left, caption_top + 2);
+        for (int x = frame_left; x < frame_left + 60 && ink_left < 0; ++x)
+            for (int y = caption_top + 2; y < caption_bottom - 2; ++y)
+                if (at(x, y) != bar) {
+                    ink_left = x;
+                    break;
+                }
+    });
+    MessageBoxA(nullptr, "Alarm is active!", "Dawnrig", MB_OK | MB_ICONINFORMATION);
+    ASSERT_GE(ink_left, 0) << "the title is drawn";
+    // Where the small icon would stand, not after the room it would take.
+    EXPECT_LE(ink_left - frame_left, 4) << "a gap before the title";
 }
 
 // The trace's file is chosen once per process, so a fresh one writes it.

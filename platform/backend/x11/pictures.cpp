@@ -3,6 +3,7 @@
 // to the server as it is. Other visuals get the pixels converted.
 #include "backend/x11/pictures.h"
 
+#include "gdi/icon_sizes.h"
 #include "gdi/icons.h"
 
 #include <cairo.h>
@@ -38,6 +39,17 @@ XImage* make_image(const Connection& c, int width, int height) {
 }
 
 } // namespace
+
+uint32_t rgb_of_pixel(const Connection& c, unsigned long pixel) {
+    const Visual* v = c.visual;
+    auto level = [&](unsigned long mask) -> uint32_t {
+        if (mask == 0) return 0;
+        int shift = std::countr_zero(mask);
+        unsigned long max = mask >> shift;
+        return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / max);
+    };
+    return level(v->red_mask) << 16 | level(v->green_mask) << 8 | level(v->blue_mask);
+}
 
 unsigned long pixel_of(const Connection& c, uint32_t rgb) {
     const Visual* v = c.visual;
@@ -124,30 +136,66 @@ RECT changed_part(Surface& surface, RECT area, ShownPixels& shown) {
     return changed;
 }
 
-void put_icon(const Connection& c, XWindow w, GC gc, HICON icon, int x, int y, int size) {
-    std::optional<gdi::IconPixels> pixels = gdi::icon_pixels(icon);
-    if (!pixels || size <= 0 || pixels->width <= 0 || pixels->height <= 0) return;
+void put_icon(const Connection& c, XWindow w, GC gc, HICON icon, int x, int y, int size, const Visual* argb_visual) {
+    std::optional<std::vector<uint32_t>> pixels = size > 0 ? gdi::icon_pixels_at(icon, size) : std::nullopt;
+    if (!pixels) return;
+    auto at = [&](int px, int py) { return (*pixels)[static_cast<size_t>(py * size + px)]; };
+    unsigned side = static_cast<unsigned>(size);
+    if (argb_visual != nullptr) {
+        // Premultiplied, as the panel's compositing takes them.
+        XImage* image = XCreateImage(c.display, const_cast<Visual*>(argb_visual), 32, ZPixmap, 0, nullptr, side,
+                                     side, 32, 0);
+        if (image == nullptr) return;
+        image->data = static_cast<char*>(calloc(static_cast<size_t>(image->bytes_per_line) * side, 1));
+        for (int py = 0; py < size; ++py) {
+            for (int px = 0; px < size; ++px) {
+                uint32_t argb = at(px, py), a = argb >> 24;
+                auto pre = [&](int shift) { return ((argb >> shift & 0xff) * a + 127) / 255 << shift; };
+                XPutPixel(image, px, py, a << 24 | pre(16) | pre(8) | pre(0));
+            }
+        }
+        XPutImage(c.display, w, gc, image, 0, 0, x, y, side, side);
+        XDestroyImage(image);
+        return;
+    }
+    // Blended over what the window shows there (a tray's background comes
+    // through ParentRelative); where that cannot be read, the half-covered
+    // pixels are drawn or left whole.
+    begin_trap(c.display);
+    XImage* under = XGetImage(c.display, w, x, y, side, side, AllPlanes, ZPixmap);
+    end_trap(c.display);
     XImage* image = make_image(c, size, size);
-    if (image == nullptr) return;
+    if (image == nullptr) {
+        if (under != nullptr) XDestroyImage(under);
+        return;
+    }
     int row_bytes = (size + 7) / 8;
     std::vector<char> mask(static_cast<size_t>(row_bytes) * size, 0);
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
-            int sx = px * pixels->width / size, sy = py * pixels->height / size;
-            uint32_t argb = pixels->argb[static_cast<size_t>(sy * pixels->width + sx)];
-            if ((argb >> 24) < 128) continue;
-            XPutPixel(image, px, py, pixel_of(c, argb & 0xffffff));
+            uint32_t argb = at(px, py), a = argb >> 24;
+            uint32_t rgb = argb & 0xffffff;
+            if (under != nullptr && a < 255) {
+                uint32_t back = rgb_of_pixel(c, XGetPixel(under, px, py));
+                auto mix = [&](int shift) {
+                    return (((argb >> shift & 0xff) * a + (back >> shift & 0xff) * (255 - a) + 127) / 255) << shift;
+                };
+                rgb = mix(16) | mix(8) | mix(0);
+            } else if (under == nullptr && a < 128) {
+                continue;
+            }
+            XPutPixel(image, px, py, pixel_of(c, rgb));
             mask[static_cast<size_t>(py * row_bytes + px / 8)] |= static_cast<char>(1 << (px % 8));
         }
     }
-    Pixmap clip = XCreateBitmapFromData(c.display, w, mask.data(), static_cast<unsigned>(size),
-                                        static_cast<unsigned>(size));
+    Pixmap clip = XCreateBitmapFromData(c.display, w, mask.data(), side, side);
     XSetClipMask(c.display, gc, clip);
     XSetClipOrigin(c.display, gc, x, y);
-    XPutImage(c.display, w, gc, image, 0, 0, x, y, static_cast<unsigned>(size), static_cast<unsigned>(size));
+    XPutImage(c.display, w, gc, image, 0, 0, x, y, side, side);
     XSetClipMask(c.display, gc, None);
     XFreePixmap(c.display, clip);
     XDestroyImage(image);
+    if (under != nullptr) XDestroyImage(under);
 }
 
 Cursor make_cursor(const Connection& c, HCURSOR cursor) {

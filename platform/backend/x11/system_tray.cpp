@@ -7,6 +7,7 @@
 #include "backend/x11/system_tray.h"
 
 #include "backend/x11/pictures.h"
+#include "backend/x11/tray_visual.h"
 #include "win32.h"
 
 #include <X11/Xatom.h>
@@ -32,10 +33,9 @@ uint32_t rgb_of(int colour_index) {
 } // namespace
 
 SystemTray::SystemTray(const Connection& c, GC gc, TrayEvents events)
-    : c_(c), gc_(gc), events_(std::move(events)) {}
+    : c_(c), gc_(gc), events_(std::move(events)), tip_(c) {}
 
 void SystemTray::start() {
-    font_ = XLoadQueryFont(c_.display, "fixed");
     find_host();
 }
 
@@ -56,7 +56,7 @@ SystemTray::Icon* SystemTray::icon_of(XWindow w) {
 }
 
 bool SystemTray::is_tray_window(XWindow w) const {
-    if (w != 0 && w == tip_) return true;
+    if (tip_.is_window(w)) return true;
     for (const Icon& i : icons_)
         if (w != 0 && (i.embed == w || i.stand_in == w)) return true;
     return false;
@@ -94,10 +94,23 @@ void SystemTray::remove(HWND hwnd, UINT id) {
 
 void SystemTray::dock(Icon& icon) {
     XSetWindowAttributes a{};
-    a.background_pixmap = ParentRelative;
     a.event_mask = event_mask;
-    icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWBackPixmap | CWEventMask, &a);
+    if (std::optional<TrayVisual> argb = argb_tray_visual(c_, host_)) {
+        // Transparent where the icon is not: the panel shows through.
+        icon.argb_visual = argb->visual;
+        icon.colormap = XCreateColormap(c_.display, c_.root, argb->visual, AllocNone);
+        a.colormap = icon.colormap;
+        a.background_pixel = 0;
+        a.border_pixel = 0;
+        icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, argb->depth, InputOutput, argb->visual,
+                                   CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
+        icon.argb_gc = XCreateGC(c_.display, icon.embed, 0, nullptr);
+    } else {
+        // The panel's background drawn behind the icon.
+        a.background_pixmap = ParentRelative;
+        icon.embed = XCreateWindow(c_.display, c_.root, 0, 0, 22, 22, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWBackPixmap | CWEventMask, &a);
+    }
     icon.docked = false;
     c_.name_window(icon.embed, icon.data.tip, "dawnrig-tray");
     // The size a host that asks (GTK's) gives the icon.
@@ -124,7 +137,12 @@ void SystemTray::dock(Icon& icon) {
 
 void SystemTray::undock(Icon& icon) {
     if (icon.embed != 0) XDestroyWindow(c_.display, icon.embed);
+    if (icon.argb_gc != nullptr) XFreeGC(c_.display, icon.argb_gc);
+    if (icon.colormap != 0) XFreeColormap(c_.display, icon.colormap);
     icon.embed = 0;
+    icon.argb_visual = nullptr;
+    icon.argb_gc = nullptr;
+    icon.colormap = 0;
     icon.docked = false;
 }
 
@@ -209,7 +227,8 @@ void SystemTray::draw(const Icon& icon, XWindow w) {
         return;
     }
     XClearWindow(c_.display, w);
-    put_icon(c_, w, gc_, icon.data.icon, (wa.width - size) / 2, (wa.height - size) / 2, size);
+    GC gc = icon.argb_visual != nullptr ? icon.argb_gc : gc_;
+    put_icon(c_, w, gc, icon.data.icon, (wa.width - size) / 2, (wa.height - size) / 2, size, icon.argb_visual);
 }
 
 void SystemTray::mouse(Icon& icon, XEvent& e) {
@@ -248,37 +267,14 @@ void SystemTray::mouse(Icon& icon, XEvent& e) {
     events_.mouse(icon.data.hwnd, icon.data.id, message, at);
 }
 
-void SystemTray::show_tip(const Icon& icon, int x_root, int y_root) {
-    const char* text = icon.data.tip;
-    int length = static_cast<int>(std::strlen(text));
-    if (length == 0) return;
-    if (tip_ == 0) {
-        XSetWindowAttributes a{};
-        a.override_redirect = True;
-        a.background_pixel = pixel_of(c_, rgb_of(COLOR_INFOBK));
-        a.border_pixel = pixel_of(c_, rgb_of(COLOR_INFOTEXT));
-        tip_ = XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
-                             CWOverrideRedirect | CWBackPixel | CWBorderPixel, &a);
-        XSelectInput(c_.display, tip_, ExposureMask);
-        Atom type = c_.atoms.net_wm_window_type_tooltip;
-        XChangeProperty(c_.display, tip_, c_.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&type), 1);
-    }
-    c_.name_window(tip_, text, "dawnrig-tip");
-    int width = (font_ ? XTextWidth(font_, text, length) : 6 * length) + 8;
-    int height = (font_ ? font_->ascent + font_->descent : 13) + 4;
-    // Below the pointer, or above it at the bottom of the screen; never off it.
-    int sw = DisplayWidth(c_.display, c_.screen), sh = DisplayHeight(c_.display, c_.screen);
-    int x = std::clamp(x_root, 0, std::max(0, sw - width - 2));
-    int y = y_root + 20;
-    if (y + height + 2 > sh) y = std::max(0, y_root - height - 8);
-    XMoveResizeWindow(c_.display, tip_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XMapRaised(c_.display, tip_);
-    XClearArea(c_.display, tip_, 0, 0, 0, 0, True);
+void SystemTray::show_tip(const Icon& icon, XWindow w) {
+    int x, y, width, height;
+    if (!c_.screen_rect(w, &x, &y, &width, &height)) return;
+    tip_.hover(RECT{x, y, x + width, y + height}, icon.data.tip);
 }
 
 void SystemTray::hide_tip() {
-    if (tip_ != 0) XUnmapWindow(c_.display, tip_);
+    tip_.hide();
 }
 
 void SystemTray::update_rect() {
@@ -331,21 +327,7 @@ bool SystemTray::handle(XEvent& e) {
         update_rect();
         return true;
     }
-    if (w == tip_ && tip_ != 0) {
-        if (e.type == Expose && e.xexpose.count == 0) {
-            char text[64] = {};
-            char* name = nullptr;
-            if (XFetchName(c_.display, tip_, &name) && name != nullptr) {
-                std::strncpy(text, name, sizeof text - 1);
-                XFree(name);
-            }
-            XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_INFOTEXT)));
-            if (font_ != nullptr) XSetFont(c_.display, gc_, font_->fid);
-            XDrawString(c_.display, tip_, gc_, 4, 2 + (font_ ? font_->ascent : 10), text,
-                        static_cast<int>(std::strlen(text)));
-        }
-        return true;
-    }
+    if (tip_.handle(e)) return true;
     Icon* icon = icon_of(w);
     if (icon == nullptr) {
         // Events of windows already destroyed still come; they are ours all the same.
@@ -372,7 +354,11 @@ bool SystemTray::handle(XEvent& e) {
         if (icon->docked) update_rect();
         XClearArea(c_.display, w, 0, 0, 0, 0, True);
         break;
-    case EnterNotify: show_tip(*icon, e.xcrossing.x_root, e.xcrossing.y_root); break;
+    // The crossings of a grab (the tray menu's, as it opens and closes)
+    // are no pointer coming or going: no tip comes back after a menu.
+    case EnterNotify:
+        if (e.xcrossing.mode == NotifyNormal) show_tip(*icon, w);
+        break;
     case LeaveNotify: hide_tip(); break;
     case MotionNotify:
     case ButtonPress:

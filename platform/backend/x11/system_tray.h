@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "backend/x11/connection.h"
+#include "backend/x11/tip_window.h"
 
 #include <functional>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // went took their map request with it (call when WM_S<n> changes owner).
     void map_stand_ins_again();
     bool is_tray_window(XWindow w) const;
+    // Shows a tip whose hover time is up; the milliseconds until the next
+    // is due, or -1.
+    int poll_tip() { return tip_.poll(); }
 
 private:
     struct Icon {
@@ -48,6 +52,11 @@ private:
         XWindow embed = 0;    // the window docked (or asked to dock) in the tray
         bool docked = false;
         XWindow stand_in = 0; // the window of its own while no tray takes it
+        // The host's 32-bit visual, when it offers one, with the embed's
+        // colormap and a GC of its depth.
+        Visual* argb_visual = nullptr;
+        Colormap colormap = 0;
+        GC argb_gc = nullptr;
         Time last_press = 0;
         unsigned last_button = 0;
         int last_x = 0, last_y = 0;
@@ -60,7 +69,7 @@ private:
     void hide_stand_in(Icon& icon);
     void draw(const Icon& icon, XWindow w);
     void mouse(Icon& icon, XEvent& e);
-    void show_tip(const Icon& icon, int x_root, int y_root);
+    void show_tip(const Icon& icon, XWindow w);
     void hide_tip();
     void update_rect();
     Icon* icon_of(XWindow w);
@@ -70,8 +79,7 @@ private:
     TrayEvents events_;
     XWindow host_ = 0; // the tray's selection owner
     std::vector<Icon> icons_;
-    XWindow tip_ = 0;
-    XFontStruct* font_ = nullptr;
+    TrayTip tip_;
     RECT rect_{};
 };
 

@@ -18,6 +18,7 @@
 #include "backend/x11/pictures.h"
 #include "backend/x11/system_tray.h"
 #include "backend/x11/window_manager_watch.h"
+#include "backend/x11/window_properties.h"
 #include "shell/notify_icon.h"
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
@@ -57,13 +58,14 @@ struct WindowFacts {
     DWORD ex_style = 0;
     HWND owner = nullptr;
     RECT rect{};
+    HICON icon = nullptr, icon_small = nullptr; // the class's
 };
 
 bool facts_of(HWND h, WindowFacts* f) {
     WindowPtr w = find_window(h);
     if (!w) return false;
     std::lock_guard lock(window_lock());
-    *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect};
+    *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect, w->cls->icon, w->cls->icon_small};
     return true;
 }
 
@@ -73,7 +75,9 @@ struct Top {
     bool managed = false; // has a caption: the window manager's to stack and focus
     bool mapped = false;
     bool topmost = false;
+    bool owned = false; // by another window of ours: no task-bar button of its own
     RECT rect{};
+    IconPixmaps icon;
 };
 
 // What a drawing thread needs to show a window's pixels, under its own lock.
@@ -126,6 +130,11 @@ public:
         post([this, h] { destroy(h); });
     }
     void present(HWND h, const RECT& r) override { show_pixels(h, r, false); }
+    void window_icon(HWND h, HICON big, HICON small) override {
+        post([this, h, big, small] {
+            if (Top* t = top_of(h)) set_window_icon(c_, t->xid, big, small, t->icon);
+        });
+    }
 
     bool tray_host() override { return true; }
     RECT tray_rect() override {
@@ -330,8 +339,10 @@ void X11::run() {
             handle(e);
         }
         focus_->settle();
+        int tip = tray_->poll_tip(); // before the flush, which takes a tip just shown
         XFlush(c_.display);
         int timeout = clipboard_->timeout();
+        if (tip >= 0) timeout = timeout < 0 ? tip : std::min(timeout, tip);
         if (flight_) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(flight_->due - Clock::now());
             int flight = static_cast<int>(std::max<long long>(0, left.count()));
@@ -398,9 +409,7 @@ void X11::create(HWND h, const WindowFacts& f) {
     t.xid = XCreateWindow(c_.display, c_.root, f.rect.left, f.rect.top, width, height, 0, c_.depth, InputOutput,
                           c_.visual, CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
     c_.name_window(t.xid, f.title, f.cls);
-    long pid = getpid();
-    XChangeProperty(c_.display, t.xid, c_.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pid), 1);
+    set_client_properties(c_, t.xid);
     Atom type = f.cls == "#32768"  ? c_.atoms.net_wm_window_type_popup_menu
                 : !t.managed       ? c_.atoms.net_wm_window_type_utility
                 : f.owner != nullptr ? c_.atoms.net_wm_window_type_dialog
@@ -418,10 +427,12 @@ void X11::create(HWND h, const WindowFacts& f) {
         hints.input = True;
         hints.initial_state = NormalState;
         XSetWMHints(c_.display, t.xid, &hints);
-        if (Top* owner = top_of(f.owner)) XSetTransientForHint(c_.display, t.xid, owner->xid);
-        if (t.topmost)
-            XChangeProperty(c_.display, t.xid, c_.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(&c_.atoms.net_wm_state_above), 1);
+        if (Top* owner = top_of(f.owner)) {
+            XSetTransientForHint(c_.display, t.xid, owner->xid);
+            t.owned = true;
+        }
+        write_initial_state(c_, t.xid, t.topmost, t.owned);
+        if (f.icon != nullptr || f.icon_small != nullptr) set_window_icon(c_, t.xid, f.icon, f.icon_small, t.icon);
     }
     tops_[h] = t;
     by_xid_[t.xid] = h;
@@ -480,6 +491,7 @@ void X11::destroy(HWND h) {
         canvases_.erase(h);
     }
     XDestroyWindow(c_.display, t->xid);
+    free_icon_pixmaps(c_, t->icon);
     by_xid_.erase(t->xid);
     tops_.erase(h);
     if (focus_wanted_ == h) focus_wanted_ = nullptr;
@@ -528,11 +540,7 @@ void X11::set_topmost(HWND h, bool on) {
         send_state(*t, on, c_.atoms.net_wm_state_above);
         return;
     }
-    if (on)
-        XChangeProperty(c_.display, t->xid, c_.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&c_.atoms.net_wm_state_above), 1);
-    else
-        XDeleteProperty(c_.display, t->xid, c_.atoms.net_wm_state);
+    write_initial_state(c_, t->xid, on, t->owned);
     if (on && t->mapped) XRaiseWindow(c_.display, t->xid);
 }
 

@@ -1,0 +1,162 @@
+#include "backend/x11/tip_window.h"
+
+#include "backend/x11/pictures.h"
+#include "kernel/clock.h"
+#include "kernel/trace.h"
+#include "win32.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace layer::x11 {
+namespace {
+
+constexpr int padding_x = 3, padding_y = 2; // inside the one-pixel border
+constexpr int gap = 2;                      // between the icon and the tip
+
+uint32_t rgb_of(int colour_index) {
+    COLORREF c = GetSysColor(colour_index);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The dialog font: "MS Sans Serif" 8 as the layer maps it.
+HFONT dialog_font() {
+    static HFONT font = [] {
+        LOGFONTA lf{};
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+        return CreateFontIndirectA(&lf);
+    }();
+    return font;
+}
+
+} // namespace
+
+TrayTip::~TrayTip() {
+    if (window_ != 0) XDestroyWindow(c_.display, window_);
+}
+
+void TrayTip::hover(const RECT& icon, const std::string& text) {
+    if (text.empty()) return;
+    icon_ = icon;
+    text_ = text;
+    armed_ = true;
+    due_ = clock::tick_ms() + GetDoubleClickTime();
+    trace::emit("tip", {"hover", text_});
+}
+
+void TrayTip::hide() {
+    armed_ = false;
+    if (window_ != 0) XUnmapWindow(c_.display, window_);
+}
+
+int TrayTip::poll() {
+    if (!armed_) return -1;
+    uint64_t now = clock::tick_ms();
+    if (now < due_) return static_cast<int>(std::min<uint64_t>(due_ - now, 1000));
+    armed_ = false;
+    show();
+    return -1;
+}
+
+// The text drawn with the layer's GDI, so that the tip has the dialog
+// font the program's own windows have.
+void TrayTip::show() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_font = SelectObject(dc, dialog_font());
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text_.c_str(), static_cast<int>(text_.size()), &extent);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    width_ = extent.cx + 2 * padding_x;
+    height_ = std::max<int>(extent.cy, tm.tmHeight) + 2 * padding_y;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr || bits == nullptr) {
+        SelectObject(dc, old_font);
+        DeleteDC(dc);
+        return;
+    }
+    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, width_, height_};
+    HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_INFOBK));
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    TextOutA(dc, padding_x, padding_y, text_.c_str(), static_cast<int>(text_.size()));
+    const auto* p = static_cast<const uint32_t*>(bits);
+    pixels_.assign(p, p + static_cast<size_t>(width_) * height_);
+    for (uint32_t& px : pixels_) px &= 0xffffff;
+    SelectObject(dc, old_bitmap);
+    SelectObject(dc, old_font);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+
+    // Beside the icon, away from the screen's edge nearest to it.
+    int sw = DisplayWidth(c_.display, c_.screen), sh = DisplayHeight(c_.display, c_.screen);
+    int outer_w = width_ + 2, outer_h = height_ + 2; // with the border
+    int to_top = icon_.top, to_bottom = sh - icon_.bottom, to_left = icon_.left, to_right = sw - icon_.right;
+    int nearest = std::min({to_top, to_bottom, to_left, to_right});
+    int x, y;
+    if (nearest == to_bottom || nearest == to_top) {
+        x = (icon_.left + icon_.right - outer_w) / 2;
+        y = nearest == to_bottom ? icon_.top - gap - outer_h : icon_.bottom + gap;
+    } else {
+        y = (icon_.top + icon_.bottom - outer_h) / 2;
+        x = nearest == to_right ? icon_.left - gap - outer_w : icon_.right + gap;
+    }
+    x = std::clamp(x, 0, std::max(0, sw - outer_w));
+    y = std::clamp(y, 0, std::max(0, sh - outer_h));
+
+    if (window_ == 0) {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = pixel_of(c_, rgb_of(COLOR_INFOBK));
+        a.border_pixel = pixel_of(c_, rgb_of(COLOR_INFOTEXT));
+        window_ = XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel | CWBorderPixel, &a);
+        XSelectInput(c_.display, window_, ExposureMask);
+        Atom type = c_.atoms.net_wm_window_type_tooltip;
+        XChangeProperty(c_.display, window_, c_.atoms.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&type), 1);
+    }
+    c_.name_window(window_, text_, "dawnrig-tip");
+    XMoveResizeWindow(c_.display, window_, x, y, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+    XMapRaised(c_.display, window_);
+    trace::emit("tip", {"show", text_});
+}
+
+void TrayTip::paint() {
+    if (window_ == 0 || pixels_.empty()) return;
+    XImage* image = XCreateImage(c_.display, c_.visual, static_cast<unsigned>(c_.depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, 0);
+    if (image == nullptr) return;
+    image->data = static_cast<char*>(calloc(static_cast<size_t>(image->bytes_per_line) * height_, 1));
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            XPutPixel(image, x, y, pixel_of(c_, pixels_[static_cast<size_t>(y * width_ + x)]));
+    GC gc = XCreateGC(c_.display, window_, 0, nullptr);
+    XPutImage(c_.display, window_, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width_),
+              static_cast<unsigned>(height_));
+    XFreeGC(c_.display, gc);
+    XDestroyImage(image);
+}
+
+bool TrayTip::handle(const XEvent& e) {
+    if (!is_window(e.xany.window)) return false;
+    if (e.type == Expose && e.xexpose.count == 0) paint();
+    return true;
+}
+
+} // namespace layer::x11
