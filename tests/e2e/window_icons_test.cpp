@@ -185,7 +185,9 @@ TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedWindowsStayOf
         EXPECT_NE(props.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << props;
         EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(desktop.program())), std::string::npos);
         EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING)"), std::string::npos);
-        if (std::string(o.key) == "a") EXPECT_EQ(NetWmIcons(Xprop(window.id, {"_NET_WM_ICON"})).size(), 3u);
+        if (std::string(o.key) == "a") {
+            EXPECT_EQ(NetWmIcons(Xprop(window.id, {"_NET_WM_ICON"})).size(), 3u);
+        }
         desktop.Key("Escape");
         desktop.WaitUntil("the window closed", [&] {
             for (const XWin& w : desktop.Windows())
