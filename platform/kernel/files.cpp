@@ -198,7 +198,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
             break;
         }
         if (errno != EEXIST || dwCreationDisposition == CREATE_NEW) {
-            error = error_of(errno);
+            error = errno == ENOENT ? not_found_error(path) : error_of(errno);
         } else if (dangling_link(path)) {
             // The file is not created where the link points: the link may
             // be someone else's, and the name given is not a way to a file.
