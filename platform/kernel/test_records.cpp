@@ -15,6 +15,8 @@ bool keep() {
     return true;
 }
 
-bool kept() { return keeping; }
+bool kept() {
+    return keeping;
+}
 
 } // namespace layer::test_records

@@ -42,7 +42,8 @@ class FakeDisplay {
             if (fd < 0) return;
             char setup[12];
             ssize_t got = read(fd, setup, sizeof setup);
-            if (got == 12 && how == Server::replies) send(fd, "\x02", 1, MSG_NOSIGNAL); // authenticate
+            if (got == 12 && how == Server::replies)
+                send(fd, "\x02", 1, MSG_NOSIGNAL); // authenticate
             if (how == Server::silent) {
                 char more;
                 (void)!read(fd, &more, 1); // until the probe hangs up
@@ -67,7 +68,8 @@ class FakeDisplay {
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path + 1, path.data(), path.size());
         auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0) return fd;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0)
+            return fd;
         close(fd);
         return -1;
     }
@@ -77,7 +79,9 @@ class FakeDisplay {
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(6000 + n));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0) return fd;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(fd, 4) == 0)
+            return fd;
         close(fd);
         return -1;
     }
@@ -106,7 +110,8 @@ TEST(DisplayProbeTest, AServerThatRepliesAnswersAndOneThatSaysNothingIsSilent) {
     for (const Case& c : cases) {
         FakeDisplay display(c.tcp, c.how);
         ASSERT_TRUE(display.ok()) << "no free display number";
-        std::string name = std::string(c.prefix) + ":" + std::to_string(display.number()) + c.suffix;
+        std::string name =
+            std::string(c.prefix) + ":" + std::to_string(display.number()) + c.suffix;
         SCOPED_TRACE(name);
         EXPECT_EQ(probe_display(name.c_str(), 300), c.expected);
     }

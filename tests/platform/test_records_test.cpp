@@ -20,15 +20,18 @@ namespace {
 std::map<std::string, int> RunHelper(const std::vector<std::string>& args) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
-    std::vector<std::string> env = {"DAWNRIG_BACKEND=headless", "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
-                                    "DAWNRIG_CLOCK=2000-01-03 09:00:00 x3600", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {
+        "DAWNRIG_BACKEND=headless", "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
+        "DAWNRIG_CLOCK=2000-01-03 09:00:00 x3600", "PATH=/usr/bin:/bin"};
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> words = {DAWNRIG_RECORDS_HELPER};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -41,14 +44,16 @@ std::map<std::string, int> RunHelper(const std::vector<std::string>& args) {
     close(out[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     std::map<std::string, int> counts;
     std::istringstream lines(text);
-    for (std::string name; lines >> name;) lines >> counts[name];
+    for (std::string name; lines >> name;)
+        lines >> counts[name];
     return counts;
 }
 
@@ -62,7 +67,8 @@ TEST(TestRecordsTest, AProgramWithoutTheTestApiKeepsNoRecordOfWhatItDid) {
     for (const Case& c : {Case{"", 0}, Case{"keep", 180}}) {
         SCOPED_TRACE(*c.how ? c.how : "as the program runs");
         std::map<std::string, int> counts = RunHelper({"180", c.how});
-        for (const std::string& r : records) EXPECT_EQ(counts[r], c.expected) << r;
+        for (const std::string& r : records)
+            EXPECT_EQ(counts[r], c.expected) << r;
     }
 }
 

@@ -56,7 +56,8 @@ TEST_F(HostileFilesTest, AnEventFileLinkThatLeadsNowhereIsReportedAndCreatesNoth
         pid_t pid = Start(c.name, "2000-01-03 09:05:07", {}, copy);
         // The box is answered (headless) and the program ends.
         EXPECT_EQ(WaitForExit(pid), 0);
-        std::vector<std::string> boxes = TraceLines(ReadFile(Trace(c.name)), "msgbox", "Dawnrig.dbs");
+        std::vector<std::string> boxes =
+            TraceLines(ReadFile(Trace(c.name)), "msgbox", "Dawnrig.dbs");
         ASSERT_EQ(boxes.size(), 1u) << ReadFile(Trace(c.name));
         EXPECT_NE(boxes[0].find(c.error_text), std::string::npos) << boxes[0];
         EXPECT_TRUE(fs::is_symlink(copy.parent_path() / "dawnrig.dbs"));
@@ -84,7 +85,8 @@ TEST_F(HostileFilesTest, ASettingsFileThatIsNotAFileIsLeftAloneAndTheProgramRuns
         fs::path hive = folder / "registry.reg";
         c.make(hive);
         RunAndEnd(c.name, {"DAWNRIG_HOME=" + folder.string()});
-        EXPECT_NE(ReadFile(Stderr(c.name)).find(hive.string() + " is not a regular file"), std::string::npos)
+        EXPECT_NE(ReadFile(Stderr(c.name)).find(hive.string() + " is not a regular file"),
+                  std::string::npos)
             << ReadFile(Stderr(c.name));
         EXPECT_TRUE(c.still_there(hive));
         EXPECT_FALSE(fs::exists(folder / "registry.reg.damaged"));
@@ -106,7 +108,8 @@ TEST_F(HostileFilesTest, SavingTheSettingsNeverWritesThroughALinkPlantedBesideTh
     EXPECT_EQ(WaitForExit(pid), 0);
     EXPECT_EQ(ReadFile(victim), "not yours");
     EXPECT_FALSE(fs::is_symlink(folder / "registry.reg"));
-    EXPECT_NE(ReadFile(folder / "registry.reg").find("\"LastPage\"=dword:00000000"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "registry.reg").find("\"LastPage\"=dword:00000000"),
+              std::string::npos);
     struct stat st {};
     ASSERT_EQ(lstat((folder / "registry.reg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -116,7 +119,7 @@ TEST_F(HostileFilesTest, AHomeFolderOthersMayWriteIsNeitherReadNorWritten) {
     struct Case {
         const char* name;
         fs::perms mode;
-        bool link = false;  // DAWNRIG_HOME is a link to the folder
+        bool link = false;    // DAWNRIG_HOME is a link to the folder
         bool foreign = false; // owned by nobody (needs root to make)
         const char* notice;
     };
@@ -143,10 +146,12 @@ TEST_F(HostileFilesTest, AHomeFolderOthersMayWriteIsNeitherReadNorWritten) {
         RunAndEnd(c.name, {"DAWNRIG_HOME=" + named.string()});
         std::string notice = "DAWNRIG_HOME " + named.string() + " " + c.notice +
                              "; the settings start as defaults and are not saved";
-        EXPECT_NE(ReadFile(Stderr(c.name)).find(notice), std::string::npos) << ReadFile(Stderr(c.name));
+        EXPECT_NE(ReadFile(Stderr(c.name)).find(notice), std::string::npos)
+            << ReadFile(Stderr(c.name));
         EXPECT_EQ(ReadFile(folder / "registry.reg"), PlantedHive);
         int files = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++files;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+            ++files;
         EXPECT_EQ(files, 1) << "something was saved there";
     }
 }
@@ -156,9 +161,10 @@ TEST_F(HostileFilesTest, AHomeThatCannotBeWrittenAndATraceThatCannotBeOpenedAreN
     std::ofstream(file) << "";
     fs::path unwritable = file / "home";
     RunAndEnd("home", {"DAWNRIG_HOME=" + unwritable.string()});
-    EXPECT_NE(ReadFile(Stderr("home")).find(unwritable.string() +
-                                            " cannot be written; no setting can be changed or saved"),
-              std::string::npos)
+    EXPECT_NE(
+        ReadFile(Stderr("home"))
+            .find(unwritable.string() + " cannot be written; no setting can be changed or saved"),
+        std::string::npos)
         << ReadFile(Stderr("home"));
 
     fs::path no_trace = file / "trace";

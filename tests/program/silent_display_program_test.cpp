@@ -28,27 +28,30 @@ class SilentDisplay {
             address.sun_family = AF_UNIX;
             std::memcpy(address.sun_path + 1, path.data(), path.size());
             auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 8) == 0) {
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                listen(fd, 8) == 0) {
                 listener = fd;
                 number = n;
             } else {
                 close(fd);
             }
         }
-        if (listener >= 0) keeper = std::thread([this] {
-            while (!stopping) {
-                int fd = accept(listener, nullptr, nullptr);
-                if (fd < 0) continue;
-                accepted.push_back(fd);
-                ++count;
-            }
-        });
+        if (listener >= 0)
+            keeper = std::thread([this] {
+                while (!stopping) {
+                    int fd = accept(listener, nullptr, nullptr);
+                    if (fd < 0) continue;
+                    accepted.push_back(fd);
+                    ++count;
+                }
+            });
     }
     ~SilentDisplay() {
         stopping = true;
         if (listener >= 0) shutdown(listener, SHUT_RDWR);
         if (keeper.joinable()) keeper.join();
-        for (int fd : accepted) close(fd);
+        for (int fd : accepted)
+            close(fd);
         if (listener >= 0) close(listener);
     }
     std::string name() const { return ":" + std::to_string(number); }

@@ -39,16 +39,20 @@ bool parse(const char* display, Name* name) {
     if (colon == std::string::npos || (colon > 0 && text[colon - 1] == ':')) return false; // DECnet
     name->host = text.substr(0, colon);
     std::string number = text.substr(colon + 1, text.find('.', colon) - colon - 1);
-    if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos)
+    if (number.empty() || number.size() > 5 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
         return false;
     name->number = std::stoi(number);
-    if (protocol == "unix" || name->host == "unix") name->host.clear();
-    else if (!protocol.empty() && protocol != "tcp" && protocol != "inet" && protocol != "inet6") return false;
+    if (protocol == "unix" || name->host == "unix")
+        name->host.clear();
+    else if (!protocol.empty() && protocol != "tcp" && protocol != "inet" && protocol != "inet6")
+        return false;
     return true;
 }
 
 int remaining_ms(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -94,7 +98,8 @@ int connect_local(int number, Clock::time_point deadline) {
         address.sun_family = AF_UNIX;
         size_t offset = abstract ? 1 : 0; // an abstract name starts with a zero byte
         std::memcpy(address.sun_path + offset, path.data(), path.size());
-        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                             path.size() + (abstract ? 0 : 1));
         int fd = connect_to(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length, deadline);
         if (fd >= 0 || fd == busy) return fd;
     }
@@ -121,7 +126,8 @@ Probe probe_display(const char* display, int timeout_ms) {
     Name name;
     if (!parse(display, &name)) return Probe::unreachable;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    int fd = name.host.empty() ? connect_local(name.number, deadline) : connect_tcp(name.host, name.number, deadline);
+    int fd = name.host.empty() ? connect_local(name.number, deadline)
+                               : connect_tcp(name.host, name.number, deadline);
     if (fd == busy) return Probe::silent;
     if (fd < 0) return Probe::unreachable;
     // Byte order 'l', protocol 11.0, no authorisation name or data.
