@@ -3,6 +3,7 @@
 #include "comdlg/open_dialog_recorder.h"
 
 #include "comdlg/file_paths.h"
+#include "kernel/test_records.h"
 
 #include <deque>
 #include <mutex>
@@ -43,6 +44,7 @@ std::optional<Answer> take_scripted_answer() {
 size_t record(const Asked& asked) {
     Recorder& r = recorder();
     std::lock_guard lock(r.mutex);
+    if (!test_records::kept()) return r.next_serial++;
     r.asked.push_back(asked);
     r.serials.push_back(r.next_serial);
     return r.next_serial++;

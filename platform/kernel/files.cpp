@@ -71,6 +71,7 @@ DWORD error_of(int err) {
     case EMFILE:
     case ENFILE: return 4; // ERROR_TOO_MANY_OPEN_FILES
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
@@ -91,6 +92,13 @@ DWORD not_found_error(const std::string& path) {
     std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st;
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// A name that is a symbolic link to nothing: opening it finds no file,
+// and creating it exclusively finds the name taken.
+bool dangling_link(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 bool take_share_byte(int fd, ShareByte b) {
@@ -170,22 +178,37 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     bool existed = true;
     int fd = -1;
-    for (;;) {
+    DWORD error = ERROR_SUCCESS;
+    // Opening and creating race with others who create and remove the
+    // name; a few rounds settle any real race.
+    for (int round = 0; fd < 0 && error == ERROR_SUCCESS; ++round) {
         if (dwCreationDisposition != CREATE_NEW) {
             fd = open(path.c_str(), flags);
             if (fd < 0 && write && errno == EACCES && !read) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0 || errno != ENOENT) break;
-            if (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING) break;
+            if (fd >= 0) break;
+            if (errno != ENOENT || dwCreationDisposition == OPEN_EXISTING ||
+                dwCreationDisposition == TRUNCATE_EXISTING) {
+                error = errno == ENOENT ? not_found_error(path) : error_of(errno);
+                break;
+            }
         }
         fd = open(path.c_str(), flags | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
             existed = false;
             break;
         }
-        if (errno != EEXIST || dwCreationDisposition == CREATE_NEW) break;
+        if (errno != EEXIST || dwCreationDisposition == CREATE_NEW) {
+            error = errno == ENOENT ? not_found_error(path) : error_of(errno);
+        } else if (dangling_link(path)) {
+            // The file is not created where the link points: the link may
+            // be someone else's, and the name given is not a way to a file.
+            error = ERROR_PATH_NOT_FOUND;
+        } else if (round == 15) {
+            error = ERROR_SHARING_VIOLATION;
+        }
     }
     if (fd < 0) {
-        SetLastError(errno == ENOENT ? not_found_error(path) : error_of(errno));
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<File>();

@@ -9,6 +9,7 @@
 
 #include "kernel/command_line.h"
 #include "kernel/handles.h"
+#include "kernel/test_records.h"
 #include "kernel/trace.h"
 
 #include <spawn.h>
@@ -38,6 +39,7 @@ public:
 };
 
 void remember(const std::vector<std::string>& argv, DWORD error) {
+    if (!test_records::kept()) return;
     std::lock_guard lock(record_mutex);
     record.push_back({argv, error});
 }

@@ -4,7 +4,9 @@
 
 #include "kernel/clock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -22,7 +24,11 @@ Sink& sink() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* path = std::getenv("DAWNRIG_TRACE");
-        if (path != nullptr && *path != 0) s.file = std::fopen(path, "a");
+        if (path == nullptr || *path == 0) return;
+        s.file = std::fopen(path, "a");
+        if (s.file == nullptr)
+            std::fprintf(stderr, "dawnrig: DAWNRIG_TRACE %s cannot be opened (%s); nothing is traced\n", path,
+                         std::strerror(errno));
     });
     return s;
 }

@@ -2,12 +2,16 @@
 #include "registry/hive_file.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <pwd.h>
+#include <random>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +20,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One name per process: saves within a process are serialised by the
-// store's lock, and the pid tells later runs whose leftovers they are.
+// registry.reg.<pid>.<random>.tmp: the pid tells later runs whose
+// leftovers they are; the random part keeps anyone else from placing a
+// link there in advance.
 std::string temporary_path(const std::string& folder) {
-    return folder + "/" + file_name + "." + std::to_string(getpid()) + ".tmp";
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
+        random = std::random_device{}() ^ (uint64_t{std::random_device{}()} << 32);
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".%d.%016llx.tmp", static_cast<int>(getpid()),
+                  static_cast<unsigned long long>(random));
+    return folder + "/" + file_name + tail;
+}
+
+// Only a file of our own making, never through a link someone put there.
+int create_temporary(const std::string& folder, std::string& temporary) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = temporary_path(folder);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The pid in a temporary file's name, or -1 when the name is not one of ours.
+pid_t pid_of_temporary(const std::string& name) {
+    const std::string prefix = std::string(file_name) + ".";
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return -1;
+    std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    // Older runs named it by the pid alone.
+    std::string digits = middle.substr(0, middle.find('.'));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        return -1;
+    if (digits.size() < middle.size()) {
+        std::string random = middle.substr(digits.size() + 1);
+        if (random.empty() || random.find_first_not_of("0123456789abcdef") != std::string::npos) return -1;
+    }
+    return static_cast<pid_t>(std::stol(digits));
 }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -60,12 +99,17 @@ std::string default_folder() {
 
 ReadResult read(const std::string& path, std::string& text) {
     text.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::unreadable;
+    // Without O_NONBLOCK, opening a pipe would wait for a writer for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::unreadable;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return ReadResult::unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::not_a_file;
     }
     char buffer[65536];
     for (;;) {
@@ -111,9 +155,9 @@ int save(const std::string& folder, const std::string& path, std::string_view te
         if (ec) return ec.value();
         ::chmod(folder.c_str(), 0700);
     }
-    std::string temporary = temporary_path(folder);
+    std::string temporary;
     // The hive is the user's own business: only its owner may read it.
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = create_temporary(folder, temporary);
     if (fd < 0) return errno;
     int error = 0;
     ::fchmod(fd, 0600);
@@ -147,18 +191,12 @@ bool set_aside(const std::string& path) {
 
 void remove_stale_temporaries(const std::string& folder) {
     std::error_code ec;
-    const std::string prefix = std::string(file_name) + ".";
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& entry = it->path();
-        std::string name = entry.filename().string();
-        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 4, 4, ".tmp") != 0)
-            continue;
-        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
-            continue;
-        pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) fs::remove(entry, ec);
+        pid_t pid = pid_of_temporary(entry.filename().string());
+        if (pid < 0) continue;
+        std::error_code removing;
+        if (pid == getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) fs::remove(entry, removing);
     }
 }
 

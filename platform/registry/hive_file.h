@@ -19,7 +19,9 @@ constexpr size_t max_size = 64u << 20;
 // folder is known.
 std::string default_folder();
 
-enum class ReadResult { ok, missing, cut_short, unreadable };
+// not_a_file: a pipe, a device or a folder is there; it is not opened for
+// reading, which could wait for ever.
+enum class ReadResult { ok, missing, cut_short, unreadable, not_a_file };
 ReadResult read(const std::string& path, std::string& text);
 
 // Whether saving could succeed: the folder (or, while it does not exist,

@@ -4,9 +4,14 @@
 #include "registry/hive_file.h"
 #include "registry/text_format.h"
 
+#include "kernel/shared_section.h"
 #include "win32/kernel.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace layer::registry {
@@ -19,6 +24,63 @@ void reset_hives(Store& s) {
         h.root = std::make_shared<Key>();
         h.root->name = h.name;
     }
+}
+
+// One line on standard error for a machine hive that starts empty and
+// is not saved, so that lost settings are not a mystery.
+void notice(const std::string& what) {
+    std::fprintf(stderr, "dawnrig: %s; the settings start as defaults and are not saved\n", what.c_str());
+}
+
+// A DAWNRIG_HOME that someone else could write into is not used at all,
+// as the shared section's folder is not: they could plant settings (the
+// program the alarm runs) or links where the hive is saved.
+bool home_refused(const std::string& folder) {
+    using shared_section::FolderCheck;
+    switch (shared_section::check_folder(folder, geteuid())) {
+    case FolderCheck::usable:
+    case FolderCheck::missing: return false; // made with mode 0700 on the first save
+    case FolderCheck::not_a_folder: notice("DAWNRIG_HOME " + folder + " is not a folder (or is a link)"); break;
+    case FolderCheck::foreign_owner: notice("DAWNRIG_HOME " + folder + " belongs to someone else"); break;
+    case FolderCheck::open_to_others: notice("DAWNRIG_HOME " + folder + " can be written by others"); break;
+    }
+    return true;
+}
+
+void read_file(Store& s) {
+    hive_file::remove_stale_temporaries(s.folder);
+    std::string text;
+    switch (hive_file::read(s.path, text)) {
+    case hive_file::ReadResult::missing: return;
+    // Saving over a file we could not read would lose it.
+    case hive_file::ReadResult::unreadable:
+        s.unreadable = true;
+        notice(s.path + " cannot be read");
+        return;
+    // Left where it is: something put it there on purpose, and whatever
+    // reads or feeds it is none of ours to break.
+    case hive_file::ReadResult::not_a_file:
+        s.unreadable = true;
+        notice(s.path + " is not a regular file");
+        return;
+    case hive_file::ReadResult::cut_short: s.damaged = true; break;
+    case hive_file::ReadResult::ok: break;
+    }
+    Hive& hive = machine_hive(s);
+    if (parse_hive(text, hive.name, *hive.root) > 0) s.damaged = true;
+    if (!s.damaged) return;
+    // A file that cannot be read whole is kept aside under a new name for
+    // someone to look at, and the hive starts empty: half a hive would
+    // give settings that nobody chose.
+    if (!hive_file::set_aside(s.path)) {
+        s.unreadable = true; // we may not overwrite what we could not move
+        notice(s.path + " is damaged and cannot be set aside");
+        return;
+    }
+    hive.root->deleted = true;
+    hive.root = std::make_shared<Key>();
+    hive.root->name = hive.name;
+    s.damaged = false;
 }
 
 } // namespace
@@ -41,34 +103,23 @@ Hive& machine_hive(Store& s) {
 void load(Store& s) {
     if (s.loaded) return;
     s.loaded = true;
-    if (!s.folder_chosen) s.folder = hive_file::default_folder();
+    bool from_environment = !s.folder_chosen;
+    if (from_environment) s.folder = hive_file::default_folder();
     s.path = s.folder.empty() ? std::string() : s.folder + "/" + hive_file::file_name;
     s.unreadable = s.folder.empty();
     s.damaged = false;
-    if (s.folder.empty()) return;
-    hive_file::remove_stale_temporaries(s.folder);
-    std::string text;
-    switch (hive_file::read(s.path, text)) {
-    case hive_file::ReadResult::missing: return;
-    // Saving over a file we could not read would lose it.
-    case hive_file::ReadResult::unreadable: s.unreadable = true; return;
-    case hive_file::ReadResult::cut_short: s.damaged = true; break;
-    case hive_file::ReadResult::ok: break;
-    }
-    Hive& hive = machine_hive(s);
-    if (parse_hive(text, hive.name, *hive.root) > 0) s.damaged = true;
-    if (!s.damaged) return;
-    // A file that cannot be read whole is kept aside under a new name for
-    // someone to look at, and the hive starts empty: half a hive would
-    // give settings that nobody chose.
-    if (!hive_file::set_aside(s.path)) {
-        s.unreadable = true; // we may not overwrite what we could not move
+    if (s.folder.empty()) {
+        notice("no folder for the settings is known (DAWNRIG_HOME, XDG_CONFIG_HOME and HOME are unset)");
         return;
     }
-    hive.root->deleted = true;
-    hive.root = std::make_shared<Key>();
-    hive.root->name = hive.name;
-    s.damaged = false;
+    const char* home = std::getenv("DAWNRIG_HOME");
+    if (from_environment && home != nullptr && *home != 0 && home_refused(s.folder)) {
+        s.unreadable = true;
+        return;
+    }
+    read_file(s);
+    if (!s.unreadable && !hive_file::writable(s.folder, s.path))
+        std::fprintf(stderr, "dawnrig: %s cannot be written; no setting can be changed or saved\n", s.folder.c_str());
 }
 
 bool writable(Store& s, const Hive& hive) {

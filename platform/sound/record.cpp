@@ -2,6 +2,7 @@
 #include "sound/record.h"
 
 #include "kernel/clock.h"
+#include "kernel/test_records.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@ Record& the_record() {
 size_t record(const Played& p) {
     Record& r = the_record();
     std::lock_guard lock(r.mutex);
+    if (!test_records::kept()) return r.next_entry++;
     r.sounds.push_back(p);
     r.entries.push_back(r.next_entry);
     return r.next_entry++;
@@ -58,6 +60,7 @@ void set_result(size_t entry, bool result) {
 }
 
 void record_beep(UINT type) {
+    if (!test_records::kept()) return;
     Record& r = the_record();
     std::lock_guard lock(r.mutex);
     r.beeps.push_back({type, static_cast<DWORD>(clock::tick_ms())});

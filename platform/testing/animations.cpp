@@ -1,9 +1,16 @@
 // The test API's caption animations.
 #include "animations.h"
 
+#include "kernel/test_records.h"
 #include "user/caption_animations.h"
 
 namespace dawnrig::test {
+namespace {
+
+// Linked into a test, this reader has the layer keep its record from the start.
+const bool keeping = layer::test_records::keep();
+
+} // namespace
 
 std::vector<CaptionAnimation> caption_animations() {
     std::vector<CaptionAnimation> out;

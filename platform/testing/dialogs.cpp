@@ -2,10 +2,17 @@
 #include "dawnrig_test.h"
 
 #include "kernel/clock.h"
+#include "kernel/test_records.h"
 #include "user/dialogs.h"
 #include "user/message_box_recorder.h"
 
 namespace dawnrig::test {
+namespace {
+
+// Linked into a test, this reader has the layer keep its record from the start.
+const bool keeping = layer::test_records::keep();
+
+} // namespace
 
 void when_modal_idle(std::function<void(HWND dialog)> step) {
     layer::dialogs::add_idle_step([step = std::move(step)](HWND dialog) {

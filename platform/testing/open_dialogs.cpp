@@ -3,8 +3,15 @@
 
 #include "comdlg/open_dialog.h"
 #include "comdlg/open_dialog_recorder.h"
+#include "kernel/test_records.h"
 
 namespace dawnrig::test {
+namespace {
+
+// Linked into a test, this reader has the layer keep its record from the start.
+const bool keeping = layer::test_records::keep();
+
+} // namespace
 
 static_assert(open_dialog::look_in == layer::comdlg::id_look_in);
 static_assert(open_dialog::up == layer::comdlg::id_up);

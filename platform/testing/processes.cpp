@@ -2,6 +2,7 @@
 #include "processes.h"
 
 #include "kernel/processes.h"
+#include "kernel/test_records.h"
 
 #include <chrono>
 #include <fstream>
@@ -9,6 +10,12 @@
 #include <thread>
 
 namespace dawnrig::test {
+namespace {
+
+// Linked into a test, this reader has the layer keep its record from the start.
+const bool keeping = layer::test_records::keep();
+
+} // namespace
 
 std::vector<ProcessRecord> processes() {
     std::vector<ProcessRecord> out;

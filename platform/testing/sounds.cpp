@@ -2,12 +2,19 @@
 #include "sounds.h"
 
 #include "kernel/privileges.h"
+#include "kernel/test_records.h"
 #include "sound/output.h"
 #include "sound/record.h"
 #include "sound/voice.h"
 #include "user/session_end.h"
 
 namespace dawnrig::test {
+namespace {
+
+// Linked into a test, this reader has the layer keep its record from the start.
+const bool keeping = layer::test_records::keep();
+
+} // namespace
 
 void use_no_sound_device() {
     layer::sound::set_output({layer::sound::Output::none, {}});

@@ -1,6 +1,8 @@
 // The record of caption animations, from any thread.
 #include "user/caption_animations.h"
 
+#include "kernel/test_records.h"
+
 #include <mutex>
 
 namespace layer::caption_animations {
@@ -19,6 +21,7 @@ Record& the_record() {
 } // namespace
 
 void record(const RECT& from, const RECT& to) {
+    if (!test_records::kept()) return;
     Record& r = the_record();
     std::lock_guard lock(r.mutex);
     r.flights.push_back({from, to});

@@ -2,6 +2,8 @@
 // every thread.
 #include "user/message_box_recorder.h"
 
+#include "kernel/test_records.h"
+
 #include <deque>
 #include <mutex>
 
@@ -37,6 +39,7 @@ std::optional<int> take_scripted_answer() {
 }
 
 void record(const Shown& box) {
+    if (!test_records::kept()) return;
     Recorder& r = recorder();
     std::lock_guard lock(r.mutex);
     r.shown.push_back(box);

@@ -92,6 +92,43 @@ TEST_F(FilesTest, EachDispositionCreatesOpensOrTruncatesAsItSays) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// A link to nothing is not a way to create a file (the link may be
+// someone else's), and a loop of links names nothing; no call spins.
+TEST_F(FilesTest, ALinkToNothingOrInACircleOpensNothingAndCreatesNothing) {
+    struct Case {
+        const char* link_to;
+        DWORD disposition;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"nowhere/data.bin", CREATE_NEW, ERROR_FILE_EXISTS},
+        {"nowhere/data.bin", CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"nowhere/data.bin", OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"nowhere/data.bin", OPEN_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"nowhere/data.bin", TRUNCATE_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"target.bin", CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"target.bin", OPEN_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"data.bin", CREATE_ALWAYS, ERROR_CANT_RESOLVE_FILENAME},
+        {"data.bin", OPEN_EXISTING, ERROR_CANT_RESOLVE_FILENAME},
+        {"data.bin", OPEN_ALWAYS, ERROR_CANT_RESOLVE_FILENAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "link to " << c.link_to << ", disposition " << c.disposition);
+        fs::remove(path);
+        fs::create_symlink(c.link_to, path);
+        SetLastError(0xDEAD);
+        EXPECT_EQ(Open(GENERIC_READ | GENERIC_WRITE, 0, c.disposition), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_FALSE(fs::exists(dir / "target.bin"));
+        EXPECT_TRUE(fs::is_symlink(path));
+    }
+    char text[256] = "";
+    ASSERT_NE(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_CANT_RESOLVE_FILENAME, 0, text,
+                             sizeof text, nullptr),
+              0u);
+    EXPECT_STREQ(text, "The name of the file cannot be resolved by the system.\r\n");
+}
+
 TEST_F(FilesTest, ReadsWritesAndMovesThePointerLikeThePlatform) {
     HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);

@@ -2,6 +2,8 @@
 // request on a vanished window from ending the program.
 #include "backend/x11/connection.h"
 
+#include "backend/x11/display_probe.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace layer::failures {
@@ -18,6 +21,10 @@ void quit_as_session_ends(); // kernel/failures.h, whose win32.h clashes with Xp
 
 namespace layer::x11 {
 namespace {
+
+// Long enough for a display forwarded over a slow link, short enough that
+// the alarm of a program started with a hung display is not missed.
+constexpr int answer_timeout_ms = 5000;
 
 // Traps are set by the backend's thread only; errors may be read by any.
 std::atomic<int> trapped = 0;
@@ -62,6 +69,7 @@ void on_io_error_exit(Display*, void*) {}
 bool connect(Connection& c) {
     // Drawing threads show their pixels themselves.
     XInitThreads();
+    if (probe_display(std::getenv("DISPLAY"), answer_timeout_ms) == Probe::silent) return false;
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return false;
     XSetErrorHandler(on_error);
