@@ -30,6 +30,10 @@ struct XWin {
     bool viewable = false;
 };
 
+struct Point {
+    int x, y;
+};
+
 // Colours as 0xRRGGBB, read from the screen.
 struct Shot {
     int x = 0, y = 0, width = 0, height = 0;

@@ -3,6 +3,7 @@
 // it opens, the face read from the screen, the button bar, the tray menu
 // and Exit.
 #include "desktop.h"
+#include "watch_window.h"
 
 #include "win32.h"
 
@@ -17,46 +18,6 @@
 
 namespace e2e {
 namespace {
-
-struct Point {
-    int x, y;
-};
-
-// The width of a text in the menus' font, "MS Sans Serif" 8, as the
-// platform lays it out.
-int MenuTextWidth(const char* text, bool bold) {
-    LOGFONTA lf{};
-    lf.lfHeight = -11;
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
-    HFONT font = CreateFontIndirectA(&lf);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(font);
-    return size.cx;
-}
-
-constexpr unsigned Lit = 0x000000;   // COLOR_BTNTEXT
-constexpr unsigned Unlit = 0xCFCFCF; // COLOR_3DLIGHT less 0x101010
-
-// The main window's client area and what lies on it, in pixels.
-constexpr int ClientWidth = 347, ClientHeight = 358;
-constexpr Point FaceAt{18, 112};
-constexpr Point BarAt{28, 231};
-constexpr Point CloseAt{222, 331};
-constexpr int SetX = 36, DateX = 109, BarMiddleY = 13;
-
-// Segment centres of a digit (top, upper left, upper right, middle, lower
-// left, lower right, bottom) and the lit segments of each digit value.
-constexpr int DigitX[6] = {15, 56, 112, 153, 209, 250};
-constexpr int DigitY = 28;
-constexpr Point Centres[7] = {{16, 0}, {3, 12}, {29, 12}, {16, 26}, {3, 40}, {29, 40}, {16, 53}};
-constexpr unsigned Patterns[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
 
 bool IsInk(unsigned c) { return (c >> 16 & 0xFF) < 96 && (c >> 8 & 0xFF) < 96 && (c & 0xFF) < 96; }
 
@@ -86,38 +47,6 @@ protected:
 
     static Point Middle(const XWin& w) { return Point{w.x + w.width / 2, w.y + w.height / 2}; }
 
-    // The client area's origin: the frame is as wide on the left, right and
-    // bottom; the top holds the caption as well.
-    static Point ClientOrigin(const XWin& watch) {
-        int side = (watch.width - ClientWidth) / 2;
-        return Point{watch.x + side, watch.y + watch.height - ClientHeight - side};
-    }
-
-    // The six digits of the face ("090507"), or nothing while a pair is
-    // blank or the screen shows no face.
-    std::optional<std::string> ReadFace(const XWin& watch) const {
-        Point client = ClientOrigin(watch);
-        Shot shot = desktop.Grab(client.x + FaceAt.x, client.y + FaceAt.y, 320, 110);
-        // The face's own client area lies inside its border.
-        for (int dy = 0; dy <= 8; ++dy) {
-            for (int dx = 0; dx <= 8; ++dx) {
-                std::string digits;
-                for (int i = 0; i < 6; ++i) {
-                    unsigned lit = 0;
-                    bool valid = true;
-                    for (int s = 0; s < 7; ++s) {
-                        unsigned c = shot.at(shot.x + dx + DigitX[i] + Centres[s].x, shot.y + dy + DigitY + Centres[s].y);
-                        if (c == Lit) lit |= 1u << s;
-                        else if (c != Unlit) valid = false;
-                    }
-                    for (int v = 0; v < 10 && valid; ++v)
-                        if (Patterns[v] == lit) digits += static_cast<char>('0' + v);
-                }
-                if (digits.size() == 6) return digits;
-            }
-        }
-        return std::nullopt;
-    }
 
     std::string WaitForFace(const XWin& watch, const std::string& what,
                             const std::function<bool(const std::string&)>& want) {
@@ -125,7 +54,7 @@ protected:
         // caught between two drawings.
         std::optional<std::string> last;
         desktop.WaitUntil(what, [&] {
-            std::optional<std::string> face = ReadFace(watch);
+            std::optional<std::string> face = ReadFace(desktop, watch);
             bool settled = face && face == last && want(*face);
             last = face;
             return settled;
@@ -176,7 +105,7 @@ protected:
         std::vector<Row> rows = MenuRows(menu);
         ASSERT_EQ(rows.size(), 4u) << "Dawnrig..., Setting..., About..., Exit";
         // Bold glyphs are wider: the first label's ink is as wide as the bold text.
-        int plain = MenuTextWidth("Dawnrig...", false), bold = MenuTextWidth("Dawnrig...", true);
+        int plain = SansSerifTextWidth("Dawnrig...", false), bold = SansSerifTextWidth("Dawnrig...", true);
         ASSERT_GT(bold, plain);
         EXPECT_GT(rows[0].right - rows[0].left, (plain + bold) / 2) << "the default item is bold";
         desktop.Click(menu.x + menu.width / 2, menu.y + (rows[3].top + rows[3].bottom) / 2);

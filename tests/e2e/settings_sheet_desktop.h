@@ -20,9 +20,6 @@
 
 namespace e2e {
 
-struct Point {
-    int x, y;
-};
 using Centres = std::map<int, Point>;
 
 inline INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) {

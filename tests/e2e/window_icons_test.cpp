@@ -4,6 +4,7 @@
 // tray's size from the icon's image by area averaging, with real
 // transparency where the tray offers a 32-bit visual.
 #include "desktop.h"
+#include "watch_window.h"
 
 #include "gdi/icons.h"
 #include "resources/resource.h"
@@ -297,23 +298,6 @@ protected:
     }
 };
 
-// The width of a text in the dialog font, "MS Sans Serif" 8, as the layer
-// lays it out.
-int DialogTextWidth(const char* text) {
-    LOGFONTA lf{};
-    lf.lfHeight = -11;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
-    HFONT font = CreateFontIndirectA(&lf);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(font);
-    return size.cx;
-}
 
 TEST_P(TrayTipTest, TheTipComesAfterTheHoverTimeInTheDialogFontBesideTheIconAwayFromTheEdge) {
     const std::string edge = GetParam();
@@ -328,7 +312,7 @@ TEST_P(TrayTipTest, TheTipComesAfterTheHoverTimeInTheDialogFontBesideTheIconAway
     EXPECT_GE(Stamp(show[0]) - Stamp(hover[0]), 500) << "shown before the pointer rested on the layer's clock";
 
     // The dialog font's text, three pixels either side.
-    EXPECT_EQ(tip.width, DialogTextWidth("Dawnrig") + 6);
+    EXPECT_EQ(tip.width, SansSerifTextWidth("Dawnrig") + 6);
     Shot shot = desktop.Grab(tip.x, tip.y, tip.width, tip.height);
     shot.SavePng(desktop.Folder() / "tip.png");
     int ink = 0;

@@ -5,6 +5,7 @@
 // (xdotool's, a remote viewer's), and the active window while a modal box
 // is open.
 #include "desktop.h"
+#include "watch_window.h"
 
 #include "win32.h"
 
@@ -19,23 +20,6 @@
 
 namespace e2e {
 namespace {
-
-struct Point {
-    int x, y;
-};
-
-// The main window's client area and its button bar, in pixels.
-constexpr int ClientWidth = 347, ClientHeight = 358;
-constexpr Point FaceAt{18, 112};
-constexpr Point BarAt{28, 231};
-constexpr int SetX = 36, DateX = 109, AlarmX = 182, BarMiddleY = 13;
-
-// The face's digits: segment centres and the lit segments of each value.
-constexpr int DigitX[6] = {15, 56, 112, 153, 209, 250};
-constexpr int DigitY = 28;
-constexpr Point Centres[7] = {{16, 0}, {3, 12}, {29, 12}, {16, 26}, {3, 40}, {29, 40}, {16, 53}};
-constexpr unsigned Patterns[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
-constexpr unsigned Lit = 0x000000, Unlit = 0xCFCFCF;
 
 unsigned Rgb(COLORREF c) { return unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c); }
 
@@ -77,10 +61,6 @@ protected:
     }
 
     static Point Middle(const XWin& w) { return Point{w.x + w.width / 2, w.y + w.height / 2}; }
-    static int Side(const XWin& watch) { return (watch.width - ClientWidth) / 2; }
-    static Point ClientOrigin(const XWin& watch) {
-        return Point{watch.x + Side(watch), watch.y + watch.height - ClientHeight - Side(watch)};
-    }
     void ClickBar(const XWin& watch, int x) {
         Point client = ClientOrigin(watch);
         desktop.Click(client.x + BarAt.x + x, client.y + BarAt.y + BarMiddleY);
@@ -89,9 +69,9 @@ protected:
     // The caption's boxes from the right: close, maximise, minimise.
     static Point CaptionBox(const XWin& watch, int from_right) {
         int button = GetSystemMetrics(SM_CXSIZE) - 2;
-        int right = watch.x + watch.width - Side(watch) - 2;
+        int right = watch.x + watch.width - FrameSide(watch) - 2;
         int x = right - button / 2 - from_right * (button + 2) + (from_right == 2 ? 2 : 0);
-        return Point{x, watch.y + Side(watch) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        return Point{x, watch.y + FrameSide(watch) + GetSystemMetrics(SM_CYCAPTION) / 2};
     }
     // A point of a caption's bar that no title, icon or box covers.
     unsigned CaptionColour(const XWin& w) {
@@ -117,31 +97,10 @@ protected:
         return desktop.WaitForWindow("xlogo", [](const XWin& w) { return w.res_name == "xlogo" && w.viewable; });
     }
 
-    std::optional<std::string> ReadFace(const XWin& watch) const {
-        Point client = ClientOrigin(watch);
-        Shot shot = desktop.Grab(client.x + FaceAt.x, client.y + FaceAt.y, 320, 110);
-        for (int dy = 0; dy <= 8; ++dy)
-            for (int dx = 0; dx <= 8; ++dx) {
-                std::string digits;
-                for (int i = 0; i < 6; ++i) {
-                    unsigned lit = 0;
-                    bool valid = true;
-                    for (int s = 0; s < 7; ++s) {
-                        unsigned c = shot.at(shot.x + dx + DigitX[i] + Centres[s].x, shot.y + dy + DigitY + Centres[s].y);
-                        if (c == Lit) lit |= 1u << s;
-                        else if (c != Unlit) valid = false;
-                    }
-                    for (int v = 0; v < 10 && valid; ++v)
-                        if (Patterns[v] == lit) digits += static_cast<char>('0' + v);
-                }
-                if (digits.size() == 6) return digits;
-            }
-        return std::nullopt;
-    }
     void WaitForFace(const XWin& watch, const std::string& what, const std::function<bool(const std::string&)>& want) {
         std::optional<std::string> last;
         desktop.WaitUntil(what, [&] {
-            std::optional<std::string> face = ReadFace(watch);
+            std::optional<std::string> face = ReadFace(desktop, watch);
             bool settled = face && face == last && want(*face);
             last = face;
             return settled;

@@ -293,6 +293,12 @@ void SystemTray::update_rect() {
                 cur = parent;
             }
             w = cur;
+            // A panel that grows with its icons moves after docking
+            // (trayer right-aligned); the icon's own window does not.
+            if (cur != panel_) {
+                XSelectInput(c_.display, cur, StructureNotifyMask);
+                panel_ = cur;
+            }
         }
         int x, y, width, height;
         if (!c_.screen_rect(w, &x, &y, &width, &height)) continue;
@@ -317,6 +323,7 @@ bool SystemTray::handle(XEvent& e) {
             }
         return true;
     }
+    if (e.type == DestroyNotify && e.xdestroywindow.window == panel_) panel_ = 0;
     if (e.type == DestroyNotify && host_ != 0 && e.xdestroywindow.window == host_ && e.xdestroywindow.event == host_) {
         host_ = 0;
         hide_tip();
@@ -328,6 +335,10 @@ bool SystemTray::handle(XEvent& e) {
         return true;
     }
     if (tip_.handle(e)) return true;
+    if (e.type == ConfigureNotify && panel_ != 0 && w == panel_ && icon_of(w) == nullptr) {
+        update_rect();
+        return true;
+    }
     Icon* icon = icon_of(w);
     if (icon == nullptr) {
         // Events of windows already destroyed still come; they are ours all the same.

@@ -78,6 +78,7 @@ private:
     GC gc_;
     TrayEvents events_;
     XWindow host_ = 0; // the tray's selection owner
+    XWindow panel_ = 0; // the top window that holds a docked icon, watched for moves
     std::vector<Icon> icons_;
     TrayTip tip_;
     RECT rect_{};
