@@ -8,7 +8,10 @@
 // written the same way from their masks (gdi/glyph_masks.h); shaded glyphs
 // and blits go through the cairo context, which keeps the same clip. A clip
 // is always a union of whole-pixel rectangles (a clip path arrives as the
-// region of its pixels), so direct writes and cairo agree on every pixel. A painter
+// region of its pixels), so direct writes and cairo agree on every pixel;
+// the cairo context is made only when something needs it, and then given
+// the painter's translation and clip. A fill that the surface's memo shows
+// to be there already writes nothing (gdi/fill_memo.h). A painter
 // over a monochrome bitmap turns every colour into black or white. Callers
 // hold the surface's mutex while drawing (see lock()).
 #pragma once
@@ -82,9 +85,6 @@ class Painter {
     void set_pixel(int x, int y, COLORREF color);
     COLORREF get_pixel(int x, int y) const; // CLR_INVALID outside the clip or the surface
 
-    // For what is drawn along cairo paths (clip paths, outlines).
-    cairo_t* cairo() { return cr_; }
-
     // Solid boxes in the caller's coordinates, clipped.
     void fill_boxes(std::span<const RECT> boxes, COLORREF color);
 
@@ -107,6 +107,10 @@ class Painter {
     void draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color);
     Raw raw_begin();
     void raw_end(const RECT& dirty); // surface pixels
+    // The cairo context, made on first use, with the translation and the
+    // clip of now; what it draws stays within clip_bounds().
+    cairo_t* context();
+    RECT clip_bounds() const;
 
     SurfacePtr surface_;
     cairo_t* cr_ = nullptr;
