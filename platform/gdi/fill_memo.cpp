@@ -40,15 +40,19 @@ void FillMemo::kill(uint16_t index) {
     free_.push_back(index);
 }
 
-bool FillMemo::holds(std::span<const RECT> boxes, const RECT& bounds, uint32_t pixel) {
-    int x = std::clamp<int>(bounds.left / tile_size, 0, columns_ - 1);
-    int y = std::clamp<int>(bounds.top / tile_size, 0, rows_ - 1);
-    for (const Ref& ref : tiles_[static_cast<size_t>(y) * columns_ + x]) {
+std::vector<FillMemo::Ref>& FillMemo::tile_at(POINT p) {
+    int x = std::clamp<int>(p.x / tile_size, 0, columns_ - 1);
+    int y = std::clamp<int>(p.y / tile_size, 0, rows_ - 1);
+    return tiles_[static_cast<size_t>(y) * columns_ + x];
+}
+
+bool FillMemo::holds(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor) {
+    for (const Ref& ref : tile_at(anchor)) {
         const Entry& e = entries_[ref.index];
-        if (ref.stamp != e.stamp || !e.live || e.pixel != pixel || !same(e.bounds, bounds) ||
-            e.boxes.size() != boxes.size())
+        if (ref.stamp != e.stamp || !e.live || e.kind != kind || e.pixel != pixel ||
+            e.key.size() != key.size() || !std::equal(key.begin(), key.end(), e.key.begin(), same))
             continue;
-        return std::equal(boxes.begin(), boxes.end(), e.boxes.begin(), same);
+        return true;
     }
     return false;
 }
@@ -70,10 +74,11 @@ void FillMemo::forget_all() {
     for (size_t i = 0; i < entries_.size(); ++i) kill(static_cast<uint16_t>(i));
 }
 
-void FillMemo::filled(std::span<const RECT> boxes, const RECT& bounds, uint32_t pixel) {
+void FillMemo::remember(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor,
+                        const RECT& bounds) {
     forget(bounds);
     if (free_.empty()) {
-        // The oldest go first: a repaint's shapes come round in the same order.
+        // Round the table: a repaint's drawings come round in the same order.
         kill(static_cast<uint16_t>(next_victim_));
         next_victim_ = (next_victim_ + 1) % capacity;
     }
@@ -81,11 +86,14 @@ void FillMemo::filled(std::span<const RECT> boxes, const RECT& bounds, uint32_t 
     free_.pop_back();
     Entry& e = entries_[index];
     e.bounds = bounds;
+    e.kind = kind;
     e.pixel = pixel;
     e.live = true;
-    e.boxes.assign(boxes.begin(), boxes.end());
+    e.key.assign(key.begin(), key.end());
     Ref ref{index, e.stamp};
     each_tile(bounds, [&](std::vector<Ref>& refs) { refs.push_back(ref); });
+    std::vector<Ref>& at = tile_at(anchor);
+    if (at.empty() || at.back().index != index) at.push_back(ref);
 }
 
 } // namespace layer::gdi

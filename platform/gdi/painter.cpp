@@ -228,6 +228,14 @@ RECT offset(const RECT& r, POINT by) {
     return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
+RECT unite(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// What the memo tells drawings apart by.
+enum Kind : uint32_t { kind_fill, kind_round_rect, kind_round_frame, kind_ellipse_frame, kind_text };
+
 RECT intersect(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
@@ -320,7 +328,7 @@ Painter::Raw Painter::raw_begin() {
 }
 
 void Painter::raw_end(const RECT& dirty) {
-    if (dirty.left < dirty.right && dirty.top < dirty.bottom) surface_->wrote(dirty);
+    if (dirty.left < dirty.right && dirty.top < dirty.bottom) wrote(dirty);
 }
 
 bool Painter::in_clip(int x, int y) const {
@@ -351,8 +359,9 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
             const LONG bottom = std::min(box.bottom + oy, c.bottom);
             if (left >= right || top >= bottom) continue;
             if (n == room) {
-                heap.assign(out, out + n);
-                heap.resize(room * 2);
+                std::vector<RECT> bigger(room * 2);
+                std::copy(out, out + n, bigger.begin());
+                heap = std::move(bigger);
                 out = heap.data();
                 room = heap.size();
             }
@@ -364,7 +373,9 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     if (n == 0) return;
     std::span<const RECT> clipped(out, n);
     Surface& s = *surface_;
-    if (s.fills && s.fills->holds(clipped, bounds, pixel)) return;
+    const POINT anchor{bounds.left, bounds.top};
+    const bool remembered = s.fills && keyed_ == 0;
+    if (remembered && s.fills->holds(kind_fill, pixel, clipped, anchor)) return;
     uint32_t* data = s.raw();
     const ptrdiff_t stride = s.stride();
     for (const RECT& r : clipped) {
@@ -373,12 +384,48 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
         for (LONG y = r.top; y < r.bottom; ++y, row += stride)
             fill_span(row, width, pixel);
     }
-    if (s.fills) {
-        s.fills->filled(clipped, bounds, pixel);
+    if (remembered) {
+        s.fills->remember(kind_fill, pixel, clipped, anchor, bounds);
         s.wrote_fill(bounds);
     } else {
-        s.wrote(bounds);
+        wrote(bounds);
     }
+}
+
+// A drawing known by its key: left out when the memo holds it, else drawn
+// by `draw` and remembered with the bounds of what it wrote. The key is
+// the caller's rectangles, then the clip; a clip of too many rectangles
+// is not worth keeping.
+template <class Draw>
+void Painter::keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, POINT anchor, Draw&& draw) {
+    Surface& s = *surface_;
+    RECT key[24];
+    const size_t n = words.size() + state_.clip.size();
+    if (!s.fills || n > std::size(key) || keyed_ != 0) {
+        draw();
+        return;
+    }
+    std::copy(words.begin(), words.end(), key);
+    std::copy(state_.clip.begin(), state_.clip.end(), key + words.size());
+    const uint32_t pixel = device_color(color);
+    std::span<const RECT> k(key, n);
+    if (s.fills->holds(kind, pixel, k, anchor)) return;
+    ++keyed_;
+    written_ = RECT{0, 0, 0, 0};
+    draw();
+    --keyed_;
+    if (written_.left < written_.right) s.fills->remember(kind, pixel, k, anchor, written_);
+}
+
+void Painter::wrote(const RECT& r) {
+    surface_->wrote(r);
+    if (keyed_ != 0) written_ = written_.left >= written_.right ? r : unite(written_, r);
+}
+
+void Painter::drew_by_cairo(const RECT& r) {
+    surface_->drew_by_cairo(r);
+    if (keyed_ != 0 && r.left < r.right && r.top < r.bottom)
+        written_ = written_.left >= written_.right ? r : unite(written_, r);
 }
 
 void Painter::fill_rect(const RECT& r, COLORREF color) {
@@ -388,9 +435,13 @@ void Painter::fill_rect(const RECT& r, COLORREF color) {
 }
 
 void Painter::fill_round_rect(const RECT& box, SIZE corner, COLORREF color) {
-    Boxes boxes;
-    add_shape(boxes, Shape(box, corner));
-    boxes.fill(*this, color);
+    const RECT at = offset(box, state_.offset);
+    const RECT words[2] = {at, RECT{corner.cx, corner.cy, 0, 0}};
+    keyed(kind_round_rect, color, words, POINT{at.left, at.top}, [&] {
+        Boxes boxes;
+        add_shape(boxes, Shape(box, corner));
+        boxes.fill(*this, color);
+    });
 }
 
 void Painter::fill_ellipse(const RECT& box, COLORREF color) {
@@ -402,13 +453,17 @@ void Painter::frame_rect(const RECT& box, int thickness, COLORREF color) {
 }
 
 void Painter::frame_round_rect(const RECT& box, SIZE corner, int thickness, COLORREF color) {
-    Shape outer(box, corner);
-    if (outer.empty() || thickness <= 0) return;
-    SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * thickness),
-                      std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
-    Boxes boxes;
-    add_ring(boxes, outer, Shape(deflate(box, thickness), inner_corner));
-    boxes.fill(*this, color);
+    if (box.left >= box.right || box.top >= box.bottom || thickness <= 0) return;
+    const RECT at = offset(box, state_.offset);
+    const RECT words[2] = {at, RECT{corner.cx, corner.cy, thickness, 0}};
+    keyed(kind_round_frame, color, words, POINT{at.left, at.top}, [&] {
+        Shape outer(box, corner);
+        SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * thickness),
+                          std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
+        Boxes boxes;
+        add_ring(boxes, outer, Shape(deflate(box, thickness), inner_corner));
+        boxes.fill(*this, color);
+    });
 }
 
 void Painter::frame_ellipse(const RECT& box, int thickness, COLORREF color) {
@@ -450,8 +505,32 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
     boxes.fill(*this, color);
 }
 
-void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
-                        COLORREF color) {
+void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
+                        const RECT* background, COLORREF background_color) {
+    auto draw = [&] {
+        if (background != nullptr) fill_rect(*background, background_color);
+        draw_glyphs(origin, text, font, color);
+    };
+    // The key: where, the font, the background, then the characters.
+    RECT words[20];
+    constexpr size_t fixed = 3, per_word = sizeof(RECT);
+    if (text.size() > (std::size(words) - fixed) * per_word) {
+        draw();
+        return;
+    }
+    const POINT o = state_.offset;
+    const auto font_id = reinterpret_cast<uintptr_t>(&font);
+    words[0] = RECT{origin.x + o.x, origin.y + o.y, static_cast<LONG>(text.size()), monochrome_ ? 1 : 0};
+    words[1] = RECT{static_cast<LONG>(font_id & 0xffffffff), static_cast<LONG>(font_id >> 32),
+                    static_cast<LONG>(background_color), background != nullptr ? 1 : 0};
+    words[2] = background != nullptr ? offset(*background, o) : RECT{0, 0, 0, 0};
+    const size_t n = fixed + (text.size() + per_word - 1) / per_word;
+    std::memset(words + fixed, 0, (n - fixed) * per_word);
+    std::memcpy(words + fixed, text.data(), text.size());
+    keyed(kind_text, color, std::span<const RECT>(words, n), POINT{origin.x + o.x, origin.y + o.y}, draw);
+}
+
+void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstance& font, COLORREF color) {
     if (text.empty() || font.scaled == nullptr) return;
     Boxes boxes;
     int x = origin.x;
@@ -491,7 +570,7 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
     set_source(cr, device_color(color));
     cairo_set_scaled_font(cr, font.scaled);
     cairo_show_glyphs(cr, glyphs, static_cast<int>(text.size()));
-    surface_->drew_by_cairo(clip_bounds());
+    drew_by_cairo(clip_bounds());
     draw_lines(origin, x, font, color);
 }
 
@@ -523,7 +602,7 @@ void Painter::blit(const Surface& source, const RECT& from, POINT to) {
     cairo_fill(cr);
     cairo_restore(cr);
     const POINT o = state_.offset;
-    surface_->drew_by_cairo(intersect(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}, clip_bounds()));
+    drew_by_cairo(intersect(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}, clip_bounds()));
 }
 
 void Painter::set_pixel(int x, int y, COLORREF color) {

@@ -74,7 +74,9 @@ class Painter {
     void draw_line(POINT from, POINT to, int width, COLORREF color);
     // Single-byte text with its left end on the baseline point `origin`;
     // glyphs land on whole pixels, advancing by the font's hinted widths.
-    void draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color);
+    // With `background`, that box is filled with `background_color` first.
+    void draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
+                   const RECT* background = nullptr, COLORREF background_color = 0);
     // The same through cairo, pixel for pixel: what draw_text falls back to
     // for fonts with shades, and what its glyph masks are checked against.
     void draw_text_by_cairo(POINT origin, std::string_view text, const FontInstance& font,
@@ -105,12 +107,18 @@ class Painter {
         ptrdiff_t stride; // in pixels
     };
     void draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color);
+    void draw_glyphs(POINT origin, std::string_view text, const FontInstance& font, COLORREF color);
     Raw raw_begin();
     void raw_end(const RECT& dirty); // surface pixels
     // The cairo context, made on first use, with the translation and the
     // clip of now; what it draws stays within clip_bounds().
     cairo_t* context();
     RECT clip_bounds() const;
+    template <class Draw>
+    void keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, POINT anchor, Draw&& draw);
+    // Pixels written other than by a remembered fill, in surface pixels.
+    void wrote(const RECT& r);
+    void drew_by_cairo(const RECT& r);
 
     SurfacePtr surface_;
     cairo_t* cr_ = nullptr;
@@ -118,6 +126,8 @@ class Painter {
     std::vector<State> saved_;
     int depth_ = 0;
     bool monochrome_ = false;
+    int keyed_ = 0;         // inside a keyed drawing, whose fills are not kept apart
+    RECT written_{0, 0, 0, 0}; // what the keyed drawing wrote so far
 };
 
 template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {

@@ -49,9 +49,9 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     }
     Painter& p = *dc->painter;
     auto guard = p.lock();
-    if (a.bk_mode == OPAQUE)
-        p.fill_rect(RECT{left, top, left + width, top + tm.tmHeight}, a.bk_color & 0xffffff);
-    p.draw_text(POINT{left, top + tm.tmAscent}, text, font, a.text_color & 0xffffff);
+    const RECT cell{left, top, left + width, top + tm.tmHeight};
+    p.draw_text(POINT{left, top + tm.tmAscent}, text, font, a.text_color & 0xffffff,
+                a.bk_mode == OPAQUE ? &cell : nullptr, a.bk_color & 0xffffff);
     return TRUE;
 }
 
