@@ -75,7 +75,7 @@ struct Table {
         pen(BLACK_PEN, PS_SOLID, RGB(0, 0, 0));
         pen(NULL_PEN, PS_NULL, 0);
         auto font = [&](int i, const LOGFONTA& log) {
-            stock[i] = insert(std::make_unique<Font>(log, font_instance(log)), true);
+            stock[i] = insert(std::make_unique<Font>(log), true);
         };
         // Positive heights are cell heights, as the platform's raster fonts give them.
         font(OEM_FIXED_FONT,

@@ -17,7 +17,7 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr || c < 0 || (c > 0 && lpString == nullptr)) return FALSE;
     DcAttributes& a = dc->attributes;
-    const FontInstance& font = *a.font->instance;
+    const FontInstance& font = *a.font->instance();
     std::string_view text(lpString != nullptr ? lpString : "", static_cast<size_t>(c));
     int width = font.extent(text);
     const TEXTMETRICA& tm = font.metrics;
@@ -58,7 +58,7 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr || c < 0 || psizl == nullptr || (c > 0 && lpString == nullptr)) return FALSE;
-    const FontInstance& font = *dc->attributes.font->instance;
+    const FontInstance& font = *dc->attributes.font->instance();
     psizl->cx = font.extent(std::string_view(lpString != nullptr ? lpString : "", size_t(c)));
     psizl->cy = font.metrics.tmHeight;
     return TRUE;
@@ -67,7 +67,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr || lptm == nullptr) return FALSE;
-    *lptm = dc->attributes.font->instance->metrics;
+    *lptm = dc->attributes.font->instance()->metrics;
     return TRUE;
 }
 
