@@ -44,7 +44,7 @@ class FillMemo {
     struct Ref {
         uint16_t index, stamp;
     };
-    static constexpr int tile_size = 32;
+    static constexpr int tile_size = 16;
     static constexpr size_t capacity = 256;
 
     template <class Visit> void each_tile(const RECT& bounds, Visit&& visit);
