@@ -4,8 +4,10 @@
 # side by side with `xclock -digital -update 1` on the same server. For
 # each phase: CPU time per second (the scheduler's own accounting,
 # /proc/PID/task/*/schedstat), context switches per second over all
-# threads, and at the end the peak resident memory (VmHWM). Then the
-# instructions of one face redraw under callgrind, drawing and showing.
+# threads, each beside xclock's and as a multiple of it; at the end the
+# peak resident memory (VmHWM) and what the largest mappings hold. Then
+# the instructions of one face redraw under callgrind, drawing and
+# showing, and those of one xclock update counted the same way.
 #   bench/desktop_bench.sh [build folder] [seconds per phase]
 # Not part of the test command; needs xvfb, trayer, xdotool, x11-apps and
 # valgrind (build.sh installs them).
@@ -57,7 +59,7 @@ sample() { # pid
     echo "$cpu $switches"
 }
 
-peak() { awk '/VmHWM/ { print $2 / 1024 " MB" }' /proc/"$1"/status; }
+peak() { awk '/VmHWM/ { printf "%.1f MB", $2 / 1024 }' /proc/"$1"/status; }
 
 # Both programs over one stretch of time.
 measure() { # phase name
@@ -66,8 +68,9 @@ measure() { # phase name
     set -- "$@" $(sample "$dawnrig") $(sample "$xclock")
     awk -v phase="$1" -v s="$seconds" -v d0="$2" -v ds0="$3" -v x0="$4" -v xs0="$5" \
         -v d1="$6" -v ds1="$7" -v x1="$8" -v xs1="$9" 'BEGIN {
-        printf "%-22s dawnrig %7.3f ms CPU/s %6.2f switches/s    xclock %7.3f ms CPU/s %6.2f switches/s\n",
-            phase, (d1 - d0) / 1e6 / s, (ds1 - ds0) / s, (x1 - x0) / 1e6 / s, (xs1 - xs0) / s }'
+        d = (d1 - d0) / 1e6 / s; x = (x1 - x0) / 1e6 / s
+        printf "%-22s dawnrig %7.3f ms CPU/s %6.2f switches/s    xclock %7.3f ms CPU/s %6.2f switches/s    %.2fx xclock\n",
+            phase, d, (ds1 - ds0) / s, x, (xs1 - xs0) / s, (x > 0 ? d / x : 0) }'
 }
 
 geometry() { # the watch window: x y width height
@@ -109,6 +112,12 @@ while xwininfo -id "$(watch_window)" | grep -q IsViewable; do sleep 0.05; done
 show_and_start_stopwatch yes
 measure "shown, stopwatch"
 echo "peak memory            dawnrig $(peak "$dawnrig")    xclock $(peak "$xclock")"
+# What the resident memory holds, by mapping (shared libraries, fonts,
+# the heap), the largest first.
+awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "[anonymous]" : $6 }
+     /^Rss:/ { rss[name] += $2 }
+     END { for (n in rss) if (rss[n] >= 256) printf "%8d kB  %s\n", rss[n], n }' /proc/"$dawnrig"/smaps |
+    sort -rn | head -n 12 | sed 's/^/    /'
 kill "$dawnrig"
 wait "$dawnrig" 2>/dev/null || true
 
@@ -135,3 +144,17 @@ if [ "${calls:-0}" -gt 0 ] && [ -n "$draw" ]; then
 else
     echo "per face redraw        callgrind gave no figures; see $work/annotate.txt"
 fi
+
+# xclock's own instructions per update, counted the same way from the
+# moment its window shows: one update a second.
+valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/xclock.callgrind" \
+    xclock -digital -update 1 -name benchclock >"$work/xclock-cg.log" 2>&1 &
+counted=$!
+pids="$pids $counted"
+until xwininfo -root -tree | grep -q '"benchclock"'; do sleep 0.1; done
+callgrind_control -i on "$counted" >/dev/null 2>&1
+sleep 10
+kill "$counted"
+wait "$counted" 2>/dev/null || true
+xclock_ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$work/xclock.callgrind")
+awk -v ir="${xclock_ir:-0}" 'BEGIN { printf "per xclock update      %.0f instructions (callgrind, 10 updates)\n", ir / 10 }'

@@ -41,6 +41,7 @@ void write_pixels(Surface& surface, const uint32_t* pixels, bool monochrome) {
         }
     }
     cairo_surface_mark_dirty(surface.image);
+    surface.drew_all();
 }
 
 int width_bytes(int width, int bits) {

@@ -418,7 +418,7 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
 
 const FontInstance* system_font_instance() {
     auto* f = static_cast<Font*>(stock_object(SYSTEM_FONT));
-    return f != nullptr ? f->instance : nullptr;
+    return f != nullptr ? f->instance() : nullptr;
 }
 
 } // namespace
@@ -455,8 +455,18 @@ const FontInstance& font_instance(const LOGFONTA& request) {
     return *it->second;
 }
 
+// Two threads may match at once: the cache gives both the same instance.
+const FontInstance* Font::instance() const {
+    const FontInstance* f = matched_.load(std::memory_order_acquire);
+    if (f == nullptr) {
+        f = &font_instance(log);
+        matched_.store(f, std::memory_order_release);
+    }
+    return f;
+}
+
 const FontInstance& font_instance(HFONT font) {
-    if (auto* f = find_object<Font>(font, OBJ_FONT)) return *f->instance;
+    if (auto* f = find_object<Font>(font, OBJ_FONT)) return *f->instance();
     return *system_font_instance();
 }
 

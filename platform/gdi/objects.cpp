@@ -54,6 +54,7 @@ struct Table {
     std::mutex mutex;
     std::atomic<Slot*> chunks[(max_slots + chunk_size) / chunk_size] = {};
     size_t count = 0; // slots made
+    size_t builtin = 0; // the first slots: stock objects and system-colour brushes, never freed
     std::vector<size_t> free;
     Object* stock[stock_count] = {};
     Brush* sys_colors[sys_color_count] = {};
@@ -75,7 +76,7 @@ struct Table {
         pen(BLACK_PEN, PS_SOLID, RGB(0, 0, 0));
         pen(NULL_PEN, PS_NULL, 0);
         auto font = [&](int i, const LOGFONTA& log) {
-            stock[i] = insert(std::make_unique<Font>(log, font_instance(log)), true);
+            stock[i] = insert(std::make_unique<Font>(log), true);
         };
         // Positive heights are cell heights, as the platform's raster fonts give them.
         font(OEM_FIXED_FONT,
@@ -94,6 +95,7 @@ struct Table {
         for (int i = 0; i < sys_color_count; ++i)
             sys_colors[i] = static_cast<Brush*>(
                 insert(std::make_unique<Brush>(LOGBRUSH{BS_SOLID, 0, 0}, i), true));
+        builtin = count;
     }
 
     Object* insert(std::unique_ptr<Object> object, bool permanent) {
@@ -178,6 +180,13 @@ Object* find_object(HGDIOBJ handle) {
 // Counted under the lock, so that DeleteObject sees every selection.
 Object* acquire_object(HGDIOBJ handle) {
     Table& t = table();
+    // The built-in objects are never deleted: they are counted without the
+    // lock (a DC's defaults go back into it after every drawing).
+    if (size_t index = (reinterpret_cast<uintptr_t>(handle) & 0xffffff) - 1; index < t.builtin) {
+        Object* o = t.lookup(handle);
+        if (o != nullptr) o->uses.fetch_add(1, std::memory_order_relaxed);
+        return o;
+    }
     std::lock_guard lock(t.mutex);
     Object* o = t.lookup(handle);
     if (o != nullptr) o->uses.fetch_add(1, std::memory_order_relaxed);

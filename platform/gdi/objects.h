@@ -47,10 +47,15 @@ struct Brush final : Object {
 };
 
 struct Font final : Object {
-    Font(const LOGFONTA& log, const FontInstance& instance)
-        : Object(OBJ_FONT), log(log), instance(&instance) {}
+    Font(const LOGFONTA& log, const FontInstance& matched)
+        : Object(OBJ_FONT), log(log), matched_(&matched) {}
+    // Matched at first use: most stock fonts are never drawn with, and each
+    // face matched costs its file's pages and its glyphs' measures.
+    explicit Font(const LOGFONTA& log) : Object(OBJ_FONT), log(log) {}
     const LOGFONTA log;
-    const FontInstance* const instance;
+    const FontInstance* instance() const; // never null
+  private:
+    mutable std::atomic<const FontInstance*> matched_{nullptr};
 };
 
 // The table. Each call that locks it does so for its own length only.

@@ -4,6 +4,7 @@
 // on every machine; vertical runs of equal spans are filled as one box.
 #include "gdi/painter.h"
 
+#include "gdi/fill_memo.h"
 #include "gdi/fonts.h"
 #include "win32/gdi.h"
 
@@ -203,16 +204,20 @@ void fill_span(uint32_t* p, int n, uint32_t pixel) {
         std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
         return;
     }
+    // The last store overlaps the one before it rather than going on by ones.
     typedef uint32_t Four __attribute__((vector_size(16)));
     const Four four = {pixel, pixel, pixel, pixel};
-    for (; n >= 4; n -= 4, p += 4)
-        std::memcpy(p, &four, sizeof four);
-    if (n >= 2) {
+    if (n >= 4) {
+        uint32_t* last = p + n - 4;
+        for (; p < last; p += 4)
+            std::memcpy(p, &four, sizeof four);
+        std::memcpy(last, &four, sizeof four);
+    } else if (n >= 2) {
         std::memcpy(p, &four, 8);
-        n -= 2;
-        p += 2;
+        std::memcpy(p + n - 2, &four, 8);
+    } else if (n == 1) {
+        *p = pixel;
     }
-    if (n != 0) *p = pixel;
 }
 
 RECT deflate(const RECT& r, int by) {
@@ -223,6 +228,14 @@ RECT offset(const RECT& r, POINT by) {
     return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
+RECT unite(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// What the memo tells drawings apart by.
+enum Kind : uint32_t { kind_fill, kind_round_rect, kind_round_frame, kind_ellipse_frame, kind_text };
+
 RECT intersect(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
@@ -231,67 +244,76 @@ RECT intersect(const RECT& a, const RECT& b) {
 } // namespace
 
 Painter::Painter(SurfacePtr surface) : surface_(std::move(surface)) {
-    cr_ = cairo_create(surface_->image);
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     state_.clip.push_back(RECT{0, 0, surface_->width, surface_->height});
 }
 
 Painter::~Painter() {
-    cairo_destroy(cr_);
+    if (cr_ != nullptr) cairo_destroy(cr_);
 }
 
 void Painter::save() {
-    cairo_save(cr_);
     saved_.push_back(state_);
     ++depth_;
 }
 
 void Painter::restore() {
     if (depth_ == 0) return;
-    cairo_restore(cr_);
     state_ = std::move(saved_.back());
     saved_.pop_back();
     --depth_;
 }
 
 void Painter::translate(int dx, int dy) {
-    cairo_translate(cr_, dx, dy);
     state_.offset.x += dx;
     state_.offset.y += dy;
 }
 
 void Painter::clip_to(std::span<const RECT> rects) {
     std::vector<RECT> narrowed;
-    cairo_new_path(cr_);
     for (const RECT& r : rects) {
         if (r.left >= r.right || r.top >= r.bottom) continue;
-        cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
         RECT d = offset(r, state_.offset);
         for (const RECT& c : state_.clip) {
             RECT i = intersect(d, c);
             if (i.left < i.right && i.top < i.bottom) narrowed.push_back(i);
         }
     }
-    cairo_clip(cr_);
     state_.clip = std::move(narrowed);
 }
 
 void Painter::set_clip(std::span<const RECT> surface_rects) {
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr_, &matrix);
-    cairo_identity_matrix(cr_);
-    cairo_reset_clip(cr_);
-    cairo_new_path(cr_);
     RECT whole{0, 0, surface_->width, surface_->height};
     state_.clip.clear();
     for (const RECT& r : surface_rects) {
         RECT i = intersect(r, whole);
         if (i.left >= i.right || i.top >= i.bottom) continue;
-        cairo_rectangle(cr_, i.left, i.top, i.right - i.left, i.bottom - i.top);
         state_.clip.push_back(i);
     }
+}
+
+cairo_t* Painter::context() {
+    cairo_surface_t* image = surface_->for_cairo();
+    if (cr_ == nullptr) {
+        cr_ = cairo_create(image);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    }
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    cairo_new_path(cr_);
+    for (const RECT& c : state_.clip)
+        cairo_rectangle(cr_, c.left, c.top, c.right - c.left, c.bottom - c.top);
     cairo_clip(cr_);
-    cairo_set_matrix(cr_, &matrix);
+    cairo_translate(cr_, state_.offset.x, state_.offset.y);
+    return cr_;
+}
+
+RECT Painter::clip_bounds() const {
+    RECT b{0, 0, 0, 0};
+    for (const RECT& c : state_.clip)
+        b = b.left >= b.right ? c
+                              : RECT{std::min(b.left, c.left), std::min(b.top, c.top),
+                                     std::max(b.right, c.right), std::max(b.bottom, c.bottom)};
+    return b;
 }
 
 COLORREF Painter::device_color(COLORREF color) const {
@@ -302,15 +324,11 @@ COLORREF Painter::device_color(COLORREF color) const {
 }
 
 Painter::Raw Painter::raw_begin() {
-    cairo_surface_flush(surface_->image);
-    return Raw{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_->image)),
-               cairo_image_surface_get_stride(surface_->image) / 4};
+    return Raw{surface_->raw(), surface_->stride()};
 }
 
 void Painter::raw_end(const RECT& dirty) {
-    if (dirty.left < dirty.right && dirty.top < dirty.bottom)
-        cairo_surface_mark_dirty_rectangle(surface_->image, dirty.left, dirty.top,
-                                           dirty.right - dirty.left, dirty.bottom - dirty.top);
+    if (dirty.left < dirty.right && dirty.top < dirty.bottom) wrote(dirty);
 }
 
 bool Painter::in_clip(int x, int y) const {
@@ -322,17 +340,17 @@ bool Painter::in_clip(int x, int y) const {
 
 void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     if (boxes.empty() || state_.clip.empty()) return;
-    cairo_surface_t* image = surface_->image;
-    cairo_surface_flush(image);
-    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
-    const ptrdiff_t stride = cairo_image_surface_get_stride(image) / 4;
     color = device_color(color);
     const uint32_t pixel =
         0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
     const LONG ox = state_.offset.x, oy = state_.offset.y;
-    LONG dirty_left = INT32_MAX, dirty_top = INT32_MAX, dirty_right = INT32_MIN,
-         dirty_bottom = INT32_MIN;
-    // Clip rectangles outside: a DC's clip is mostly one rectangle.
+    // What would be written, clipped, for the memo to compare; clip
+    // rectangles outside, as a DC's clip is mostly one rectangle.
+    RECT local[64];
+    std::vector<RECT> heap;
+    RECT* out = local;
+    size_t n = 0, room = std::size(local);
+    RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const RECT& c : state_.clip) {
         for (const RECT& box : boxes) {
             const LONG left = std::max(box.left + ox, c.left);
@@ -340,18 +358,74 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
             const LONG top = std::max(box.top + oy, c.top);
             const LONG bottom = std::min(box.bottom + oy, c.bottom);
             if (left >= right || top >= bottom) continue;
-            uint32_t* row = data + top * stride + left;
-            for (LONG y = top; y < bottom; ++y, row += stride)
-                fill_span(row, right - left, pixel);
-            dirty_left = std::min(dirty_left, left);
-            dirty_top = std::min(dirty_top, top);
-            dirty_right = std::max(dirty_right, right);
-            dirty_bottom = std::max(dirty_bottom, bottom);
+            if (n == room) {
+                std::vector<RECT> bigger(room * 2);
+                std::copy(out, out + n, bigger.begin());
+                heap = std::move(bigger);
+                out = heap.data();
+                room = heap.size();
+            }
+            out[n++] = RECT{left, top, right, bottom};
+            bounds = RECT{std::min(bounds.left, left), std::min(bounds.top, top),
+                          std::max(bounds.right, right), std::max(bounds.bottom, bottom)};
         }
     }
-    if (dirty_left < dirty_right)
-        cairo_surface_mark_dirty_rectangle(image, dirty_left, dirty_top, dirty_right - dirty_left,
-                                           dirty_bottom - dirty_top);
+    if (n == 0) return;
+    std::span<const RECT> clipped(out, n);
+    Surface& s = *surface_;
+    const POINT anchor{bounds.left, bounds.top};
+    const bool remembered = s.fills && keyed_ == 0;
+    if (remembered && s.fills->holds(kind_fill, pixel, clipped, anchor)) return;
+    uint32_t* data = s.raw();
+    const ptrdiff_t stride = s.stride();
+    for (const RECT& r : clipped) {
+        uint32_t* row = data + r.top * stride + r.left;
+        const int width = r.right - r.left;
+        for (LONG y = r.top; y < r.bottom; ++y, row += stride)
+            fill_span(row, width, pixel);
+    }
+    if (remembered) {
+        s.fills->remember(kind_fill, pixel, clipped, anchor, bounds);
+        s.wrote_fill(bounds);
+    } else {
+        wrote(bounds);
+    }
+}
+
+// A drawing known by its key: left out when the memo holds it, else drawn
+// by `draw` and remembered with the bounds of what it wrote. The key is
+// the caller's rectangles, then the clip; a clip of too many rectangles
+// is not worth keeping.
+template <class Draw>
+void Painter::keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, POINT anchor, Draw&& draw) {
+    Surface& s = *surface_;
+    RECT key[24];
+    const size_t n = words.size() + state_.clip.size();
+    if (!s.fills || n > std::size(key) || keyed_ != 0) {
+        draw();
+        return;
+    }
+    std::copy(words.begin(), words.end(), key);
+    std::copy(state_.clip.begin(), state_.clip.end(), key + words.size());
+    const uint32_t pixel = device_color(color);
+    std::span<const RECT> k(key, n);
+    if (s.fills->holds(kind, pixel, k, anchor)) return;
+    ++keyed_;
+    written_ = RECT{0, 0, 0, 0};
+    draw();
+    --keyed_;
+    if (written_.left < written_.right) s.fills->remember(kind, pixel, k, anchor, written_);
+}
+
+void Painter::wrote(const RECT& r) {
+    surface_->wrote(r);
+    if (keyed_ != 0) written_ = written_.left >= written_.right ? r : unite(written_, r);
+}
+
+void Painter::drew_by_cairo(const RECT& r) {
+    surface_->drew_by_cairo(r);
+    if (keyed_ != 0 && r.left < r.right && r.top < r.bottom)
+        written_ = written_.left >= written_.right ? r : unite(written_, r);
 }
 
 void Painter::fill_rect(const RECT& r, COLORREF color) {
@@ -361,9 +435,13 @@ void Painter::fill_rect(const RECT& r, COLORREF color) {
 }
 
 void Painter::fill_round_rect(const RECT& box, SIZE corner, COLORREF color) {
-    Boxes boxes;
-    add_shape(boxes, Shape(box, corner));
-    boxes.fill(*this, color);
+    const RECT at = offset(box, state_.offset);
+    const RECT words[2] = {at, RECT{corner.cx, corner.cy, 0, 0}};
+    keyed(kind_round_rect, color, words, POINT{at.left, at.top}, [&] {
+        Boxes boxes;
+        add_shape(boxes, Shape(box, corner));
+        boxes.fill(*this, color);
+    });
 }
 
 void Painter::fill_ellipse(const RECT& box, COLORREF color) {
@@ -375,13 +453,17 @@ void Painter::frame_rect(const RECT& box, int thickness, COLORREF color) {
 }
 
 void Painter::frame_round_rect(const RECT& box, SIZE corner, int thickness, COLORREF color) {
-    Shape outer(box, corner);
-    if (outer.empty() || thickness <= 0) return;
-    SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * thickness),
-                      std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
-    Boxes boxes;
-    add_ring(boxes, outer, Shape(deflate(box, thickness), inner_corner));
-    boxes.fill(*this, color);
+    if (box.left >= box.right || box.top >= box.bottom || thickness <= 0) return;
+    const RECT at = offset(box, state_.offset);
+    const RECT words[2] = {at, RECT{corner.cx, corner.cy, thickness, 0}};
+    keyed(kind_round_frame, color, words, POINT{at.left, at.top}, [&] {
+        Shape outer(box, corner);
+        SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * thickness),
+                          std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
+        Boxes boxes;
+        add_ring(boxes, outer, Shape(deflate(box, thickness), inner_corner));
+        boxes.fill(*this, color);
+    });
 }
 
 void Painter::frame_ellipse(const RECT& box, int thickness, COLORREF color) {
@@ -423,8 +505,32 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
     boxes.fill(*this, color);
 }
 
-void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font,
-                        COLORREF color) {
+void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
+                        const RECT* background, COLORREF background_color) {
+    auto draw = [&] {
+        if (background != nullptr) fill_rect(*background, background_color);
+        draw_glyphs(origin, text, font, color);
+    };
+    // The key: where, the font, the background, then the characters.
+    RECT words[20];
+    constexpr size_t fixed = 3, per_word = sizeof(RECT);
+    if (text.size() > (std::size(words) - fixed) * per_word) {
+        draw();
+        return;
+    }
+    const POINT o = state_.offset;
+    const auto font_id = reinterpret_cast<uintptr_t>(&font);
+    words[0] = RECT{origin.x + o.x, origin.y + o.y, static_cast<LONG>(text.size()), monochrome_ ? 1 : 0};
+    words[1] = RECT{static_cast<LONG>(font_id & 0xffffffff), static_cast<LONG>(font_id >> 32),
+                    static_cast<LONG>(background_color), background != nullptr ? 1 : 0};
+    words[2] = background != nullptr ? offset(*background, o) : RECT{0, 0, 0, 0};
+    const size_t n = fixed + (text.size() + per_word - 1) / per_word;
+    std::memset(words + fixed, 0, (n - fixed) * per_word);
+    std::memcpy(words + fixed, text.data(), text.size());
+    keyed(kind_text, color, std::span<const RECT>(words, n), POINT{origin.x + o.x, origin.y + o.y}, draw);
+}
+
+void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstance& font, COLORREF color) {
     if (text.empty() || font.scaled == nullptr) return;
     Boxes boxes;
     int x = origin.x;
@@ -460,9 +566,11 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
         glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
         x += font.advances[c];
     }
-    set_source(cr_, device_color(color));
-    cairo_set_scaled_font(cr_, font.scaled);
-    cairo_show_glyphs(cr_, glyphs, static_cast<int>(text.size()));
+    cairo_t* cr = context();
+    set_source(cr, device_color(color));
+    cairo_set_scaled_font(cr, font.scaled);
+    cairo_show_glyphs(cr, glyphs, static_cast<int>(text.size()));
+    drew_by_cairo(clip_bounds());
     draw_lines(origin, x, font, color);
 }
 
@@ -482,14 +590,19 @@ void Painter::draw_lines(POINT origin, int end, const FontInstance& font, COLORR
 void Painter::blit(const Surface& source, const RECT& from, POINT to) {
     int w = from.right - from.left, h = from.bottom - from.top;
     if (w <= 0 || h <= 0) return;
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr_, source.image, to.x - from.left, to.y - from.top);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, to.x, to.y, w, h);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
+    // The source's raw writes are made known to cairo before it reads them.
+    cairo_surface_t* from_image = const_cast<Surface&>(source).for_cairo();
+    cairo_t* cr = context();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from_image, to.x - from.left, to.y - from.top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, to.x, to.y, w, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    const POINT o = state_.offset;
+    drew_by_cairo(intersect(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}, clip_bounds()));
 }
 
 void Painter::set_pixel(int x, int y, COLORREF color) {

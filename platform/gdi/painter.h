@@ -8,7 +8,10 @@
 // written the same way from their masks (gdi/glyph_masks.h); shaded glyphs
 // and blits go through the cairo context, which keeps the same clip. A clip
 // is always a union of whole-pixel rectangles (a clip path arrives as the
-// region of its pixels), so direct writes and cairo agree on every pixel. A painter
+// region of its pixels), so direct writes and cairo agree on every pixel;
+// the cairo context is made only when something needs it, and then given
+// the painter's translation and clip. A fill that the surface's memo shows
+// to be there already writes nothing (gdi/fill_memo.h). A painter
 // over a monochrome bitmap turns every colour into black or white. Callers
 // hold the surface's mutex while drawing (see lock()).
 #pragma once
@@ -71,7 +74,9 @@ class Painter {
     void draw_line(POINT from, POINT to, int width, COLORREF color);
     // Single-byte text with its left end on the baseline point `origin`;
     // glyphs land on whole pixels, advancing by the font's hinted widths.
-    void draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color);
+    // With `background`, that box is filled with `background_color` first.
+    void draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
+                   const RECT* background = nullptr, COLORREF background_color = 0);
     // The same through cairo, pixel for pixel: what draw_text falls back to
     // for fonts with shades, and what its glyph masks are checked against.
     void draw_text_by_cairo(POINT origin, std::string_view text, const FontInstance& font,
@@ -81,9 +86,6 @@ class Painter {
 
     void set_pixel(int x, int y, COLORREF color);
     COLORREF get_pixel(int x, int y) const; // CLR_INVALID outside the clip or the surface
-
-    // For what is drawn along cairo paths (clip paths, outlines).
-    cairo_t* cairo() { return cr_; }
 
     // Solid boxes in the caller's coordinates, clipped.
     void fill_boxes(std::span<const RECT> boxes, COLORREF color);
@@ -105,8 +107,18 @@ class Painter {
         ptrdiff_t stride; // in pixels
     };
     void draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color);
+    void draw_glyphs(POINT origin, std::string_view text, const FontInstance& font, COLORREF color);
     Raw raw_begin();
     void raw_end(const RECT& dirty); // surface pixels
+    // The cairo context, made on first use, with the translation and the
+    // clip of now; what it draws stays within clip_bounds().
+    cairo_t* context();
+    RECT clip_bounds() const;
+    template <class Draw>
+    void keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, POINT anchor, Draw&& draw);
+    // Pixels written other than by a remembered fill, in surface pixels.
+    void wrote(const RECT& r);
+    void drew_by_cairo(const RECT& r);
 
     SurfacePtr surface_;
     cairo_t* cr_ = nullptr;
@@ -114,6 +126,8 @@ class Painter {
     std::vector<State> saved_;
     int depth_ = 0;
     bool monochrome_ = false;
+    int keyed_ = 0;         // inside a keyed drawing, whose fills are not kept apart
+    RECT written_{0, 0, 0, 0}; // what the keyed drawing wrote so far
 };
 
 template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {

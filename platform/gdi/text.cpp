@@ -17,7 +17,7 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr || c < 0 || (c > 0 && lpString == nullptr)) return FALSE;
     DcAttributes& a = dc->attributes;
-    const FontInstance& font = *a.font->instance;
+    const FontInstance& font = *a.font->instance();
     std::string_view text(lpString != nullptr ? lpString : "", static_cast<size_t>(c));
     int width = font.extent(text);
     const TEXTMETRICA& tm = font.metrics;
@@ -49,16 +49,16 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     }
     Painter& p = *dc->painter;
     auto guard = p.lock();
-    if (a.bk_mode == OPAQUE)
-        p.fill_rect(RECT{left, top, left + width, top + tm.tmHeight}, a.bk_color & 0xffffff);
-    p.draw_text(POINT{left, top + tm.tmAscent}, text, font, a.text_color & 0xffffff);
+    const RECT cell{left, top, left + width, top + tm.tmHeight};
+    p.draw_text(POINT{left, top + tm.tmAscent}, text, font, a.text_color & 0xffffff,
+                a.bk_mode == OPAQUE ? &cell : nullptr, a.bk_color & 0xffffff);
     return TRUE;
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr || c < 0 || psizl == nullptr || (c > 0 && lpString == nullptr)) return FALSE;
-    const FontInstance& font = *dc->attributes.font->instance;
+    const FontInstance& font = *dc->attributes.font->instance();
     psizl->cx = font.extent(std::string_view(lpString != nullptr ? lpString : "", size_t(c)));
     psizl->cy = font.metrics.tmHeight;
     return TRUE;
@@ -67,7 +67,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     DeviceContext* dc = find_dc(hdc);
     if (dc == nullptr || lptm == nullptr) return FALSE;
-    *lptm = dc->attributes.font->instance->metrics;
+    *lptm = dc->attributes.font->instance()->metrics;
     return TRUE;
 }
 

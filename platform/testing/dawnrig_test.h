@@ -21,6 +21,7 @@
 #include "worker_threads.h"
 #include "mouse_wheel.h"
 #include "clipboard.h"
+#include "window_pixels.h"
 
 namespace dawnrig::test {
 

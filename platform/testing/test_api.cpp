@@ -53,9 +53,8 @@ bool write_area(HWND hwnd, const std::string& path, bool whole_window) {
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     {
         std::lock_guard lock(top->surface->mutex);
-        cairo_surface_flush(top->surface->image);
         cairo_t* cr = cairo_create(out);
-        cairo_set_source_surface(cr, top->surface->image, -area.left, -area.top);
+        cairo_set_source_surface(cr, top->surface->for_cairo(), -area.left, -area.top);
         cairo_paint(cr);
         cairo_destroy(cr);
     }

@@ -82,6 +82,8 @@ void handle_incoming_sends(const QueuePtr& q) {
 }
 
 HWND find_paint_window(const QueuePtr& q, HWND filter) {
+    // Most looks find nothing to paint; only then is the list worth copying.
+    if (!paint_pending(q.get())) return nullptr;
     for (const WindowPtr& w : windows_in_paint_order()) {
         if (w->queue != q) continue;
         bool pending;

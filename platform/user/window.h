@@ -77,6 +77,9 @@ WindowPtr checked_window(HWND hwnd);
 // Every live window, top-level windows in z-order with their descendants
 // after each (parents before children, siblings bottom first: paint order).
 std::vector<WindowPtr> windows_in_paint_order();
+// Whether a window of the queue waits for WM_PAINT; cheap, for the queue's
+// look before it goes through windows_in_paint_order().
+bool paint_pending(const ThreadQueue* queue);
 std::vector<HWND> top_level_windows();
 WindowPtr top_level_of(const WindowPtr& w);
 

@@ -217,6 +217,13 @@ std::vector<WindowPtr> windows_in_paint_order() {
     return out;
 }
 
+bool paint_pending(const ThreadQueue* queue) {
+    std::lock_guard lock(window_lock());
+    for (const auto& [handle, w] : table().windows)
+        if (w->needs_paint && w->queue.get() == queue) return true;
+    return false;
+}
+
 WindowPtr top_level_of(const WindowPtr& w) {
     std::lock_guard lock(window_lock());
     WindowPtr cur = w;

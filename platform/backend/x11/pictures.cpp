@@ -93,49 +93,6 @@ void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT a
     XDestroyImage(image);
 }
 
-RECT changed_part(Surface& surface, RECT area, ShownPixels& shown) {
-    area.left = std::max<LONG>(area.left, 0);
-    area.top = std::max<LONG>(area.top, 0);
-    area.right = std::min<LONG>(area.right, surface.width);
-    area.bottom = std::min<LONG>(area.bottom, surface.height);
-    if (area.left >= area.right || area.top >= area.bottom) return RECT{};
-    cairo_surface_flush(surface.image);
-    auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface.image));
-    int stride = cairo_image_surface_get_stride(surface.image);
-    if (shown.width != surface.width || shown.height != surface.height) {
-        shown.width = surface.width;
-        shown.height = surface.height;
-        shown.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0);
-        for (int y = 0; y < surface.height; ++y)
-            std::memcpy(&shown.pixels[static_cast<size_t>(y) * surface.width], data + y * stride,
-                        static_cast<size_t>(surface.width) * 4);
-        return area;
-    }
-    RECT changed{area.right, area.bottom, area.left, area.top};
-    size_t width = static_cast<size_t>(area.right - area.left);
-    for (int y = area.top; y < area.bottom; ++y) {
-        auto* now = reinterpret_cast<const uint32_t*>(data + y * stride) + area.left;
-        uint32_t* was = &shown.pixels[static_cast<size_t>(y) * surface.width + area.left];
-        if (std::memcmp(now, was, width * 4) == 0) continue;
-        // A redraw changes a digit or two: skip the equal ends a chunk at a
-        // time before going pixel by pixel.
-        constexpr size_t chunk = 16;
-        size_t first = 0, last = width;
-        while (first + chunk <= width && std::memcmp(now + first, was + first, chunk * 4) == 0) first += chunk;
-        while (now[first] == was[first]) ++first;
-        while (last >= first + chunk && std::memcmp(now + last - chunk, was + last - chunk, chunk * 4) == 0)
-            last -= chunk;
-        while (now[last - 1] == was[last - 1]) --last;
-        std::memcpy(was + first, now + first, (last - first) * 4);
-        changed.left = std::min<LONG>(changed.left, area.left + static_cast<LONG>(first));
-        changed.right = std::max<LONG>(changed.right, area.left + static_cast<LONG>(last));
-        changed.top = std::min<LONG>(changed.top, y);
-        changed.bottom = y + 1;
-    }
-    if (changed.left >= changed.right) return RECT{};
-    return changed;
-}
-
 void put_icon(const Connection& c, XWindow w, GC gc, HICON icon, int x, int y, int size, const Visual* argb_visual) {
     std::optional<std::vector<uint32_t>> pixels = size > 0 ? gdi::icon_pixels_at(icon, size) : std::nullopt;
     if (!pixels) return;

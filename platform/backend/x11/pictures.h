@@ -15,17 +15,6 @@ namespace layer::x11 {
 // place of the window.
 void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT area);
 
-// What the server was last given of a window, to send only what changed.
-struct ShownPixels {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-// The part of `area` whose pixels differ from what was shown, which is
-// then taken as shown; empty when nothing changed. A surface of another
-// size than the shown pixels counts as changed all over.
-RECT changed_part(Surface& surface, RECT area, ShownPixels& shown);
-
 // Draws an icon at size x size with its top left at (x, y): its own image
 // of that size, else an area average, never single pixels picked out. On
 // a window of a 32-bit visual with alpha (`argb_visual`) it goes as

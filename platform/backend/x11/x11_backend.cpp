@@ -16,6 +16,7 @@
 #include "backend/x11/hotkey_grabs.h"
 #include "backend/x11/keymap.h"
 #include "backend/x11/pictures.h"
+#include "backend/x11/presenter.h"
 #include "backend/x11/system_tray.h"
 #include "backend/x11/window_manager_watch.h"
 #include "backend/x11/window_properties.h"
@@ -84,7 +85,6 @@ struct Top {
 struct Canvas {
     XWindow xid = 0;
     bool mapped = false;
-    ShownPixels shown;
 };
 
 SurfacePtr surface_of(HWND h) {
@@ -270,6 +270,7 @@ private:
     std::vector<std::function<void()>> requests_;
     bool woken_ = false;
     std::mutex canvas_mutex_;
+    Presenter presenter_; // under canvas_mutex_
     std::unordered_map<HWND, Canvas> canvases_;
     GC surface_gc_ = nullptr; // never changed, so any thread may use it
     RECT tray_rect_{};
@@ -371,8 +372,8 @@ void X11::drain() {
 }
 
 // Only the pixels that changed go to the server: the watch redraws its
-// whole face every second, and a digit or two change. Exposed parts go
-// whole. Any thread; the window's surface is fetched before the canvases'
+// whole face every second, and a digit or two change (x11/presenter.h).
+// Exposed parts go whole. Any thread; the window's surface is fetched before the canvases'
 // lock, which is never held while the window table's is taken.
 void X11::show_pixels(HWND h, const RECT& area, bool exposed) {
     SurfacePtr surface = surface_of(h);
@@ -382,10 +383,8 @@ void X11::show_pixels(HWND h, const RECT& area, bool exposed) {
         auto it = canvases_.find(h);
         if (it == canvases_.end() || !it->second.mapped) return; // an Expose brings it when it shows
         std::lock_guard pixels(surface->mutex);
-        RECT changed = changed_part(*surface, area, it->second.shown);
-        RECT put = exposed ? area : changed;
-        if (IsRectEmpty(&put)) return;
-        put_surface(c_, it->second.xid, surface_gc_, *surface, put);
+        if (exposed) presenter_.show_area(c_, it->second.xid, surface_gc_, *surface, area);
+        else if (!presenter_.show_changes(c_, it->second.xid, surface_gc_, *surface)) return;
     }
     if (std::this_thread::get_id() == thread_id_) return;
     XFlush(c_.display);

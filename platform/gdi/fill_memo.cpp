@@ -1,0 +1,99 @@
+#include "gdi/fill_memo.h"
+
+#include <algorithm>
+
+namespace layer::gdi {
+namespace {
+
+bool overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+FillMemo::FillMemo(int width, int height)
+    : columns_(std::max(1, (width + tile_size - 1) / tile_size)),
+      rows_(std::max(1, (height + tile_size - 1) / tile_size)),
+      tiles_(static_cast<size_t>(columns_) * rows_), entries_(capacity) {
+    free_.reserve(capacity);
+    for (size_t i = capacity; i > 0; --i) free_.push_back(static_cast<uint16_t>(i - 1));
+}
+
+template <class Visit> void FillMemo::each_tile(const RECT& bounds, Visit&& visit) {
+    int x0 = std::clamp<int>(bounds.left / tile_size, 0, columns_ - 1);
+    int x1 = std::clamp<int>((bounds.right - 1) / tile_size, 0, columns_ - 1);
+    int y0 = std::clamp<int>(bounds.top / tile_size, 0, rows_ - 1);
+    int y1 = std::clamp<int>((bounds.bottom - 1) / tile_size, 0, rows_ - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) visit(tiles_[static_cast<size_t>(y) * columns_ + x]);
+}
+
+void FillMemo::kill(uint16_t index) {
+    Entry& e = entries_[index];
+    if (!e.live) return;
+    e.live = false;
+    ++e.stamp;
+    free_.push_back(index);
+}
+
+std::vector<FillMemo::Ref>& FillMemo::tile_at(POINT p) {
+    int x = std::clamp<int>(p.x / tile_size, 0, columns_ - 1);
+    int y = std::clamp<int>(p.y / tile_size, 0, rows_ - 1);
+    return tiles_[static_cast<size_t>(y) * columns_ + x];
+}
+
+bool FillMemo::holds(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor) {
+    for (const Ref& ref : tile_at(anchor)) {
+        const Entry& e = entries_[ref.index];
+        if (ref.stamp != e.stamp || !e.live || e.kind != kind || e.pixel != pixel ||
+            e.key.size() != key.size() || !std::equal(key.begin(), key.end(), e.key.begin(), same))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void FillMemo::forget(const RECT& bounds) {
+    each_tile(bounds, [&](std::vector<Ref>& refs) {
+        std::erase_if(refs, [&](const Ref& ref) {
+            Entry& e = entries_[ref.index];
+            if (ref.stamp != e.stamp) return true;
+            if (!overlap(e.bounds, bounds)) return false;
+            kill(ref.index);
+            return true;
+        });
+    });
+}
+
+void FillMemo::forget_all() {
+    for (std::vector<Ref>& refs : tiles_) refs.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) kill(static_cast<uint16_t>(i));
+}
+
+void FillMemo::remember(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor,
+                        const RECT& bounds) {
+    forget(bounds);
+    if (free_.empty()) {
+        // Round the table: a repaint's drawings come round in the same order.
+        kill(static_cast<uint16_t>(next_victim_));
+        next_victim_ = (next_victim_ + 1) % capacity;
+    }
+    uint16_t index = free_.back();
+    free_.pop_back();
+    Entry& e = entries_[index];
+    e.bounds = bounds;
+    e.kind = kind;
+    e.pixel = pixel;
+    e.live = true;
+    e.key.assign(key.begin(), key.end());
+    Ref ref{index, e.stamp};
+    each_tile(bounds, [&](std::vector<Ref>& refs) { refs.push_back(ref); });
+    std::vector<Ref>& at = tile_at(anchor);
+    if (at.empty() || at.back().index != index) at.push_back(ref);
+}
+
+} // namespace layer::gdi

@@ -1,0 +1,61 @@
+// The drawings last made in a surface. The watch repaints its whole face
+// every second with the same shapes and texts in the same colours; a
+// drawing known by exactly the key of one remembered here (its kind, its
+// colour and rectangles that say all else: boxes, the shape, the clip, the
+// text), over whose bounds nothing was written since, would write what is
+// already there, and is left out. Anything written over a remembered
+// drawing's bounds forgets it, so a drawing is only ever skipped over its
+// own pixels. Kept under the surface's mutex; all in surface pixels. A
+// drawing is looked up at its anchor, a point its key fixes.
+#pragma once
+
+#include "win32/types.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace layer::gdi {
+
+class FillMemo {
+  public:
+    FillMemo(int width, int height);
+
+    // Whether the drawing of this key is the last written over its bounds.
+    bool holds(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor);
+    // The drawing of this key wrote within `bounds`: what it overlaps is
+    // forgotten, it is remembered.
+    void remember(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor,
+                  const RECT& bounds);
+    // Other pixels were written within `bounds`, or anywhere.
+    void forget(const RECT& bounds);
+    void forget_all();
+
+  private:
+    struct Entry {
+        RECT bounds{};
+        uint32_t kind = 0;
+        uint32_t pixel = 0;
+        uint16_t stamp = 0; // moves on when the entry is forgotten
+        bool live = false;
+        std::vector<RECT> key;
+    };
+    // An entry as a tile lists it; stale once the entry's stamp moved on.
+    struct Ref {
+        uint16_t index, stamp;
+    };
+    static constexpr int tile_size = 16;
+    static constexpr size_t capacity = 256;
+
+    template <class Visit> void each_tile(const RECT& bounds, Visit&& visit);
+    std::vector<Ref>& tile_at(POINT p);
+    void kill(uint16_t index);
+
+    int columns_, rows_;
+    std::vector<std::vector<Ref>> tiles_;
+    std::vector<Entry> entries_;
+    std::vector<uint16_t> free_;
+    size_t next_victim_ = 0;
+};
+
+} // namespace layer::gdi

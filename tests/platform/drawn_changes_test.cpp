@@ -1,0 +1,133 @@
+// What a surface tells its backend to show again after a drawing, and the
+// drawings it leaves out because they are there already: a shape drawn
+// again as it was changes nothing; anything drawn over it in between makes
+// it draw again, so the pixels are always those of the drawings in order.
+#include <gtest/gtest.h>
+
+#include "win32.h"
+#include "gdi/painter.h"
+#include "gdi/fonts.h"
+#include "gdi/surface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using layer::Surface;
+using layer::gdi::Painter;
+
+RECT Bounds(const std::vector<RECT>& rects) {
+    RECT b{0, 0, 0, 0};
+    for (const RECT& r : rects) {
+        if (IsRectEmpty(&b)) b = r;
+        else UnionRect(&b, &b, &r);
+    }
+    return b;
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+constexpr COLORREF lit = RGB(0, 0, 0);
+constexpr COLORREF unlit = RGB(200, 200, 200);
+constexpr COLORREF face = RGB(192, 192, 192);
+
+// A segment of the watch's digits, in a window translated as a child's DC is.
+void Segment(Painter& p, COLORREF colour) {
+    p.save();
+    p.translate(10, 5);
+    p.fill_round_rect(RECT{20, 10, 27, 35}, SIZE{7, 7}, colour);
+    p.restore();
+}
+
+TEST(DrawnChangesTest, OnlyWhatADrawingChangedIsShownAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(Painter&)> between; // after the first segment, before the second
+        COLORREF second;
+        RECT changed; // empty: nothing
+    } const cases[] = {
+        {"the same segment again", [](Painter&) {}, unlit, {}},
+        {"the segment in another colour", [](Painter&) {}, lit, {30, 15, 37, 40}},
+        {"a box over the segment, then the segment",
+         [](Painter& p) { p.fill_rect(RECT{25, 25, 45, 30}, face); }, unlit, {25, 15, 45, 40}},
+        {"a box beside it, then the segment", [](Painter& p) { p.fill_rect(RECT{50, 5, 60, 15}, face); },
+         unlit, {50, 5, 60, 15}},
+        {"a copy over it, then the segment",
+         [](Painter& p) {
+             Surface other(8, 8, RGB(1, 2, 3));
+             p.blit(other, RECT{0, 0, 8, 8}, POINT{32, 20});
+         },
+         unlit, {30, 15, 40, 40}},
+        {"pixels set over it, then the segment",
+         [](Painter& p) {
+             p.for_each_pixel(RECT{31, 31, 33, 33}, [](int, int, uint32_t& v) { v = 0x123456; });
+         },
+         unlit, {30, 15, 37, 40}},
+    };
+    for (const Case& c : cases) {
+        auto surface = std::make_shared<Surface>(80, 50, face);
+        Painter p(surface);
+        std::vector<RECT> changes;
+        surface->take_changes(changes);
+        EXPECT_EQ(Text(Bounds(changes)), "0,0,80,50") << "a new surface shows whole";
+        Segment(p, unlit);
+        surface->take_changes(changes);
+        EXPECT_EQ(Text(Bounds(changes)), "30,15,37,40") << c.what;
+
+        c.between(p);
+        Segment(p, c.second);
+        surface->take_changes(changes);
+        EXPECT_EQ(Text(Bounds(changes)), Text(c.changed)) << c.what;
+
+        // What is there is what drawing the segment last gives.
+        auto fresh = std::make_shared<Surface>(80, 50, face);
+        {
+            Painter q(fresh);
+            c.between(q);
+            Segment(q, c.second);
+        }
+        int differing = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x) differing += surface->pixel(x, y) != fresh->pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
+// Texts with their opaque cells, as the face's labels: drawn again as they
+// were they change nothing, another text over one of them draws it again.
+TEST(DrawnChangesTest, ATextDrawnAgainChangesNothingUnlessDrawnOver) {
+    const layer::gdi::FontInstance& font = [] () -> const layer::gdi::FontInstance& {
+        LOGFONTA lf{};
+        lf.lfHeight = -11;
+        lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+        return layer::gdi::font_instance(lf);
+    }();
+    auto surface = std::make_shared<Surface>(120, 40, face);
+    Painter p(surface);
+    std::vector<RECT> changes;
+    const RECT cell{10, 5, 40, 20}, other{30, 5, 60, 20};
+    auto labels = [&](bool over) {
+        p.draw_text(POINT{10, 16}, "MO", font, lit, &cell, face);
+        if (over) p.draw_text(POINT{30, 16}, "TU", font, unlit, &other, face);
+    };
+    labels(true);
+    surface->take_changes(changes);
+    labels(true);
+    surface->take_changes(changes);
+    // The first label is drawn again over the second's cell, which is then drawn again.
+    EXPECT_EQ(Text(Bounds(changes)), "10,5,60,20");
+    labels(false);
+    surface->take_changes(changes);
+    EXPECT_EQ(Text(Bounds(changes)), "10,5,40,20") << "the first label over the second's cell";
+    labels(false);
+    surface->take_changes(changes);
+    EXPECT_TRUE(changes.empty());
+}
+
+} // namespace
