@@ -7,6 +7,7 @@
 #include "gdi/bitmaps.h"
 #include "gdi/dc.h"
 #include "gdi/fonts.h"
+#include "kernel/quick_mutex.h"
 #include "win32.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ LOGFONTA logfont(const char* face, LONG height, LONG weight, BYTE charset, BYTE 
 
 // Writers take the mutex; lookups take nothing.
 struct Table {
-    std::mutex mutex;
+    QuickMutex mutex;
     std::atomic<Slot*> chunks[(max_slots + chunk_size) / chunk_size] = {};
     size_t count = 0; // slots made
     size_t builtin = 0; // the first slots: stock objects and system-colour brushes, never freed

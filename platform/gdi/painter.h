@@ -41,7 +41,7 @@ class Painter {
     Painter& operator=(const Painter&) = delete;
 
     Surface& surface() { return *surface_; }
-    std::unique_lock<std::mutex> lock() { return std::unique_lock(surface_->mutex); }
+    std::unique_lock<QuickMutex> lock() { return std::unique_lock(surface_->mutex); }
 
     // State: the translation and the clip.
     void save();

@@ -6,6 +6,7 @@
 // it, and the solid fills last made in it (gdi/fill_memo.h).
 #pragma once
 
+#include "kernel/quick_mutex.h"
 #include "win32/types.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct Surface {
     int height = 0;
     // Held while drawing and while a backend reads the pixels to show them;
     // the GDI takes it for each call, pixel() and copy_from() do not.
-    std::mutex mutex;
+    QuickMutex mutex;
     // Null over memory that the program writes itself (a DIB section's).
     std::unique_ptr<gdi::FillMemo> fills;
 
