@@ -60,7 +60,8 @@ struct Table {
     Object* stock[stock_count] = {};
     Brush* sys_colors[sys_color_count] = {};
 
-    Table() {
+    // Out of line, so that table() stays small enough to inline in every lookup.
+    [[gnu::noinline]] Table() {
         auto brush = [&](int i, UINT style, COLORREF c) {
             stock[i] = insert(std::make_unique<Brush>(LOGBRUSH{style, c, 0}), true);
         };
@@ -152,7 +153,7 @@ struct Table {
     }
 };
 
-Table& table() {
+[[gnu::always_inline]] inline Table& table() {
     static Table t;
     return t;
 }

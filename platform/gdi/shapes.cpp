@@ -24,9 +24,8 @@ struct ShapeDraw {
 
 // Colours are read before the surface is locked: a system colour may need
 // the window manager.
-bool prepare(HDC hdc, int left, int top, int right, int bottom, ShapeDraw& d) {
-    d.dc = find_dc(hdc);
-    if (d.dc == nullptr) return false;
+void prepare(DeviceContext* dc, int left, int top, int right, int bottom, ShapeDraw& d) {
+    d.dc = dc;
     d.stroke = pen_stroke(*d.dc->attributes.pen);
     d.fill = brush_paint(*d.dc->attributes.brush);
     if (left > right) std::swap(left, right);
@@ -34,19 +33,13 @@ bool prepare(HDC hdc, int left, int top, int right, int bottom, ShapeDraw& d) {
     int w = d.stroke.width;
     if (w == 0) {
         d.outer = d.interior = RECT{left, top, right - 1, bottom - 1};
-        return true;
+        return;
     }
     int grow = w > 1 && !d.stroke.inside_frame ? (w - 1) / 2 : 0;
     d.outer = RECT{left - grow, top - grow, right + grow, bottom + grow};
     d.interior = RECT{d.outer.left + w, d.outer.top + w, d.outer.right - w, d.outer.bottom - w};
-    return true;
 }
 
-// The DC when it is recording a path, else null.
-DeviceContext* recording(HDC hdc) {
-    DeviceContext* dc = find_dc(hdc);
-    return dc != nullptr && dc->recording_path() ? dc : nullptr;
-}
 
 RECT ordered(int left, int top, int right, int bottom) {
     return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
@@ -72,12 +65,14 @@ void draw_polyline(Painter& p, const POINT* apt, int cpt, bool closed, const Str
 using namespace layer::gdi;
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    if (DeviceContext* dc = recording(hdc)) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return FALSE;
+    if (dc->recording_path()) {
         dc->path.add_rectangle(ordered(left, top, right, bottom));
         return TRUE;
     }
     ShapeDraw d;
-    if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
+    prepare(dc, left, top, right, bottom, d);
     Painter& p = *d.dc->painter;
     auto guard = p.lock();
     if (!d.fill.hollow) p.fill_rect(d.interior, d.fill.color);
@@ -86,12 +81,14 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-    if (DeviceContext* dc = recording(hdc)) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return FALSE;
+    if (dc->recording_path()) {
         dc->path.add_round_rect(ordered(left, top, right, bottom), SIZE{width, height});
         return TRUE;
     }
     ShapeDraw d;
-    if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
+    prepare(dc, left, top, right, bottom, d);
     SIZE corner{std::abs(width), std::abs(height)};
     int w = d.stroke.width;
     Painter& p = *d.dc->painter;
@@ -106,12 +103,14 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
 }
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    if (DeviceContext* dc = recording(hdc)) {
+    DeviceContext* dc = find_dc(hdc);
+    if (dc == nullptr) return FALSE;
+    if (dc->recording_path()) {
         dc->path.add_ellipse(ordered(left, top, right, bottom));
         return TRUE;
     }
     ShapeDraw d;
-    if (!prepare(hdc, left, top, right, bottom, d)) return FALSE;
+    prepare(dc, left, top, right, bottom, d);
     Painter& p = *d.dc->painter;
     auto guard = p.lock();
     if (!d.fill.hollow) p.fill_ellipse(d.interior, d.fill.color);
