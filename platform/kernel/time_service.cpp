@@ -3,9 +3,9 @@
 #include "kernel/time_service.h"
 
 #include "kernel/calendar.h"
+#include "kernel/system_bus.h"
 #include "win32/kernel.h"
 
-#include <systemd/sd-bus.h>
 
 #include <cstring>
 #include <ctime>
@@ -17,11 +17,12 @@ DWORD set_system_time(const SYSTEMTIME& local) {
     time_t when = mktime(&parts);
     if (when == static_cast<time_t>(-1)) return ERROR_INVALID_PARAMETER;
 
+    const system_bus::Calls* b = system_bus::calls();
     sd_bus* bus = nullptr;
-    if (sd_bus_open_system(&bus) < 0) return ERROR_NOT_SUPPORTED;
+    if (b == nullptr || b->open_system(&bus) < 0) return ERROR_NOT_SUPPORTED;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     int64_t usec = static_cast<int64_t>(when) * 1000000 + local.wMilliseconds * 1000;
-    int r = sd_bus_call_method(bus, "org.freedesktop.timedate1", "/org/freedesktop/timedate1",
+    int r = b->call_method(bus, "org.freedesktop.timedate1", "/org/freedesktop/timedate1",
                                "org.freedesktop.timedate1", "SetTime", &error, nullptr, "xbb",
                                usec, 0, 0);
     DWORD result = ERROR_SUCCESS;
@@ -32,8 +33,8 @@ DWORD set_system_time(const SYSTEMTIME& local) {
         else
             result = ERROR_PRIVILEGE_NOT_HELD;
     }
-    sd_bus_error_free(&error);
-    sd_bus_unref(bus);
+    b->error_free(&error);
+    b->unref(bus);
     return result;
 }
 

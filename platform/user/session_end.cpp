@@ -10,9 +10,9 @@
 
 #include "kernel/faults.h"
 #include "kernel/privileges.h"
+#include "kernel/system_bus.h"
 #include "kernel/trace.h"
 
-#include <systemd/sd-bus.h>
 
 #include <atomic>
 #include <cstdio>
@@ -45,9 +45,9 @@ bool recording() {
     return from_setting;
 }
 
-DWORD error_of(const sd_bus_error& e, int r) {
-    if (sd_bus_error_has_name(&e, SD_BUS_ERROR_ACCESS_DENIED) ||
-        sd_bus_error_has_name(&e, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED) ||
+DWORD error_of(const system_bus::Calls& b, const sd_bus_error& e, int r) {
+    if (b.error_has_name(&e, SD_BUS_ERROR_ACCESS_DENIED) ||
+        b.error_has_name(&e, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED) ||
         r == -EACCES || r == -EPERM)
         return ERROR_ACCESS_DENIED;
     if (e.name != nullptr && std::strstr(e.name, "InProgress") != nullptr)
@@ -56,31 +56,32 @@ DWORD error_of(const sd_bus_error& e, int r) {
 }
 
 DWORD ask_logind(UINT flags) {
+    const system_bus::Calls* b = system_bus::calls();
     sd_bus* bus = nullptr;
-    if (sd_bus_open_system(&bus) < 0) return ERROR_NOT_SUPPORTED;
+    if (b == nullptr || b->open_system(&bus) < 0) return ERROR_NOT_SUPPORTED;
     const bool reboot = (flags & EWX_REBOOT) != 0;
     const bool force = (flags & (EWX_FORCE | EWX_FORCEIFHUNG)) != 0;
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    int r = sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
+    int r = b->call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
                                "org.freedesktop.login1.Manager",
                                reboot ? "RebootWithFlags" : "PowerOffWithFlags", &error, nullptr,
                                "t", force ? uint64_t{0} : logind_check_inhibitors);
     DWORD result = ERROR_SUCCESS;
-    if (r < 0 && sd_bus_error_has_name(&error, SD_BUS_ERROR_UNKNOWN_METHOD)) {
+    if (r < 0 && b->error_has_name(&error, SD_BUS_ERROR_UNKNOWN_METHOD)) {
         // An older logind has no flags and lets root pass its inhibitors,
         // so only a forced shutdown can be asked of it.
-        sd_bus_error_free(&error);
+        b->error_free(&error);
         error = SD_BUS_ERROR_NULL;
         if (force)
-            r = sd_bus_call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
+            r = b->call_method(bus, "org.freedesktop.login1", "/org/freedesktop/login1",
                                    "org.freedesktop.login1.Manager", reboot ? "Reboot" : "PowerOff",
                                    &error, nullptr, "b", 0);
         else
             result = ERROR_NOT_SUPPORTED;
     }
-    if (r < 0 && result == ERROR_SUCCESS) result = error_of(error, r);
-    sd_bus_error_free(&error);
-    sd_bus_flush_close_unref(bus);
+    if (r < 0 && result == ERROR_SUCCESS) result = error_of(*b, error, r);
+    b->error_free(&error);
+    b->flush_close_unref(bus);
     return result;
 }
 
