@@ -5,9 +5,11 @@
 #include "sound/output.h"
 #include "win32.h"
 
-#include <alsa/asoundlib.h>
+#include "sound/libraries.h"
 
+#include <alloca.h>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace layer::sound {
@@ -17,45 +19,48 @@ void quiet(const char*, int, const char*, int, const char*, ...) {}
 
 // Calls `count_card` with the control handle of every sound card.
 template <typename Count> UINT count_on_cards(Count count_card) {
+    const Alsa* a = alsa();
+    if (a == nullptr) return 0;
     static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(quiet); });
+    std::call_once(once, [a] { a->snd_lib_error_set_handler(quiet); });
     UINT total = 0;
     int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) {
+    while (a->snd_card_next(&card) == 0 && card >= 0) {
         char name[32];
         std::snprintf(name, sizeof name, "hw:%d", card);
         snd_ctl_t* ctl = nullptr;
-        if (snd_ctl_open(&ctl, name, 0) < 0) continue;
-        total += count_card(ctl);
-        snd_ctl_close(ctl);
+        if (a->snd_ctl_open(&ctl, name, 0) < 0) continue;
+        total += count_card(*a, ctl);
+        a->snd_ctl_close(ctl);
     }
     return total;
 }
 
-UINT playback_devices(snd_ctl_t* ctl) {
+UINT playback_devices(const Alsa& a, snd_ctl_t* ctl) {
     UINT n = 0;
-    snd_pcm_info_t* info = nullptr;
-    snd_pcm_info_alloca(&info);
+    // What snd_pcm_info_alloca does, through the loaded library.
+    auto* info = static_cast<snd_pcm_info_t*>(alloca(a.snd_pcm_info_sizeof()));
+    std::memset(info, 0, a.snd_pcm_info_sizeof());
     int device = -1;
-    while (snd_ctl_pcm_next_device(ctl, &device) == 0 && device >= 0) {
-        snd_pcm_info_set_device(info, static_cast<unsigned>(device));
-        snd_pcm_info_set_subdevice(info, 0);
-        snd_pcm_info_set_stream(info, SND_PCM_STREAM_PLAYBACK);
-        if (snd_ctl_pcm_info(ctl, info) >= 0) ++n;
+    while (a.snd_ctl_pcm_next_device(ctl, &device) == 0 && device >= 0) {
+        a.snd_pcm_info_set_device(info, static_cast<unsigned>(device));
+        a.snd_pcm_info_set_subdevice(info, 0);
+        a.snd_pcm_info_set_stream(info, SND_PCM_STREAM_PLAYBACK);
+        if (a.snd_ctl_pcm_info(ctl, info) >= 0) ++n;
     }
     return n;
 }
 
-UINT midi_outputs(snd_ctl_t* ctl) {
+UINT midi_outputs(const Alsa& a, snd_ctl_t* ctl) {
     UINT n = 0;
-    snd_rawmidi_info_t* info = nullptr;
-    snd_rawmidi_info_alloca(&info);
+    auto* info = static_cast<snd_rawmidi_info_t*>(alloca(a.snd_rawmidi_info_sizeof()));
+    std::memset(info, 0, a.snd_rawmidi_info_sizeof());
     int device = -1;
-    while (snd_ctl_rawmidi_next_device(ctl, &device) == 0 && device >= 0) {
-        snd_rawmidi_info_set_device(info, static_cast<unsigned>(device));
-        snd_rawmidi_info_set_subdevice(info, 0);
-        snd_rawmidi_info_set_stream(info, SND_RAWMIDI_STREAM_OUTPUT);
-        if (snd_ctl_rawmidi_info(ctl, info) >= 0) ++n;
+    while (a.snd_ctl_rawmidi_next_device(ctl, &device) == 0 && device >= 0) {
+        a.snd_rawmidi_info_set_device(info, static_cast<unsigned>(device));
+        a.snd_rawmidi_info_set_subdevice(info, 0);
+        a.snd_rawmidi_info_set_stream(info, SND_RAWMIDI_STREAM_OUTPUT);
+        if (a.snd_ctl_rawmidi_info(ctl, info) >= 0) ++n;
     }
     return n;
 }

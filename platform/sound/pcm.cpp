@@ -2,7 +2,7 @@
 // minutes is cut there: nothing the program plays comes near it.
 #include "sound/pcm.h"
 
-#include <sndfile.h>
+#include "sound/libraries.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,7 +50,7 @@ sf_count_t image_tell(void* user) {
     return static_cast<MemoryImage*>(user)->at;
 }
 
-std::optional<Pcm> read_all(SNDFILE* file, const SF_INFO& info) {
+std::optional<Pcm> read_all(const Sndfile& sf, SNDFILE* file, const SF_INFO& info) {
     if (file == nullptr) return std::nullopt;
     Pcm pcm;
     pcm.rate = info.samplerate;
@@ -62,11 +62,11 @@ std::optional<Pcm> read_all(SNDFILE* file, const SF_INFO& info) {
         if (frames < 0 || frames > longest_seconds * info.samplerate)
             frames = longest_seconds * info.samplerate;
         pcm.samples.resize(static_cast<size_t>(frames * info.channels));
-        sf_count_t got = sf_readf_short(file, pcm.samples.data(), frames);
+        sf_count_t got = sf.sf_readf_short(file, pcm.samples.data(), frames);
         pcm.samples.resize(static_cast<size_t>((got > 0 ? got : 0) * info.channels));
         ok = got > 0;
     }
-    sf_close(file);
+    sf.sf_close(file);
     if (!ok) return std::nullopt;
     return pcm;
 }
@@ -78,10 +78,11 @@ uint32_t le32(const unsigned char* p) {
 } // namespace
 
 std::optional<Pcm> decode_file(const char* path) {
-    if (path == nullptr || *path == 0) return std::nullopt;
+    const Sndfile* sf = sndfile();
+    if (sf == nullptr || path == nullptr || *path == 0) return std::nullopt;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
-    return read_all(file, info);
+    SNDFILE* file = sf->sf_open(path, SFM_READ, &info);
+    return read_all(*sf, file, info);
 }
 
 std::optional<Pcm> decode_memory(const void* data) {
@@ -89,11 +90,13 @@ std::optional<Pcm> decode_memory(const void* data) {
     if (bytes == nullptr || std::memcmp(bytes, "RIFF", 4) != 0) return std::nullopt;
     sf_count_t size = sf_count_t{le32(bytes + 4)} + 8;
     if (size < 12 || size > largest_image) return std::nullopt;
+    const Sndfile* sf = sndfile();
+    if (sf == nullptr) return std::nullopt;
     MemoryImage image{bytes, size};
     SF_VIRTUAL_IO io{image_length, image_seek, image_read, image_write, image_tell};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &image);
-    return read_all(file, info);
+    SNDFILE* file = sf->sf_open_virtual(&io, SFM_READ, &info, &image);
+    return read_all(*sf, file, info);
 }
 
 const Pcm& default_sound() {
@@ -119,16 +122,18 @@ const Pcm& default_sound() {
 }
 
 bool write_wav(const Pcm& pcm, const std::string& path) {
+    const Sndfile* sf = sndfile();
+    if (sf == nullptr) return false;
     SF_INFO info{};
     info.samplerate = pcm.rate;
     info.channels = pcm.channels;
     info.format = SF_FORMAT_WAV | (pcm.source_format & SF_FORMAT_SUBMASK);
-    if (!sf_format_check(&info)) info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!sf->sf_format_check(&info)) info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf->sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) return false;
     sf_count_t frames = static_cast<sf_count_t>(pcm.frames());
-    bool ok = sf_writef_short(file, pcm.samples.data(), frames) == frames;
-    return sf_close(file) == 0 && ok;
+    bool ok = sf->sf_writef_short(file, pcm.samples.data(), frames) == frames;
+    return sf->sf_close(file) == 0 && ok;
 }
 
 } // namespace layer::sound

@@ -8,7 +8,7 @@
 #include "sound/output.h"
 #include "sound/record.h"
 
-#include <alsa/asoundlib.h>
+#include "sound/libraries.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -83,13 +83,14 @@ snd_pcm_t* open_device(const Pcm& pcm) {
         d.free.wait(lock, [&] { return !d.busy; });
         d.busy = true;
     }
+    const Alsa* a = alsa();
     snd_pcm_t* handle = nullptr;
-    if (snd_pcm_open(&handle, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) handle = nullptr;
+    if (a == nullptr || a->snd_pcm_open(&handle, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) handle = nullptr;
     if (handle != nullptr &&
-        snd_pcm_set_params(handle, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+        a->snd_pcm_set_params(handle, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
                            static_cast<unsigned>(pcm.channels), static_cast<unsigned>(pcm.rate), 1,
                            100000) < 0) {
-        snd_pcm_close(handle);
+        a->snd_pcm_close(handle);
         handle = nullptr;
     }
     if (handle == nullptr) release_device();
@@ -97,6 +98,7 @@ snd_pcm_t* open_device(const Pcm& pcm) {
 }
 
 void play_on(snd_pcm_t* handle, std::shared_ptr<const Pcm> pcm, uint64_t mine) {
+    const Alsa& a = *alsa(); // loaded: the handle was opened with it
     const size_t slice = static_cast<size_t>(pcm->rate / 20 > 0 ? pcm->rate / 20 : 1);
     const size_t frames = pcm->frames();
     const size_t channels = static_cast<size_t>(pcm->channels);
@@ -108,16 +110,16 @@ void play_on(snd_pcm_t* handle, std::shared_ptr<const Pcm> pcm, uint64_t mine) {
             break;
         }
         size_t n = frames - at < slice ? frames - at : slice;
-        snd_pcm_sframes_t written = snd_pcm_writei(handle, pcm->samples.data() + at * channels, n);
-        if (written < 0) written = snd_pcm_recover(handle, static_cast<int>(written), 1);
+        snd_pcm_sframes_t written = a.snd_pcm_writei(handle, pcm->samples.data() + at * channels, n);
+        if (written < 0) written = a.snd_pcm_recover(handle, static_cast<int>(written), 1);
         if (written < 0) break;
         at += static_cast<size_t>(written);
     }
     if (cut)
-        snd_pcm_drop(handle);
+        a.snd_pcm_drop(handle);
     else
-        snd_pcm_drain(handle);
-    snd_pcm_close(handle);
+        a.snd_pcm_drain(handle);
+    a.snd_pcm_close(handle);
     release_device();
 }
 
