@@ -60,8 +60,9 @@ struct Table {
     Object* stock[stock_count] = {};
     Brush* sys_colors[sys_color_count] = {};
 
-    // Out of line, so that table() stays small enough to inline in every lookup.
-    [[gnu::noinline]] Table() {
+    // The stock objects and system-colour brushes, made at the first call
+    // that may hand out a handle (table()).
+    void make_builtin() {
         auto brush = [&](int i, UINT style, COLORREF c) {
             stock[i] = insert(std::make_unique<Brush>(LOGBRUSH{style, c, 0}), true);
         };
@@ -153,9 +154,14 @@ struct Table {
     }
 };
 
-[[gnu::always_inline]] inline Table& table() {
-    static Table t;
-    return t;
+// Constant-initialised: a lookup needs no guard of a first use, for a live
+// handle can only come from a table that table() has made.
+constinit Table the_table;
+
+Table& table() {
+    static const bool made = (the_table.make_builtin(), true);
+    (void)made;
+    return the_table;
 }
 
 template <class T> int copy_out(const T& value, int c, LPVOID pv) {
@@ -176,12 +182,12 @@ HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent) {
 }
 
 Object* find_object(HGDIOBJ handle) {
-    return table().lookup(handle);
+    return the_table.lookup(handle);
 }
 
 // Counted under the lock, so that DeleteObject sees every selection.
 Object* acquire_object(HGDIOBJ handle) {
-    Table& t = table();
+    Table& t = the_table;
     // The built-in objects are never deleted: they are counted without the
     // lock (a DC's defaults go back into it after every drawing).
     if (size_t index = (reinterpret_cast<uintptr_t>(handle) & 0xffffff) - 1; index < t.builtin) {
@@ -208,7 +214,7 @@ void release_object(Object* object) {
 }
 
 void destroy_object(HGDIOBJ handle) {
-    Table& t = table();
+    Table& t = the_table;
     std::unique_ptr<Object> doomed;
     {
         std::lock_guard lock(t.mutex);
@@ -292,7 +298,7 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
-    Table& t = table();
+    Table& t = the_table;
     std::unique_ptr<Object> doomed;
     std::lock_guard lock(t.mutex);
     Object* o = t.lookup(ho);
