@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,21 @@ bool native_layout(const Connection& c) {
     const Visual* v = c.visual;
     return std::endian::native == std::endian::little && c.depth == 24 && v->red_mask == 0xff0000 &&
            v->green_mask == 0xff00 && v->blue_mask == 0xff;
+}
+
+// Whether the server keeps depth-24 pixels in 32 bits, as the surface does;
+// asked of the display once (its formats come with the connection).
+bool depth_24_is_32_bits(Display* display) {
+    static std::atomic<Display*> known{nullptr};
+    if (known.load(std::memory_order_acquire) == display) return true;
+    int n = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &n);
+    bool wide = false;
+    for (int i = 0; i < n; ++i)
+        if (formats[i].depth == 24) wide = formats[i].bits_per_pixel == 32;
+    if (formats != nullptr) XFree(formats);
+    if (wide) known.store(display, std::memory_order_release);
+    return wide;
 }
 
 unsigned long scale_to_mask(uint32_t value8, unsigned long mask) {
@@ -67,19 +83,28 @@ void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT a
     cairo_surface_flush(surface.image);
     auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface.image));
     int stride = cairo_image_surface_get_stride(surface.image);
-    if (native_layout(c)) {
-        XImage* image = XCreateImage(c.display, c.visual, 24, ZPixmap, 0, data, static_cast<unsigned>(surface.width),
-                                     static_cast<unsigned>(surface.height), 32, stride);
-        if (image != nullptr && image->bits_per_pixel == 32) {
-            XPutImage(c.display, w, gc, image, area.left, area.top, area.left, area.top,
+    if (native_layout(c) && depth_24_is_32_bits(c.display)) {
+        // The surface's rows as they are, described on the stack: no image
+        // made and freed for each rectangle shown.
+        XImage image{};
+        image.width = surface.width;
+        image.height = surface.height;
+        image.format = ZPixmap;
+        image.data = data;
+        image.byte_order = ImageByteOrder(c.display);
+        image.bitmap_unit = BitmapUnit(c.display);
+        image.bitmap_bit_order = BitmapBitOrder(c.display);
+        image.bitmap_pad = 32;
+        image.depth = 24;
+        image.bytes_per_line = stride;
+        image.bits_per_pixel = 32;
+        image.red_mask = c.visual->red_mask;
+        image.green_mask = c.visual->green_mask;
+        image.blue_mask = c.visual->blue_mask;
+        if (XInitImage(&image) != 0) {
+            XPutImage(c.display, w, gc, &image, area.left, area.top, area.left, area.top,
                       static_cast<unsigned>(width), static_cast<unsigned>(height));
-            image->data = nullptr; // the surface's
-            XDestroyImage(image);
             return;
-        }
-        if (image != nullptr) {
-            image->data = nullptr;
-            XDestroyImage(image);
         }
     }
     XImage* image = make_image(c, width, height);
