@@ -123,14 +123,20 @@ wait "$dawnrig" 2>/dev/null || true
 
 # One face redraw, counted: the face's drawing (DrawWatch) and the
 # backend's showing of the changed pixels (X11::show_pixels), per call.
-start_dawnrig valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out"
+# Only the two are collected, and only once the stopwatch runs (the counts
+# are zeroed then): the first redraws, which load glyphs, stay out.
+start_dawnrig valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=DrawWatch*" \
+    "--toggle-collect=*X11::show_pixels*" --callgrind-out-file="$work/callgrind.out"
 show_and_start_stopwatch yes
+sleep 3
+callgrind_control -z "$dawnrig" >/dev/null 2>&1 || true
 sleep 10
 kill "$dawnrig"
 wait "$dawnrig" 2>/dev/null || true
 callgrind_annotate --inclusive=yes --tree=none "$work/callgrind.out" 2>/dev/null >"$work/annotate.txt" || true
-draw=$(awk '/:DrawWatch\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
-show=$(awk '/X11::show_pixels\(/ { gsub(",", "", $1); print $1; exit }' "$work/annotate.txt")
+# A function may be listed twice, under its file's full and short names.
+draw=$(awk '/:DrawWatch\(/ { gsub(",", "", $1); if ($1 + 0 > n) n = $1 + 0 } END { print n }' "$work/annotate.txt")
+show=$(awk '/X11::show_pixels\(/ { gsub(",", "", $1); if ($1 + 0 > n) n = $1 + 0 } END { print n }' "$work/annotate.txt")
 # Calls are counted on the caller's side; names are given once, then by number.
 calls=$(awk '/^c?fn=\(/ { id = $1; sub(/^c?fn=/, "", id); name = substr($0, index($0, ")") + 2)
                             if (name != "") names[id] = name }
