@@ -109,9 +109,13 @@ protected:
 
     // The program on the desktop with its icon in a window of its own, and
     // the watch opened from it.
-    XWin OpenWatchFromTheStandIn(XWin* stand_in) {
+    // The icon, in its own window or docked in a manager's tray (icewm's,
+    // which may come after the manager: the icon moves there when it does).
+    XWin OpenWatchFromTheStandIn(XWin* stand_in, bool docked = false) {
         desktop.StartProgram("2000-01-03 09:05:07");
-        *stand_in = desktop.WaitForWindow("the stand-in", IsIcon);
+        *stand_in = docked ? desktop.WaitForWindow("the icon docked in the manager's tray",
+                                                   [&](const XWin& w) { return IsIcon(w) && desktop.TopOf(w.id) != w.id; })
+                           : desktop.WaitForWindow("the stand-in", IsIcon);
         Point at = Middle(*stand_in);
         desktop.DoubleClick(at.x, at.y);
         return WaitForWatch();
@@ -200,7 +204,7 @@ TEST_P(FocusUnderWindowManagerTest, TheCaptionFollowsTheKeyboardToAnotherProgram
     if (!Have(manager[0].c_str()) || !Have("xlogo")) GTEST_SKIP() << manager[0] << " and xlogo are needed";
     desktop.StartWindowManager(manager);
     XWin stand_in;
-    XWin watch = OpenWatchFromTheStandIn(&stand_in);
+    XWin watch = OpenWatchFromTheStandIn(&stand_in, manager[0] == "icewm");
     WaitForCaption(watch, true);
     XWin logo = StartOtherProgram();
     ASSERT_EQ(desktop.RunClient({"xdotool", "windowactivate", "--sync", Hex(logo.id)}, "activate.log"), 0);
