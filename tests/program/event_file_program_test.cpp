@@ -40,12 +40,12 @@ TEST_F(ProgramTest, ALinkToAForeignFileIsSetAsideAndTheTargetKeepsItsBytes) {
     fs::path event_file = home / "bin" / "dawnrig.dbs";
     fs::create_symlink(target, event_file);
     pid_t pid = Start("run");
-    ASSERT_TRUE(WaitForTrace("run", "\ttray\tadd"));
+    // The icon comes before the event file is opened: wait for its header.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(event_file) == Header(0); }, "the fresh event file"));
     EXPECT_EQ(ReadFile(target), foreign);
     ASSERT_TRUE(fs::is_symlink(home / "bin" / "dawnrig.dbs.damaged"));
     EXPECT_EQ(fs::read_symlink(home / "bin" / "dawnrig.dbs.damaged"), target);
     EXPECT_FALSE(fs::is_symlink(event_file));
-    EXPECT_EQ(ReadFile(event_file), Header(0));
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
     EXPECT_EQ(ReadFile(Trace("run")).find("\tmsgbox\t"), std::string::npos) << "no failure box";
@@ -60,7 +60,11 @@ TEST_F(ProgramTest, AFileCutToNothingWhileItRunsIsAnIoFailureAtTheNextWrite) {
     once.OnceTime = At(9, 7);
     std::ofstream(home / "bin" / "dawnrig.dbs", std::ios::binary) << scheduler_test::EventFileBytes({once});
     pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
-    ASSERT_TRUE(WaitForTrace("run", "\ttray\tadd"));
+    // The icon comes before the event file is opened; its header's view is
+    // mapped once the file has been checked, and the records are read next.
+    fs::path maps = "/proc/" + std::to_string(pid) + "/maps";
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(maps).find("/bin/dawnrig.dbs") != std::string::npos; },
+                        "the event file's header mapped"));
     ASSERT_EQ(::truncate((home / "bin" / "dawnrig.dbs").c_str(), 0), 0);
     // At 09:07 the event is disabled in the file before it starts: that
     // write fails as a read past the end does, and the program runs on.
