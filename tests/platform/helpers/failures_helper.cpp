@@ -168,14 +168,19 @@ int exhaust_memory() {
 
 LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
 
-// The program's message loop, filtered by its main window.
-int wait_for_quit(bool linger) {
+// A main window, as the program's, for the loop and the boxes to belong to.
+HWND make_main_window() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = plain_proc;
     wc.lpszClassName = "HelperMain";
     RegisterClassA(&wc);
-    HWND main = CreateWindowExA(0, "HelperMain", "Helper", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+    return CreateWindowExA(0, "HelperMain", "Helper", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+// The program's message loop, filtered by its main window.
+int wait_for_quit(bool linger) {
+    HWND main = make_main_window();
     // A timer, as the program's watch has: the loop waits for it, or for
     // the quit request, without a busy wait.
     SetTimer(main, 1, 60000, nullptr);
@@ -192,12 +197,7 @@ int wait_for_quit(bool linger) {
 // Boxes shown one after another until one is not answered Retry, as an
 // out-of-memory handler shows them; the quit request must end that too.
 int quit_in_boxes() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = plain_proc;
-    wc.lpszClassName = "HelperMain";
-    RegisterClassA(&wc);
-    HWND main = CreateWindowExA(0, "HelperMain", "Helper", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND main = make_main_window();
     // Each unseen box writes a line to standard error.
     std::freopen("/dev/null", "w", stderr);
     say("ready");
