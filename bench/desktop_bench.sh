@@ -4,7 +4,9 @@
 # side by side with `xclock -digital -update 1` on the same server. For
 # each phase: CPU time per second (the scheduler's own accounting,
 # /proc/PID/task/*/schedstat), context switches per second over all
-# threads, each beside xclock's and as a multiple of it; at the end the
+# threads, each beside xclock's and as a multiple of it; in the two shown
+# phases also the floor, a bare X client (bench/tick_floor) waking and
+# putting a strip of pixels as often as the watch redraws; at the end the
 # peak resident memory (VmHWM) and what the largest mappings hold. Then
 # the instructions of one face redraw under callgrind, drawing and
 # showing, and those of one xclock update counted the same way.
@@ -61,16 +63,32 @@ sample() { # pid
 
 peak() { awk '/VmHWM/ { printf "%.1f MB", $2 / 1024 }' /proc/"$1"/status; }
 
-# Both programs over one stretch of time.
+# Both programs over one stretch of time, and the floor client when one runs.
 measure() { # phase name
-    set -- "$1" $(sample "$dawnrig") $(sample "$xclock")
+    set -- "$1" $(sample "$dawnrig") $(sample "$xclock") $(sample "${floor:-$xclock}")
     sleep "$seconds"
-    set -- "$@" $(sample "$dawnrig") $(sample "$xclock")
-    awk -v phase="$1" -v s="$seconds" -v d0="$2" -v ds0="$3" -v x0="$4" -v xs0="$5" \
-        -v d1="$6" -v ds1="$7" -v x1="$8" -v xs1="$9" 'BEGIN {
-        d = (d1 - d0) / 1e6 / s; x = (x1 - x0) / 1e6 / s
+    set -- "$@" $(sample "$dawnrig") $(sample "$xclock") $(sample "${floor:-$xclock}")
+    awk -v phase="$1" -v s="$seconds" -v d0="$2" -v ds0="$3" -v x0="$4" -v xs0="$5" -v f0="$6" \
+        -v d1="$8" -v ds1="$9" -v x1="${10}" -v xs1="${11}" -v f1="${12}" -v floor="${floor:-}" 'BEGIN {
+        d = (d1 - d0) / 1e6 / s; x = (x1 - x0) / 1e6 / s; f = (f1 - f0) / 1e6 / s
         printf "%-22s dawnrig %7.3f ms CPU/s %6.2f switches/s    xclock %7.3f ms CPU/s %6.2f switches/s    %.2fx xclock\n",
-            phase, d, (ds1 - ds0) / s, x, (xs1 - xs0) / s, (x > 0 ? d / x : 0) }'
+            phase, d, (ds1 - ds0) / s, x, (xs1 - xs0) / s, (x > 0 ? d / x : 0)
+        if (floor != "")
+            printf "%-22s a bare X client waking as often: %.3f ms CPU/s (bench/tick_floor)\n", "  floor", f }'
+}
+
+# The floor: a client that only wakes and puts a strip of pixels like a
+# tick's, as often as the watch redraws.
+start_floor() { # period in ms
+    "$build/bench/tick_floor" "$1" 2560 >"$work/floor.log" 2>&1 &
+    floor=$!
+    pids="$pids $floor"
+    until xwininfo -root -tree | grep -q '"tick_floor"'; do sleep 0.05; done
+}
+stop_floor() {
+    kill "$floor" 2>/dev/null || true
+    wait "$floor" 2>/dev/null || true
+    floor=""
 }
 
 geometry() { # the watch window: x y width height
@@ -106,11 +124,15 @@ pids="$pids $xclock"
 start_dawnrig
 measure "hidden"
 show_and_start_stopwatch no
+start_floor 1000
 measure "shown"
+stop_floor
 xdotool key Escape
 while xwininfo -id "$(watch_window)" | grep -q IsViewable; do sleep 0.05; done
 show_and_start_stopwatch yes
+start_floor 100
 measure "shown, stopwatch"
+stop_floor
 echo "peak memory            dawnrig $(peak "$dawnrig")    xclock $(peak "$xclock")"
 # What the resident memory holds, by mapping (shared libraries, fonts,
 # the heap), the largest first.
