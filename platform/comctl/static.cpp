@@ -7,7 +7,6 @@
 #include "user/window.h"
 
 #include <string>
-#include <vector>
 
 namespace layer::controls {
 namespace {
@@ -16,50 +15,6 @@ constexpr int font_slot = 0;
 constexpr LRESULT dlgc_static = 0x0100; // DLGC_STATIC
 
 HBRUSH colour_brush(int index) { return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(index + 1)); }
-
-// Lines of `text` that fit in `width` when `wrap`, split at spaces.
-std::vector<std::string> layout_lines(HDC dc, const std::string& text, int width, bool wrap) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!para.empty() && para.back() == '\r') para.pop_back();
-        if (!wrap) {
-            lines.push_back(para);
-        } else {
-            std::string line;
-            size_t i = 0;
-            while (i < para.size()) {
-                size_t word_end = para.find(' ', i);
-                if (word_end == std::string::npos) word_end = para.size();
-                std::string candidate = line.empty() ? para.substr(i, word_end - i) : line + " " + para.substr(i, word_end - i);
-                SIZE s{};
-                GetTextExtentPoint32A(dc, candidate.c_str(), static_cast<int>(candidate.size()), &s);
-                if (s.cx > width && !line.empty()) {
-                    lines.push_back(line);
-                    line = para.substr(i, word_end - i);
-                } else {
-                    line = candidate;
-                }
-                i = word_end + 1;
-            }
-            lines.push_back(line);
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string without_prefixes(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
-}
 
 void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
     HWND parent = GetParent(hwnd);
@@ -72,24 +27,27 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
     std::string text(static_cast<size_t>(length) + 1, '\0');
     GetWindowTextA(hwnd, text.data(), length + 1);
     text.resize(static_cast<size_t>(length));
-    if (!(style & SS_NOPREFIX)) text = without_prefixes(text);
     HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(hwnd, font_slot));
     HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    // DrawTextA lays the text out, so that "&x" is underlined as in every
+    // other control and the breaks are those of the rest of the layer.
     DWORD type = style & SS_TYPEMASK;
-    bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    int y = 0;
-    for (const std::string& line : layout_lines(dc, text, client.right, wrap)) {
-        SIZE s{};
-        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &s);
-        int x = type == SS_CENTER ? (client.right - s.cx) / 2 : type == SS_RIGHT ? client.right - s.cx : 0;
-        TextOutA(dc, x, y, line.c_str(), static_cast<int>(line.size()));
-        y += tm.tmHeight;
-        if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) break;
+    UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    if (type == SS_SIMPLE)
+        format |= DT_SINGLELINE;
+    else
+        format |= DT_EXPANDTABS | (type == SS_LEFTNOWORDWRAP ? 0 : DT_WORDBREAK);
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    if ((style & SS_CENTERIMAGE) && type != SS_SIMPLE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    switch (style & SS_ELLIPSISMASK) {
+    case SS_ENDELLIPSIS: format |= DT_END_ELLIPSIS; break;
+    case SS_PATHELLIPSIS: format |= DT_PATH_ELLIPSIS; break;
+    case SS_WORDELLIPSIS: format |= DT_WORD_ELLIPSIS; break;
     }
+    RECT area = client;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
     if (old_font != nullptr) SelectObject(dc, old_font);
 }
 
