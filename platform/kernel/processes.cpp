@@ -48,8 +48,8 @@ DWORD error_of(int err) {
     switch (err) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME; // as CreateFileA says of a link loop
     case EACCES:
     case EPERM:
     case EISDIR: return ERROR_ACCESS_DENIED;

@@ -408,7 +408,7 @@ TEST_F(ListBoxTest, ManyItemsScrollByTheBarTheWheelAndTheProgram) {
     SendMessageA(lb, LB_SETTOPINDEX, 100, 0);
     SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
     EXPECT_EQ(Top(lb), 97) << "three rows a notch, up when turned away";
-    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), 0);
+    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
     EXPECT_EQ(Top(lb), 103);
     SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
     SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);

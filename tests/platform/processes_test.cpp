@@ -136,6 +136,8 @@ TEST_F(Processes, FailuresCarryThePlatformsCodes) {
     fs::permissions(file("text"), fs::perms::owner_read | fs::perms::owner_write);
     std::ofstream(file("garbage")) << "\x7f" "ELF not really\n";
     fs::permissions(file("garbage"), fs::perms::owner_all);
+    fs::create_symlink(file("loop-b"), file("loop-a"));
+    fs::create_symlink(file("loop-a"), file("loop-b"));
     struct Case {
         std::string line;
         DWORD error;
@@ -147,6 +149,7 @@ TEST_F(Processes, FailuresCarryThePlatformsCodes) {
         {quoted(file("text")), ERROR_ACCESS_DENIED},
         {quoted(dir_.string()), ERROR_ACCESS_DENIED},
         {quoted(file("garbage")), ERROR_BAD_EXE_FORMAT},
+        {quoted(file("loop-a")), ERROR_CANT_RESOLVE_FILENAME},
     };
     for (const auto& c : cases) {
         DWORD error = 0;
