@@ -18,6 +18,7 @@ struct Record {
     size_t next_entry = 0;
     std::vector<Beeped> beeps;
     unsigned next_number = 1;
+    std::string numbered_folder; // the numbers count within one folder
 };
 
 // Never destroyed: worker threads may still play while the process exits.
@@ -93,6 +94,10 @@ std::string next_recording(const std::string& folder) {
     if (!fs::is_directory(folder, error)) return {};
     Record& r = the_record();
     std::lock_guard lock(r.mutex);
+    if (folder != r.numbered_folder) {
+        r.numbered_folder = folder;
+        r.next_number = 1;
+    }
     for (;; ++r.next_number) {
         char name[32];
         std::snprintf(name, sizeof name, "%04u.wav", r.next_number);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,7 +65,9 @@ TEST(Threads, ClosedHandleFailsAndTheThreadRunsOn) {
     gate.open = true;
     while (!gate.passed) Sleep(0);
     std::string task = "/proc/self/task/" + std::to_string(gate.seen_id.load());
-    while (std::filesystem::exists(task)) Sleep(1);
+    // Real time: an earlier test of the same run may have left the process
+    // on the virtual clock, where Sleep(1) waits for an advance.
+    while (std::filesystem::exists(task)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(Threads, BadArgumentsAndUnsupportedFlags) {

@@ -17,8 +17,7 @@ class EventEditorTest : public SchedulerTest {
 protected:
     void SetUp() override {
         SchedulerTest::SetUp();
-        static ATOM registered = RegisterTimeDateEditClass(GetModuleHandleA(nullptr));
-        ASSERT_NE(registered, 0);
+        ASSERT_NE(TimeDateEditClass(), 0);
     }
 
     INT_PTR Edit(EventRecord& record, const std::vector<Step>& steps) {

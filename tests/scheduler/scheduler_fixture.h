@@ -7,6 +7,7 @@
 
 #include "dawnrig_test.h"
 
+#include "controls/time_date_edit.h"
 #include "frame/program.h"
 #include "resources/resource.h"
 #include "event_records.h"
@@ -27,6 +28,13 @@
 namespace scheduler_test {
 
 namespace fs = std::filesystem;
+
+// The Time_Date_Edit class, registered once for the whole test program:
+// the page's and the editor's tests may run in one process.
+inline ATOM TimeDateEditClass() {
+    static ATOM registered = RegisterTimeDateEditClass(GetModuleHandleA(nullptr));
+    return registered;
+}
 
 class SchedulerTest : public ::testing::Test {
 protected:

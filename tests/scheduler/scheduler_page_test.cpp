@@ -18,8 +18,7 @@ class SchedulerPageTest : public SchedulerTest {
 protected:
     void SetUp() override {
         SchedulerTest::SetUp();
-        static ATOM registered = RegisterTimeDateEditClass(GetModuleHandleA(nullptr));
-        ASSERT_NE(registered, 0);
+        ASSERT_NE(TimeDateEditClass(), 0);
     }
 
     void Open(const std::vector<EventRecord>& events) {
