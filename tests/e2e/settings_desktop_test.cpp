@@ -6,6 +6,8 @@
 // this process) from the same templates, as the sheet lays them out.
 #include "settings_sheet_desktop.h"
 
+#include <sstream>
+
 namespace e2e {
 namespace {
 
@@ -73,6 +75,16 @@ TEST_F(SettingsDesktopTest, TheChimePageSetsEachHourWithASoundPickedInTheOpenDia
     desktop.Key("Return"); // "Each 1 hour"
     ClickAt(sheet, centres, 1008);
     XWin open = WaitForDialog("the Open dialog", "Open");
+    {
+        // It has no icon of its own and carries its owners' on the desktop.
+        std::ostringstream id;
+        id << "0x" << std::hex << open.id;
+        ASSERT_EQ(desktop.RunClient({"xprop", "-id", id.str(), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"},
+                                    "open-icon.log"),
+                  0);
+        EXPECT_NE(desktop.Log("open-icon.log").find("_NET_WM_ICON(CARDINAL) = 16, 16,"), std::string::npos)
+            << desktop.Log("open-icon.log").substr(0, 200);
+    }
     desktop.Type(sounds.string());
     desktop.Key("Return"); // the folder opens
     desktop.Type("chime.wav");

@@ -24,6 +24,7 @@
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
 #include "user/input.h"
+#include "user/nonclient.h"
 #include "user/window.h"
 
 #include <X11/Xatom.h>
@@ -65,8 +66,23 @@ struct WindowFacts {
 bool facts_of(HWND h, WindowFacts* f) {
     WindowPtr w = find_window(h);
     if (!w) return false;
-    std::lock_guard lock(window_lock());
-    *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect, w->cls->icon, w->cls->icon_small};
+    {
+        std::lock_guard lock(window_lock());
+        *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect, w->cls->icon, w->cls->icon_small};
+    }
+    // A window with no icon of its class, such as a dialog, shows its
+    // owner's on the desktop, so that all of a program's windows carry its icon.
+    HWND owner = f->owner;
+    for (int depth = 0; f->icon == nullptr && f->icon_small == nullptr && owner != nullptr && depth < 16; ++depth) {
+        WindowPtr o = find_window(owner);
+        if (!o) break;
+        f->icon = nonclient::icon(owner, true);
+        f->icon_small = nonclient::icon(owner, false);
+        std::lock_guard lock(window_lock());
+        if (f->icon == nullptr) f->icon = o->cls->icon;
+        if (f->icon_small == nullptr) f->icon_small = o->cls->icon_small;
+        owner = o->owner;
+    }
     return true;
 }
 
