@@ -186,9 +186,12 @@ TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedWindowsStayOf
         EXPECT_NE(props.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << props;
         EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(desktop.program())), std::string::npos);
         EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING)"), std::string::npos);
-        if (std::string(o.key) == "a") {
-            EXPECT_EQ(NetWmIcons(Xprop(window.id, {"_NET_WM_ICON"})).size(), 3u);
-        }
+        // The About box sets its own icon; the sheet, which has none, shows its owner's.
+        std::map<int, std::vector<uint32_t>> shown = NetWmIcons(Xprop(window.id, {"_NET_WM_ICON"}));
+        if (std::string(o.key) == "a")
+            EXPECT_EQ(shown.size(), 3u);
+        else
+            EXPECT_EQ(shown, icons);
         desktop.Key("Escape");
         desktop.WaitUntil("the window closed", [&] {
             for (const XWin& w : desktop.Windows())
