@@ -147,7 +147,6 @@ struct Match {
 
 struct Cache {
     std::mutex mutex;
-    FcConfig* config = nullptr;
     FT_Library library = nullptr;
     std::map<std::pair<std::string, int>, std::unique_ptr<Face>> files; // file, index
     std::map<std::tuple<std::string, int, bool>, Match> matches;        // family, weight, italic
@@ -204,7 +203,10 @@ bool read_face_file(Cache& c, Face& face) {
 // A configuration of our own: the system's font folders and caches without
 // the machine's matching rules, so that a face name finds the same file
 // everywhere; the aliases above are the only rules. (It also keeps
-// fontconfig 2.14's rule parser, which leaks, from ever running.)
+// fontconfig 2.14's rule parser, which leaks, from ever running.) It is
+// made for each match and let go after it: a process matches a handful of
+// families, each once, and between them the mapped caches of every font
+// on the machine would stay resident for nothing.
 FcConfig* load_config() {
     static const char xml[] =
         "<?xml version=\"1.0\"?><fontconfig>"
@@ -229,17 +231,18 @@ bool same_family(FcPattern* match, const char* family) {
 }
 
 Match find_match(Cache& c, const std::string& family, int weight, bool italic) {
-    if (c.config == nullptr) c.config = load_config();
+    FcConfig* config = load_config();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(c.config, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(c.config, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
+    if (config != nullptr) FcConfigDestroy(config);
     if (match == nullptr) return Match{};
     Match m;
     FcChar8* file = nullptr;
