@@ -14,11 +14,13 @@
 // one-colour text, and so do we.
 #include "gdi/fonts.h"
 
+#include "gdi/font_file.h"
 #include "gdi/objects.h"
 #include "win32.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -126,6 +128,7 @@ struct Face {
     int underline_position = 0, underline_thickness = 0;
     int strikeout_position = 0, strikeout_thickness = 0;
     std::array<unsigned long, 256> glyphs{};
+    FT_Face ft = nullptr;                  // kept open for cairo, never closed
     cairo_font_face_t* cairo_face[2] = {}; // plain, emboldened
 };
 
@@ -144,7 +147,6 @@ struct Match {
 
 struct Cache {
     std::mutex mutex;
-    FcConfig* config = nullptr;
     FT_Library library = nullptr;
     std::map<std::pair<std::string, int>, std::unique_ptr<Face>> files; // file, index
     std::map<std::tuple<std::string, int, bool>, Match> matches;        // family, weight, italic
@@ -158,8 +160,9 @@ Cache& cache() {
 
 bool read_face_file(Cache& c, Face& face) {
     if (c.library == nullptr && FT_Init_FreeType(&c.library) != 0) return false;
-    FT_Face ft = nullptr;
-    if (FT_New_Face(c.library, face.file.c_str(), face.index, &ft) != 0) return false;
+    FT_Face ft = open_face_file(c.library, face.file.c_str(), face.index);
+    if (ft == nullptr) return false;
+    face.ft = ft;
     face.fixed_pitch = FT_IS_FIXED_WIDTH(ft);
     face.units_per_em = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
     face.hhea_ascent = ft->ascender;
@@ -194,14 +197,16 @@ bool read_face_file(Cache& c, Face& face) {
     }
     if (face.strikeout_position == 0) face.strikeout_position = face.win_ascent / 4;
     if (face.strikeout_thickness == 0) face.strikeout_thickness = face.units_per_em / 20;
-    FT_Done_Face(ft);
     return true;
 }
 
 // A configuration of our own: the system's font folders and caches without
 // the machine's matching rules, so that a face name finds the same file
 // everywhere; the aliases above are the only rules. (It also keeps
-// fontconfig 2.14's rule parser, which leaks, from ever running.)
+// fontconfig 2.14's rule parser, which leaks, from ever running.) It is
+// made for each match and let go after it: a process matches a handful of
+// families, each once, and between them the mapped caches of every font
+// on the machine would stay resident for nothing.
 FcConfig* load_config() {
     static const char xml[] =
         "<?xml version=\"1.0\"?><fontconfig>"
@@ -226,17 +231,18 @@ bool same_family(FcPattern* match, const char* family) {
 }
 
 Match find_match(Cache& c, const std::string& family, int weight, bool italic) {
-    if (c.config == nullptr) c.config = load_config();
+    FcConfig* config = load_config();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(c.config, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(c.config, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
+    if (config != nullptr) FcConfigDestroy(config);
     if (match == nullptr) return Match{};
     Match m;
     FcChar8* file = nullptr;
@@ -281,11 +287,11 @@ Face* match_face(Cache& c, const std::string& family, int weight, bool italic, b
 cairo_font_face_t* cairo_face_of(Face& face, bool embolden) {
     cairo_font_face_t*& slot = face.cairo_face[embolden ? 1 : 0];
     if (slot != nullptr) return slot;
-    // Only the file: rendering options come from us, not from the
-    // machine's fontconfig rules, so text looks the same everywhere.
+    // Only the face: rendering options come from us, not from the
+    // machine's fontconfig rules, so text looks the same everywhere. Once
+    // its metrics are read the face is cairo's alone (under its lock).
     FcPattern* p = FcPatternCreate();
-    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
-    FcPatternAddInteger(p, FC_INDEX, face.index);
+    FcPatternAddFTFace(p, FC_FT_FACE, face.ft);
     if (embolden) FcPatternAddBool(p, FC_EMBOLDEN, FcTrue);
     slot = cairo_ft_font_face_create_for_pattern(p);
     FcPatternDestroy(p);

@@ -30,7 +30,10 @@ struct Slot {
     std::atomic<uint8_t> generation{1};
 };
 
-constexpr size_t chunk_bits = 12;
+// Small chunks: a program holds a few hundred objects, and a chunk is
+// resident whole as soon as it is made; the array of chunks stays untouched
+// zeroes (the table is constant-initialised) but for the chunks made.
+constexpr size_t chunk_bits = 8;
 constexpr size_t chunk_size = size_t(1) << chunk_bits;
 constexpr size_t max_slots = (size_t(1) << 24) - 1;
 
