@@ -6,7 +6,9 @@
 // already there, and is left out. Anything written over a remembered
 // drawing's bounds forgets it, so a drawing is only ever skipped over its
 // own pixels. Kept under the surface's mutex; all in surface pixels. A
-// drawing is looked up at its anchor, a point its key fixes.
+// drawing is looked up at its anchor, a point its key fixes; first, as a
+// repaint comes round in the same order, at the entry found or made after
+// the one found or made last time.
 #pragma once
 
 #include "win32/types.h"
@@ -39,11 +41,18 @@ class FillMemo {
         uint16_t stamp = 0; // moves on when the entry is forgotten
         bool live = false;
         std::vector<RECT> key;
+        struct {
+            uint16_t index = none, stamp = 0;
+        } next; // what came after it last time
     };
+    static constexpr uint16_t none = 0xffff;
     // An entry as a tile lists it; stale once the entry's stamp moved on.
     struct Ref {
         uint16_t index, stamp;
     };
+    bool matches(const Entry& e, uint32_t kind, uint32_t pixel, std::span<const RECT> key) const;
+    // `ref` comes after the entry found or made last.
+    void follow(Ref ref);
     static constexpr int tile_size = 16;
     static constexpr size_t capacity = 256;
 
@@ -56,6 +65,7 @@ class FillMemo {
     std::vector<Entry> entries_;
     std::vector<uint16_t> free_;
     size_t next_victim_ = 0;
+    Ref last_{none, 0};
 };
 
 } // namespace layer::gdi

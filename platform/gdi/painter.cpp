@@ -418,8 +418,13 @@ void Painter::keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, 
 }
 
 void Painter::wrote(const RECT& r) {
-    surface_->wrote(r);
-    if (keyed_ != 0) written_ = written_.left >= written_.right ? r : unite(written_, r);
+    if (keyed_ == 0) {
+        surface_->wrote(r);
+        return;
+    }
+    // The memo forgets what the keyed drawing overlaps when it remembers it.
+    surface_->wrote_fill(r);
+    written_ = written_.left >= written_.right ? r : unite(written_, r);
 }
 
 void Painter::drew_by_cairo(const RECT& r) {

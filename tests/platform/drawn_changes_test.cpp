@@ -130,4 +130,48 @@ TEST(DrawnChangesTest, ATextDrawnAgainChangesNothingUnlessDrawnOver) {
     EXPECT_TRUE(changes.empty());
 }
 
+// A repaint comes round in the same order as the last: of a row of
+// segments only the one drawn otherwise is drawn and shown again, and
+// what is there is what the repaint alone gives.
+TEST(DrawnChangesTest, ARepaintInTheSameOrderDrawsOnlyWhatDiffers) {
+    struct Case {
+        const char* what;
+        int changed_segment;  // -1: none
+        COLORREF colour;      // of that segment
+        RECT changed;         // empty: nothing
+    } const cases[] = {
+        {"the same row again", -1, unlit, {}},
+        {"the middle segment lit", 1, lit, {40, 15, 47, 40}},
+        {"the first segment lit", 0, lit, {30, 15, 37, 40}},
+        {"the last segment lit", 2, lit, {50, 15, 57, 40}},
+    };
+    auto row = [](Painter& p, int which, COLORREF colour) {
+        for (int i = 0; i < 3; ++i) {
+            p.save();
+            p.translate(10 * i, 0);
+            Segment(p, i == which ? colour : unlit);
+            p.restore();
+        }
+    };
+    for (const Case& c : cases) {
+        auto surface = std::make_shared<Surface>(80, 50, face);
+        Painter p(surface);
+        std::vector<RECT> changes;
+        for (int paint = 0; paint < 3; ++paint) row(p, -1, unlit);
+        surface->take_changes(changes);
+        row(p, c.changed_segment, c.colour);
+        surface->take_changes(changes);
+        EXPECT_EQ(Text(Bounds(changes)), Text(c.changed)) << c.what;
+        auto fresh = std::make_shared<Surface>(80, 50, face);
+        {
+            Painter q(fresh);
+            row(q, c.changed_segment, c.colour);
+        }
+        int differing = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x) differing += surface->pixel(x, y) != fresh->pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
 } // namespace
