@@ -121,4 +121,36 @@ void FillMemo::remember(uint32_t kind, uint32_t pixel, std::span<const RECT> key
     if (at.empty() || at.back().index != index) at.push_back(ref);
 }
 
+const FillMemo::Rendering* FillMemo::rendering(uint32_t kind, uint32_t pixel,
+                                               std::span<const RECT> key) const {
+    for (const Rendering& r : renderings_)
+        if (r.kind == kind && r.pixel == pixel && r.key.size() == key.size() &&
+            std::memcmp(r.key.data(), key.data(), key.size_bytes()) == 0)
+            return &r;
+    return nullptr;
+}
+
+void FillMemo::keep_rendering(uint32_t kind, uint32_t pixel, std::span<const RECT> key, const RECT& bounds,
+                              const uint32_t* data, ptrdiff_t stride) {
+    const LONG w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    if (w <= 0 || h <= 0 || w * h > rendering_pixels) return;
+    // The oldest goes first.
+    Rendering* kept;
+    if (renderings_.size() < rendering_count) {
+        kept = &renderings_.emplace_back();
+    } else {
+        kept = &renderings_[next_rendering_];
+        next_rendering_ = (next_rendering_ + 1) % rendering_count;
+    }
+    Rendering& r = *kept;
+    r.kind = kind;
+    r.pixel = pixel;
+    r.key.assign(key.begin(), key.end());
+    r.bounds = bounds;
+    r.pixels.resize(static_cast<size_t>(w) * h);
+    for (LONG y = 0; y < h; ++y)
+        std::memcpy(r.pixels.data() + static_cast<size_t>(y) * w,
+                    data + (bounds.top + y) * stride + bounds.left, static_cast<size_t>(w) * 4);
+}
+
 } // namespace layer::gdi

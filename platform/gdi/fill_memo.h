@@ -9,10 +9,18 @@
 // drawing is looked up at its anchor, a point its key fixes; first, as a
 // repaint comes round in the same order, at the entry found or made after
 // the one found or made last time.
+//
+// Some drawings write every pixel of their bounds with what their key
+// alone decides (a text over its opaque cell); the memo keeps what a few of
+// those left, so that drawing one again, whatever lies under it now, is
+// copying its pixels back. Two such texts drawn over each other in turn
+// (the faint word under the one in force) never stay in the memo above,
+// each drawing over the other; they are copied back.
 #pragma once
 
 #include "win32/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +40,20 @@ class FillMemo {
     // Other pixels were written within `bounds`, or anywhere.
     void forget(const RECT& bounds);
     void forget_all();
+
+    // The pixels a drawing of this key left over the whole of `bounds`,
+    // rows of `bounds` width; null when none are kept.
+    struct Rendering {
+        uint32_t kind = 0, pixel = 0;
+        std::vector<RECT> key;
+        RECT bounds{};
+        std::vector<uint32_t> pixels;
+    };
+    const Rendering* rendering(uint32_t kind, uint32_t pixel, std::span<const RECT> key) const;
+    // Keeps what a drawing of this key wrote over the whole of `bounds`
+    // (surface pixels, read from `data` rows `stride` apart); small ones only.
+    void keep_rendering(uint32_t kind, uint32_t pixel, std::span<const RECT> key, const RECT& bounds,
+                        const uint32_t* data, ptrdiff_t stride);
 
   private:
     struct Entry {
@@ -66,6 +88,10 @@ class FillMemo {
     std::vector<uint16_t> free_;
     size_t next_victim_ = 0;
     Ref last_{none, 0};
+    static constexpr size_t rendering_count = 16;
+    static constexpr LONG rendering_pixels = 4096;
+    std::vector<Rendering> renderings_;
+    size_t next_rendering_ = 0;
 };
 
 } // namespace layer::gdi
