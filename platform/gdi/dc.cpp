@@ -56,6 +56,14 @@ Region DeviceContext::effective_clip() const {
 }
 
 void DeviceContext::apply_clip() {
+    // Without a clip of the program's, a visible part of one rectangle needs
+    // no region made.
+    if (!attributes.clip && visible.bands().size() == 1 && visible.bands()[0].spans.size() == 1) {
+        const Region::Band& b = visible.bands()[0];
+        const RECT r{b.spans[0].first, b.top, b.spans[0].second, b.bottom};
+        painter->set_clip(std::span<const RECT>(&r, 1));
+        return;
+    }
     std::vector<RECT> rects = effective_clip().rects();
     painter->set_clip(rects);
 }
@@ -67,12 +75,6 @@ void DeviceContext::draw_into(SurfacePtr surface, bool monochrome) {
     painter->translate(origin.x, origin.y);
     visible = Region(whole);
     apply_clip();
-}
-
-DeviceContext* find_dc(HDC hdc) {
-    Object* o = find_object(hdc);
-    if (o == nullptr || (o->type != OBJ_DC && o->type != OBJ_MEMDC)) return nullptr;
-    return static_cast<DeviceContext*>(o);
 }
 
 HDC create_window_dc(SurfacePtr surface, POINT origin, const std::vector<RECT>& clip, HWND window) {

@@ -66,6 +66,10 @@ struct DeviceContext final : Object {
 
 // The DC behind a handle, or null. A DC is used by one thread at a time,
 // as on the platform, so its state needs no lock of its own.
-DeviceContext* find_dc(HDC hdc);
+inline DeviceContext* find_dc(HDC hdc) {
+    Object* o = find_object(hdc);
+    if (o == nullptr || (o->type != OBJ_DC && o->type != OBJ_MEMDC)) return nullptr;
+    return static_cast<DeviceContext*>(o);
+}
 
 } // namespace layer::gdi

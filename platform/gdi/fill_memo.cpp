@@ -1,16 +1,13 @@
 #include "gdi/fill_memo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace layer::gdi {
 namespace {
 
 bool overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 } // namespace
@@ -46,12 +43,38 @@ std::vector<FillMemo::Ref>& FillMemo::tile_at(POINT p) {
     return tiles_[static_cast<size_t>(y) * columns_ + x];
 }
 
+inline bool FillMemo::matches(const Entry& e, uint32_t kind, uint32_t pixel,
+                              std::span<const RECT> key) const {
+    static_assert(sizeof(RECT) == 4 * sizeof(LONG), "keys compare as bytes");
+    return e.live && e.kind == kind && e.pixel == pixel && e.key.size() == key.size() &&
+           std::memcmp(e.key.data(), key.data(), key.size_bytes()) == 0;
+}
+
+void FillMemo::follow(Ref ref) {
+    if (last_.index != none) {
+        Entry& previous = entries_[last_.index];
+        if (previous.stamp == last_.stamp) previous.next = {ref.index, ref.stamp};
+    }
+    last_ = ref;
+}
+
 bool FillMemo::holds(uint32_t kind, uint32_t pixel, std::span<const RECT> key, POINT anchor) {
+    // Equal keys have equal anchors: the entry after the last one, if it
+    // matches, is the one the anchor's tile would give.
+    if (last_.index != none) {
+        const Entry& previous = entries_[last_.index];
+        if (previous.stamp == last_.stamp && previous.next.index != none) {
+            const Entry& e = entries_[previous.next.index];
+            if (e.stamp == previous.next.stamp && matches(e, kind, pixel, key)) {
+                last_ = Ref{previous.next.index, previous.next.stamp};
+                return true;
+            }
+        }
+    }
     for (const Ref& ref : tile_at(anchor)) {
         const Entry& e = entries_[ref.index];
-        if (ref.stamp != e.stamp || !e.live || e.kind != kind || e.pixel != pixel ||
-            e.key.size() != key.size() || !std::equal(key.begin(), key.end(), e.key.begin(), same))
-            continue;
+        if (ref.stamp != e.stamp || !matches(e, kind, pixel, key)) continue;
+        follow(ref);
         return true;
     }
     return false;
@@ -90,10 +113,44 @@ void FillMemo::remember(uint32_t kind, uint32_t pixel, std::span<const RECT> key
     e.pixel = pixel;
     e.live = true;
     e.key.assign(key.begin(), key.end());
+    e.next = {};
     Ref ref{index, e.stamp};
+    follow(ref);
     each_tile(bounds, [&](std::vector<Ref>& refs) { refs.push_back(ref); });
     std::vector<Ref>& at = tile_at(anchor);
     if (at.empty() || at.back().index != index) at.push_back(ref);
+}
+
+const FillMemo::Rendering* FillMemo::rendering(uint32_t kind, uint32_t pixel,
+                                               std::span<const RECT> key) const {
+    for (const Rendering& r : renderings_)
+        if (r.kind == kind && r.pixel == pixel && r.key.size() == key.size() &&
+            std::memcmp(r.key.data(), key.data(), key.size_bytes()) == 0)
+            return &r;
+    return nullptr;
+}
+
+void FillMemo::keep_rendering(uint32_t kind, uint32_t pixel, std::span<const RECT> key, const RECT& bounds,
+                              const uint32_t* data, ptrdiff_t stride) {
+    const LONG w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    if (w <= 0 || h <= 0 || w * h > rendering_pixels) return;
+    // The oldest goes first.
+    Rendering* kept;
+    if (renderings_.size() < rendering_count) {
+        kept = &renderings_.emplace_back();
+    } else {
+        kept = &renderings_[next_rendering_];
+        next_rendering_ = (next_rendering_ + 1) % rendering_count;
+    }
+    Rendering& r = *kept;
+    r.kind = kind;
+    r.pixel = pixel;
+    r.key.assign(key.begin(), key.end());
+    r.bounds = bounds;
+    r.pixels.resize(static_cast<size_t>(w) * h);
+    for (LONG y = 0; y < h; ++y)
+        std::memcpy(r.pixels.data() + static_cast<size_t>(y) * w,
+                    data + (bounds.top + y) * stride + bounds.left, static_cast<size_t>(w) * 4);
 }
 
 } // namespace layer::gdi

@@ -6,11 +6,21 @@
 // already there, and is left out. Anything written over a remembered
 // drawing's bounds forgets it, so a drawing is only ever skipped over its
 // own pixels. Kept under the surface's mutex; all in surface pixels. A
-// drawing is looked up at its anchor, a point its key fixes.
+// drawing is looked up at its anchor, a point its key fixes; first, as a
+// repaint comes round in the same order, at the entry found or made after
+// the one found or made last time.
+//
+// Some drawings write every pixel of their bounds with what their key
+// alone decides (a text over its opaque cell); the memo keeps what a few of
+// those left, so that drawing one again, whatever lies under it now, is
+// copying its pixels back. Two such texts drawn over each other in turn
+// (the faint word under the one in force) never stay in the memo above,
+// each drawing over the other; they are copied back.
 #pragma once
 
 #include "win32/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,6 +41,20 @@ class FillMemo {
     void forget(const RECT& bounds);
     void forget_all();
 
+    // The pixels a drawing of this key left over the whole of `bounds`,
+    // rows of `bounds` width; null when none are kept.
+    struct Rendering {
+        uint32_t kind = 0, pixel = 0;
+        std::vector<RECT> key;
+        RECT bounds{};
+        std::vector<uint32_t> pixels;
+    };
+    const Rendering* rendering(uint32_t kind, uint32_t pixel, std::span<const RECT> key) const;
+    // Keeps what a drawing of this key wrote over the whole of `bounds`
+    // (surface pixels, read from `data` rows `stride` apart); small ones only.
+    void keep_rendering(uint32_t kind, uint32_t pixel, std::span<const RECT> key, const RECT& bounds,
+                        const uint32_t* data, ptrdiff_t stride);
+
   private:
     struct Entry {
         RECT bounds{};
@@ -39,11 +63,18 @@ class FillMemo {
         uint16_t stamp = 0; // moves on when the entry is forgotten
         bool live = false;
         std::vector<RECT> key;
+        struct {
+            uint16_t index = none, stamp = 0;
+        } next; // what came after it last time
     };
+    static constexpr uint16_t none = 0xffff;
     // An entry as a tile lists it; stale once the entry's stamp moved on.
     struct Ref {
         uint16_t index, stamp;
     };
+    bool matches(const Entry& e, uint32_t kind, uint32_t pixel, std::span<const RECT> key) const;
+    // `ref` comes after the entry found or made last.
+    void follow(Ref ref);
     static constexpr int tile_size = 16;
     static constexpr size_t capacity = 256;
 
@@ -56,6 +87,11 @@ class FillMemo {
     std::vector<Entry> entries_;
     std::vector<uint16_t> free_;
     size_t next_victim_ = 0;
+    Ref last_{none, 0};
+    static constexpr size_t rendering_count = 16;
+    static constexpr LONG rendering_pixels = 4096;
+    std::vector<Rendering> renderings_;
+    size_t next_rendering_ = 0;
 };
 
 } // namespace layer::gdi

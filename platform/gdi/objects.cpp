@@ -17,28 +17,19 @@
 #include <vector>
 
 namespace layer::gdi {
+
+constinit std::atomic<ObjectSlot*> object_chunks[(max_object_slots + object_chunk_size) / object_chunk_size] = {};
+
 namespace {
 
 constexpr int stock_count = DC_PEN + 1;
 constexpr int sys_color_count = 31; // COLOR_SCROLLBAR to the last index the platform defines
 
-// A slot is read without the lock: its object is published after its
-// generation, so a reader that sees an object sees the generation it came
-// with. Slots sit in chunks that are never moved or freed.
-struct Slot {
-    std::atomic<Object*> object{nullptr};
-    std::atomic<uint8_t> generation{1};
-};
+using Slot = ObjectSlot;
+constexpr size_t chunk_bits = object_chunk_bits;
+constexpr size_t chunk_size = object_chunk_size;
+constexpr size_t max_slots = max_object_slots;
 
-// Small chunks: a program holds a few hundred objects, and a chunk is
-// resident whole as soon as it is made; the array of chunks stays untouched
-// zeroes (the table is constant-initialised) but for the chunks made.
-constexpr size_t chunk_bits = 8;
-constexpr size_t chunk_size = size_t(1) << chunk_bits;
-constexpr size_t max_slots = (size_t(1) << 24) - 1;
-
-// A handle is generation << 24 | (index + 1): never zero in its top byte,
-// so values below 2^24 and HGDI_ERROR are refused.
 HGDIOBJ encode(size_t index, uint8_t generation) {
     return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(generation) << 24 | (index + 1));
 }
@@ -56,7 +47,7 @@ LOGFONTA logfont(const char* face, LONG height, LONG weight, BYTE charset, BYTE 
 // Writers take the mutex; lookups take nothing.
 struct Table {
     QuickMutex mutex;
-    std::atomic<Slot*> chunks[(max_slots + chunk_size) / chunk_size] = {};
+    std::atomic<Slot*>* const chunks = object_chunks;
     size_t count = 0; // slots made
     size_t builtin = 0; // the first slots: stock objects and system-colour brushes, never freed
     std::vector<size_t> free;
@@ -131,18 +122,7 @@ struct Table {
     }
 
     // The live object behind a handle, or null; safe without the lock.
-    Object* lookup(HGDIOBJ handle) const {
-        auto value = reinterpret_cast<uintptr_t>(handle);
-        auto generation = static_cast<uint8_t>(value >> 24);
-        size_t index = (value & 0xffffff) - 1;
-        if ((value >> 32) != 0 || generation == 0 || index >= max_slots) return nullptr;
-        const Slot* slot = slot_at(index);
-        if (slot == nullptr) return nullptr;
-        Object* o = slot->object.load(std::memory_order_acquire);
-        if (o == nullptr || slot->generation.load(std::memory_order_acquire) != generation)
-            return nullptr;
-        return o;
-    }
+    Object* lookup(HGDIOBJ handle) const { return find_object(handle); }
 
     // Under the lock; the caller deletes what it returns, after unlocking.
     std::unique_ptr<Object> erase(Object* o) {
@@ -182,10 +162,6 @@ HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent) {
     std::lock_guard lock(t.mutex);
     Object* o = t.insert(std::move(object), permanent);
     return o != nullptr ? o->handle : nullptr;
-}
-
-Object* find_object(HGDIOBJ handle) {
-    return the_table.lookup(handle);
 }
 
 // Counted under the lock, so that DeleteObject sees every selection.
@@ -238,10 +214,8 @@ Brush* sys_color_brush_object(int index) {
     return table().sys_colors[index];
 }
 
-Paint brush_paint(const Brush& brush) {
-    if (brush.log.lbStyle == BS_NULL) return Paint{};
-    COLORREF c = brush.sys_color >= 0 ? GetSysColor(brush.sys_color) : brush.log.lbColor;
-    return Paint{false, c & 0xffffff};
+Paint system_brush_paint(const Brush& brush) {
+    return Paint{false, GetSysColor(brush.sys_color) & 0xffffff};
 }
 
 std::optional<Paint> brush_paint(HBRUSH brush) {
@@ -251,12 +225,6 @@ std::optional<Paint> brush_paint(HBRUSH brush) {
     Brush* b = find_object<Brush>(brush, OBJ_BRUSH);
     if (b == nullptr) return std::nullopt;
     return brush_paint(*b);
-}
-
-Stroke pen_stroke(const Pen& pen) {
-    if (pen.log.lopnStyle == PS_NULL) return Stroke{};
-    return Stroke{std::max<int>(1, pen.log.lopnWidth.x), pen.log.lopnColor & 0xffffff,
-                  pen.log.lopnStyle == PS_INSIDEFRAME};
 }
 
 HBRUSH sys_color_brush(int index) {

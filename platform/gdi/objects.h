@@ -10,6 +10,8 @@
 #include "win32/gdi.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -60,7 +62,37 @@ struct Font final : Object {
 
 // The table. Each call that locks it does so for its own length only.
 HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent = false);
-Object* find_object(HGDIOBJ handle); // null unless a live handle
+
+// A slot is read without the lock: its object is published after its
+// generation, so a reader that sees an object sees the generation it came
+// with. Slots sit in chunks that are never moved or freed. A handle is
+// generation << 24 | (index + 1): never zero in its top byte, so values
+// below 2^24 and HGDI_ERROR are refused.
+struct ObjectSlot {
+    std::atomic<Object*> object{nullptr};
+    std::atomic<uint8_t> generation{1};
+};
+// Small chunks: a program holds a few hundred objects, and a chunk is
+// resident whole as soon as it is made; the array of chunks stays untouched
+// zeroes (the table is constant-initialised) but for the chunks made.
+constexpr size_t object_chunk_bits = 8;
+constexpr size_t object_chunk_size = size_t(1) << object_chunk_bits;
+constexpr size_t max_object_slots = (size_t(1) << 24) - 1;
+extern std::atomic<ObjectSlot*> object_chunks[(max_object_slots + object_chunk_size) / object_chunk_size];
+
+// Null unless a live handle; inline, as every GDI call looks its DC up.
+inline Object* find_object(HGDIOBJ handle) {
+    auto value = reinterpret_cast<uintptr_t>(handle);
+    auto generation = static_cast<uint8_t>(value >> 24);
+    size_t index = (value & 0xffffff) - 1;
+    if ((value >> 32) != 0 || generation == 0 || index >= max_object_slots) return nullptr;
+    ObjectSlot* chunk = object_chunks[index >> object_chunk_bits].load(std::memory_order_acquire);
+    if (chunk == nullptr) return nullptr;
+    const ObjectSlot& slot = chunk[index & (object_chunk_size - 1)];
+    Object* o = slot.object.load(std::memory_order_acquire);
+    if (o == nullptr || slot.generation.load(std::memory_order_acquire) != generation) return nullptr;
+    return o;
+}
 
 template <class T> T* find_object(HGDIOBJ handle, DWORD type) {
     Object* o = find_object(handle);
@@ -85,7 +117,12 @@ struct Paint {
     bool hollow = true;
     COLORREF color = 0;
 };
-Paint brush_paint(const Brush& brush);
+Paint system_brush_paint(const Brush& brush);
+inline Paint brush_paint(const Brush& brush) {
+    if (brush.log.lbStyle == BS_NULL) return Paint{};
+    if (brush.sys_color >= 0) return system_brush_paint(brush);
+    return Paint{false, brush.log.lbColor & 0xffffff};
+}
 std::optional<Paint> brush_paint(HBRUSH brush);
 
 // The pen as drawn: 0 wide for PS_NULL.
@@ -94,6 +131,10 @@ struct Stroke {
     COLORREF color = 0;
     bool inside_frame = false;
 };
-Stroke pen_stroke(const Pen& pen);
+inline Stroke pen_stroke(const Pen& pen) {
+    if (pen.log.lopnStyle == PS_NULL) return Stroke{};
+    return Stroke{pen.log.lopnWidth.x > 1 ? static_cast<int>(pen.log.lopnWidth.x) : 1,
+                  pen.log.lopnColor & 0xffffff, pen.log.lopnStyle == PS_INSIDEFRAME};
+}
 
 } // namespace layer::gdi

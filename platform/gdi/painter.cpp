@@ -410,20 +410,42 @@ void Painter::keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, 
     const uint32_t pixel = device_color(color);
     std::span<const RECT> k(key, n);
     if (s.fills->holds(kind, pixel, k, anchor)) return;
+    if (const FillMemo::Rendering* kept = s.fills->rendering(kind, pixel, k)) {
+        const RECT b = kept->bounds;
+        const LONG w = b.right - b.left;
+        uint32_t* data = s.raw();
+        const ptrdiff_t stride = s.stride();
+        for (LONG y = b.top; y < b.bottom; ++y)
+            std::memcpy(data + y * stride + b.left, kept->pixels.data() + static_cast<size_t>(y - b.top) * w,
+                        static_cast<size_t>(w) * sizeof(uint32_t));
+        s.fills->remember(kind, pixel, k, anchor, b);
+        s.wrote_fill(b);
+        return;
+    }
     ++keyed_;
-    written_ = RECT{0, 0, 0, 0};
+    written_ = whole_ = RECT{0, 0, 0, 0};
+    by_cairo_ = false;
     draw();
     --keyed_;
-    if (written_.left < written_.right) s.fills->remember(kind, pixel, k, anchor, written_);
+    if (written_.left >= written_.right) return;
+    s.fills->remember(kind, pixel, k, anchor, written_);
+    if (!by_cairo_ && std::memcmp(&whole_, &written_, sizeof(RECT)) == 0)
+        s.fills->keep_rendering(kind, pixel, k, written_, s.raw(), s.stride());
 }
 
 void Painter::wrote(const RECT& r) {
-    surface_->wrote(r);
-    if (keyed_ != 0) written_ = written_.left >= written_.right ? r : unite(written_, r);
+    if (keyed_ == 0) {
+        surface_->wrote(r);
+        return;
+    }
+    // The memo forgets what the keyed drawing overlaps when it remembers it.
+    surface_->wrote_fill(r);
+    written_ = written_.left >= written_.right ? r : unite(written_, r);
 }
 
 void Painter::drew_by_cairo(const RECT& r) {
     surface_->drew_by_cairo(r);
+    if (keyed_ != 0) by_cairo_ = true;
     if (keyed_ != 0 && r.left < r.right && r.top < r.bottom)
         written_ = written_.left >= written_.right ? r : unite(written_, r);
 }
@@ -508,7 +530,11 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
                         const RECT* background, COLORREF background_color) {
     auto draw = [&] {
-        if (background != nullptr) fill_rect(*background, background_color);
+        if (background != nullptr) {
+            fill_rect(*background, background_color);
+            // Within one clip rectangle the cell is written whole.
+            if (keyed_ != 0 && state_.clip.size() == 1) whole_ = written_;
+        }
         draw_glyphs(origin, text, font, color);
     };
     // The key: where, the font, the background, then the characters.

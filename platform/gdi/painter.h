@@ -11,7 +11,8 @@
 // region of its pixels), so direct writes and cairo agree on every pixel;
 // the cairo context is made only when something needs it, and then given
 // the painter's translation and clip. A fill that the surface's memo shows
-// to be there already writes nothing (gdi/fill_memo.h). A painter
+// to be there already writes nothing, and a text whose opaque cell the memo
+// keeps the pixels of is copied back (gdi/fill_memo.h). A painter
 // over a monochrome bitmap turns every colour into black or white. Callers
 // hold the surface's mutex while drawing (see lock()).
 #pragma once
@@ -128,6 +129,8 @@ class Painter {
     bool monochrome_ = false;
     int keyed_ = 0;         // inside a keyed drawing, whose fills are not kept apart
     RECT written_{0, 0, 0, 0}; // what the keyed drawing wrote so far
+    RECT whole_{0, 0, 0, 0};   // of which every pixel, by its key alone
+    bool by_cairo_ = false;    // whose pixels may hang on what was there
 };
 
 template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {

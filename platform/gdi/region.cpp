@@ -88,6 +88,8 @@ void Region::append(Band band) {
 }
 
 Region Region::from_rects(std::span<const RECT> rects) {
+    // A window DC's visible part is mostly one rectangle.
+    if (rects.size() == 1) return Region(rects[0]);
     std::vector<int> ys;
     for (const RECT& r : rects)
         if (r.left < r.right && r.top < r.bottom) {
