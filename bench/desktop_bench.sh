@@ -124,12 +124,16 @@ pids="$pids $xclock"
 start_dawnrig
 measure "hidden"
 show_and_start_stopwatch no
+# The steady state, as xclock's is: the first paint of the whole window
+# and the events of its showing stay out of the measure.
+sleep 2
 start_floor 1000
 measure "shown"
 stop_floor
 xdotool key Escape
 while xwininfo -id "$(watch_window)" | grep -q IsViewable; do sleep 0.05; done
 show_and_start_stopwatch yes
+sleep 2
 start_floor 100
 measure "shown, stopwatch"
 stop_floor
