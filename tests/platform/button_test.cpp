@@ -470,7 +470,9 @@ TEST_F(ButtonTest, PushLikeBoxesAndRadioButtonsStayDownWhileChecked) {
         }
         RECT label = InkBox(b, inside, c.enabled ? black : shadow);
         ASSERT_LT(label.left, label.right) << "a label";
-        if (!c.enabled) EXPECT_EQ(Count(b, inside, black), 0) << "grey when disabled";
+        if (!c.enabled) {
+            EXPECT_EQ(Count(b, inside, black), 0) << "grey when disabled";
+        }
         if (c.enabled && !c.down) up_label = label;
         if (c.enabled && c.down && up_label.right > 0) {
             EXPECT_EQ(label.left, up_label.left + 1) << "one pixel right while down";
@@ -552,8 +554,12 @@ TEST_F(ButtonTest, TheLabelStandsWhereTheAlignmentStylesPutIt) {
         if (!push) {
             // The box follows the label up and down.
             int box_top = InkBox(b, RECT{0, 0, 14, h}, GetSysColor(COLOR_3DSHADOW)).top;
-            if (c.v == top) EXPECT_LE(box_top, 2);
-            if (c.v == bottom) EXPECT_GE(box_top, h - 16);
+            if (c.v == top) {
+                EXPECT_LE(box_top, 2);
+            }
+            if (c.v == bottom) {
+                EXPECT_GE(box_top, h - 16);
+            }
         }
         DestroyWindow(b);
     }
@@ -663,9 +669,15 @@ TEST_F(ButtonTest, AGroupBoxCaptionStandsLeftCentredOrRight) {
             gap_left = x;
         for (int x = ink.right; x < 200 && dawnrig::test::pixel(g, x, 6) != shadow; ++x)
             gap_right = x + 1;
-        if (c.left >= 0) EXPECT_EQ(gap_left, c.left);
-        if (c.right >= 0) EXPECT_EQ(gap_right, c.right);
-        if (c.style == BS_CENTER) EXPECT_NEAR(gap_left + gap_right, 200, 1);
+        if (c.left >= 0) {
+            EXPECT_EQ(gap_left, c.left);
+        }
+        if (c.right >= 0) {
+            EXPECT_EQ(gap_right, c.right);
+        }
+        if (c.style == BS_CENTER) {
+            EXPECT_NEAR(gap_left + gap_right, 200, 1);
+        }
         EXPECT_LE(ink.left - gap_left, 3) << "two pixels of space, and the letter's own";
         EXPECT_EQ(dawnrig::test::pixel(g, 100, 40), face) << "the inside is left alone";
         EnableWindow(g, FALSE);

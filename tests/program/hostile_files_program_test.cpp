@@ -142,7 +142,9 @@ TEST_F(HostileFilesTest, AHomeFolderOthersMayWriteIsNeitherReadNorWritten) {
             fs::create_directory_symlink(folder, named);
         }
         fs::permissions(folder, c.mode, fs::perm_options::replace);
-        if (c.foreign) ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        if (c.foreign) {
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
         RunAndEnd(c.name, {"DAWNRIG_HOME=" + named.string()});
         std::string notice = "DAWNRIG_HOME " + named.string() + " " + c.notice +
                              "; the settings start as defaults and are not saved";
