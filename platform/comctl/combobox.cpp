@@ -558,20 +558,14 @@ bool ComboBox::edit_key(UINT msg, WPARAM vk, LPARAM lp) {
     if (msg == WM_SYSKEYDOWN) return !simple() && sys_key_down(vk);
     switch (vk) {
     case VK_F4:
-        if (simple()) return false;
-        break;
     case VK_RETURN:
     case VK_ESCAPE:
-        if (!dropped_) return false;
-        break;
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
-    case VK_NEXT: break;
-    default: return false;
+    case VK_NEXT: key_down(vk, lp); return true;
     }
-    key_down(vk, lp);
-    return true;
+    return false;
 }
 
 // Enter and Esc end an open list rather than press the dialog's buttons.
