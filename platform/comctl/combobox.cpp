@@ -128,8 +128,8 @@ class ComboBox {
 
     HWND hwnd_;
     HWND list_ = nullptr;
-    HWND edit_ = nullptr; // CBS_DROPDOWN's and CBS_SIMPLE's
-    bool filling_ = false; // the edit's text is ours, not the user's
+    HWND edit_ = nullptr;       // CBS_DROPDOWN's and CBS_SIMPLE's
+    bool filling_ = false;      // the edit's text is ours, not the user's
     std::string original_text_; // the edit's, when the list opened
     bool keys_filled_ = false;  // the keys put their items in the edit since
     HFONT font_ = nullptr;
@@ -219,7 +219,8 @@ int ComboBox::match(const std::string& text, bool prefix_too) const {
     if (text.empty() || !has_strings()) return -1;
     auto key = reinterpret_cast<LPARAM>(text.c_str());
     int i = static_cast<int>(to_list(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), key));
-    if (i < 0 && prefix_too) i = static_cast<int>(to_list(LB_FINDSTRING, static_cast<WPARAM>(-1), key));
+    if (i < 0 && prefix_too)
+        i = static_cast<int>(to_list(LB_FINDSTRING, static_cast<WPARAM>(-1), key));
     return std::max(i, -1);
 }
 
@@ -238,13 +239,12 @@ LRESULT ComboBox::create(const CREATESTRUCTA& cs) {
     if (s & CBS_OWNERDRAWVARIABLE) list_style |= LBS_OWNERDRAWVARIABLE;
     if (s & CBS_DISABLENOSCROLL) list_style |= LBS_DISABLENOSCROLL;
     if (is_simple)
-        list_ = CreateWindowExA(WS_EX_CLIENTEDGE, "ComboLBox", "", list_style, 0, 0,
-                                std::max(cs.cx, 1), 100, hwnd_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(combo_list_id)),
-                                cs.hInstance, hwnd_);
+        list_ = CreateWindowExA(
+            WS_EX_CLIENTEDGE, "ComboLBox", "", list_style, 0, 0, std::max(cs.cx, 1), 100, hwnd_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(combo_list_id)), cs.hInstance, hwnd_);
     else
-        list_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ComboLBox", "", list_style, 0,
-                                0, std::max(cs.cx, 1), 100, hwnd_, nullptr, cs.hInstance, hwnd_);
+        list_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ComboLBox", "", list_style, 0, 0,
+                                std::max(cs.cx, 1), 100, hwnd_, nullptr, cs.hInstance, hwnd_);
     if (list_ == nullptr) return -1;
     if (with_edit) {
         DWORD edit_style = WS_CHILD | WS_VISIBLE | ES_LEFT | (s & WS_DISABLED);
@@ -252,7 +252,8 @@ LRESULT ComboBox::create(const CREATESTRUCTA& cs) {
         if (s & CBS_UPPERCASE) edit_style |= ES_UPPERCASE;
         if (s & CBS_LOWERCASE) edit_style |= ES_LOWERCASE;
         if (s & CBS_OEMCONVERT) edit_style |= ES_OEMCONVERT;
-        const char* text = cs.lpszName != nullptr && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "";
+        const char* text =
+            cs.lpszName != nullptr && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "";
         edit_ = CreateWindowExA(0, "Edit", text, edit_style, 0, 0, 1, 1, hwnd_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(combo_edit_id)),
                                 cs.hInstance, nullptr);
@@ -482,10 +483,10 @@ void ComboBox::paint() {
     // Around an edit, the colour the parent gives the edit.
     HBRUSH bg = nullptr;
     if (HWND parent = GetParent(hwnd_))
-        bg = reinterpret_cast<HBRUSH>(SendMessageA(
-            parent, edit_ != nullptr ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX,
-            reinterpret_cast<WPARAM>(dc),
-            reinterpret_cast<LPARAM>(edit_ != nullptr ? edit_ : hwnd_)));
+        bg = reinterpret_cast<HBRUSH>(
+            SendMessageA(parent, edit_ != nullptr ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX,
+                         reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(edit_ != nullptr ? edit_ : hwnd_)));
     if (bg == nullptr) bg = GetSysColorBrush(COLOR_WINDOW);
     if (!enabled) bg = GetSysColorBrush(COLOR_3DFACE);
     RECT button = button_rect();
@@ -679,7 +680,8 @@ LRESULT ComboBox::dialog_code(const MSG* msg) const {
 }
 
 LRESULT ComboBox::get_text(WPARAM size, LPSTR out) const {
-    if (edit_ != nullptr) return SendMessageA(edit_, WM_GETTEXT, size, reinterpret_cast<LPARAM>(out));
+    if (edit_ != nullptr)
+        return SendMessageA(edit_, WM_GETTEXT, size, reinterpret_cast<LPARAM>(out));
     if (size == 0 || out == nullptr) return 0;
     std::string text = text_of(shown());
     size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
@@ -903,8 +905,7 @@ LRESULT ComboBox::message(UINT msg, WPARAM wp, LPARAM lp) {
         if (edit_ == nullptr) return CB_ERR;
         SendMessageA(edit_, EM_LIMITTEXT, wp, 0);
         return TRUE;
-    case CB_GETEDITSEL:
-        return edit_ != nullptr ? SendMessageA(edit_, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_GETEDITSEL: return edit_ != nullptr ? SendMessageA(edit_, EM_GETSEL, wp, lp) : CB_ERR;
     case CB_SETEDITSEL: return set_edit_sel(lp);
     case CB_DIR: return CB_ERR;
     case CB_GETHORIZONTALEXTENT:
@@ -961,7 +962,8 @@ LRESULT combo_edit_dialog_code(HWND combo, const MSG* msg) {
 }
 
 void combo_edit_focus(HWND combo, bool gained, HWND other) {
-    if (ComboBox* c = is_combo_box(combo) ? object_of(combo) : nullptr) c->edit_focus(gained, other);
+    if (ComboBox* c = is_combo_box(combo) ? object_of(combo) : nullptr)
+        c->edit_focus(gained, other);
 }
 
 void combo_list_ended(HWND combo, bool chosen) {

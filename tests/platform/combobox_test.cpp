@@ -898,9 +898,9 @@ TEST_F(ComboBoxTest, ADropDownOpensOnTheTypedTextAndAChoiceFillsTheEditSelected)
              dawnrig::test::press_key(VK_UP);
              dawnrig::test::press_key(VK_RETURN);
          },
-         "Friday",
-         4},
-        {"Alt+Down, Alt+Up", [] {
+         "Friday", 4},
+        {"Alt+Down, Alt+Up",
+         [] {
              AltKey(VK_DOWN);
              AltKey(VK_UP);
          },
@@ -915,6 +915,22 @@ TEST_F(ComboBoxTest, ADropDownOpensOnTheTypedTextAndAChoiceFillsTheEditSelected)
         EXPECT_EQ(Selection(cb), c.selection);
         EXPECT_EQ(EditSelection(cb), std::make_pair(0, static_cast<int>(strlen(c.text))));
     }
+
+    SetWindowTextA(cb, "");
+    dawnrig::test::press_key(VK_F4);
+    Type("fr");
+    EXPECT_EQ(Selection(cb), 4) << "typing in the open list goes to the item it starts";
+    dawnrig::test::press_key(VK_RETURN);
+    EXPECT_EQ(Text(cb), "Friday");
+    dawnrig::test::press_key(VK_HOME);
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 0)) << "Home is the edit's";
+    EXPECT_EQ(Text(cb), "Friday");
+    EXPECT_TRUE(dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_typed.png"));
+    EnableWindow(cb, FALSE);
+    dawnrig::test::pump();
+    EXPECT_TRUE(dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() +
+                                                "/combobox_typed_disabled.png"));
+    EnableWindow(cb, TRUE);
 
     // The item of exactly the text comes before one that only starts so.
     HWND near = Make(CBS_DROPDOWN, {"Mondays", "Monday", "Tuesday"});
@@ -978,7 +994,7 @@ TEST_F(ComboBoxTest, TheTextAndSelectionMessagesOfADropDownAreItsEdits) {
         DWORD style;
         DWORD edit_style;
         const char* item;
-        const char* set, *typed;
+        const char *set, *typed;
     } styles[] = {
         {CBS_UPPERCASE, ES_UPPERCASE, "MIXED", "ABC", "ABCXY"},
         {CBS_LOWERCASE, ES_LOWERCASE, "mixed", "abc", "abcxy"},
@@ -1064,8 +1080,8 @@ TEST_F(ComboBoxTest, ASimpleComboBoxShowsItsListUnderTheEditAndTheArrowsMoveIt) 
         EXPECT_EQ(Selection(cb), c.selection);
         EXPECT_EQ(GetFocus(), edit);
     }
-    EXPECT_EQ(seen.codes, (Codes{CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE,
-                                 CBN_SELCHANGE}))
+    EXPECT_EQ(seen.codes,
+              (Codes{CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE}))
         << "F4 and End do not reach the list";
     EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
 
@@ -1108,13 +1124,16 @@ TEST_F(ComboBoxTest, TheFocusEntersAndLeavesTheEditAndItsComboBoxAsOneControl) {
         {"away", [&] { SetFocus(parent); }, parent, {CBN_KILLFOCUS}},
         {"a click on the edit", [&] { dawnrig::test::click(edit, 20, 5); }, edit, {CBN_SETFOCUS}},
         {"a click on the button", [&] { dawnrig::test::click(cb, 110, 9); }, edit, {CBN_DROPDOWN}},
-        {"away with the list open", [&] { SetFocus(parent); }, parent,
+        {"away with the list open",
+         [&] { SetFocus(parent); },
+         parent,
          {CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_KILLFOCUS}},
-        {"a click on the button from away", [&] { dawnrig::test::click(cb, 110, 9); }, edit,
+        {"a click on the button from away",
+         [&] { dawnrig::test::click(cb, 110, 9); },
+         edit,
          {CBN_SETFOCUS, CBN_DROPDOWN}},
         {"the edit, from the combo box", [&] { SetFocus(edit); }, edit, {}},
-        {"disabled", [&] { EnableWindow(cb, FALSE); }, edit,
-         {CBN_SELENDCANCEL, CBN_CLOSEUP}},
+        {"disabled", [&] { EnableWindow(cb, FALSE); }, edit, {CBN_SELENDCANCEL, CBN_CLOSEUP}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1190,7 +1209,8 @@ TEST_F(ComboBoxTest, InADialogTheEditOfADropDownIsReachedAsTheComboBoxAndKeepsEn
     EXPECT_TRUE(dialog_commands.empty()) << "Esc closed the list, not the dialog";
     dawnrig::test::press_key(VK_RETURN);
     dawnrig::test::press_key(VK_ESCAPE);
-    EXPECT_EQ(dialog_commands, (std::vector<int>{IDOK, IDCANCEL})) << "closed, they are the dialog's";
+    EXPECT_EQ(dialog_commands, (std::vector<int>{IDOK, IDCANCEL}))
+        << "closed, they are the dialog's";
     SetFocus(note);
     AltKey('P');
     EXPECT_EQ(GetFocus(), edit) << "the label's mnemonic";
