@@ -131,7 +131,7 @@ class ComboBox {
     HWND edit_ = nullptr;       // CBS_DROPDOWN's and CBS_SIMPLE's
     bool filling_ = false;      // the edit's text is ours, not the user's
     std::string original_text_; // the edit's, when the list opened
-    bool keys_filled_ = false;  // the keys put their items in the edit since
+    bool keys_filled_ = false;  // since it opened, the keys put their items in the edit
     HFONT font_ = nullptr;
     int field_item_height_ = 13;
     int dropped_extent_ = 0; // the height asked for, the list's included

@@ -1148,6 +1148,51 @@ TEST_F(ComboBoxTest, TheFocusEntersAndLeavesTheEditAndItsComboBoxAsOneControl) {
     EXPECT_TRUE(IsWindowEnabled(edit));
 }
 
+TEST_F(ComboBoxTest, AComboBoxWithAnEditMayBeDestroyedByItsParentOnAnyNotification) {
+    struct Case {
+        DWORD style;
+        Codes codes; // all it sends on the way
+    } cases[] = {
+        {CBS_DROPDOWN,
+         {CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP,
+          CBN_SELCHANGE, CBN_KILLFOCUS}},
+        {CBS_SIMPLE,
+         {CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_SELCHANGE, CBN_DBLCLK, CBN_KILLFOCUS}},
+    };
+    for (const Case& c : cases) {
+        DWORD style = c.style;
+        for (int code : c.codes) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", code " << code);
+            HWND cb = Make(style, days, 100);
+            HWND edit = EditOf(cb), list = ListOf(cb);
+            seen.on_code = [&](int c) {
+                if (c == code) DestroyWindow(cb);
+            };
+            std::vector<std::function<void()>> steps = {
+                [&] { dawnrig::test::click(edit, 5, 5); },
+                [] { Type("t"); },
+                [] { dawnrig::test::press_key(VK_F4); },
+                [] { dawnrig::test::press_key(VK_DOWN); },
+                [] { dawnrig::test::press_key(VK_RETURN); },
+                [] { dawnrig::test::press_key(VK_DOWN); },
+                [&] {
+                    dawnrig::test::advance(1000);
+                    dawnrig::test::double_click(list, 20, Row(1));
+                },
+                [&] { SetFocus(parent); },
+            };
+            for (const auto& step : steps)
+                if (IsWindow(cb)) step();
+            seen.on_code = nullptr;
+            EXPECT_FALSE(IsWindow(cb));
+            EXPECT_FALSE(IsWindow(edit));
+            EXPECT_FALSE(IsWindow(list));
+            EXPECT_EQ(GetCapture(), nullptr);
+            if (IsWindow(cb)) DestroyWindow(cb);
+        }
+    }
+}
+
 INT_PTR CALLBACK TypedProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG:
