@@ -1,5 +1,6 @@
 // Between a combo box and its dropped list. The list is a list box of
-// class "ComboLBox", a top-level popup owned by the combo box's window,
+// class "ComboLBox", a top-level popup owned by the combo box's window
+// (for CBS_SIMPLE a child shown under the edit, pressed as a list box),
 // made with the combo box's handle as its creation parameter; it keeps the
 // items and the selection. While open it holds the mouse capture, follows
 // the pointer with its selection, and tells the combo box when a click

@@ -10,7 +10,11 @@
 // ES_MULTILINE is taken as a single line. In a dialog, WS_BORDER is drawn
 // as the sunken client edge, as dialogs of the classic look show their
 // fields. The pixels of the text and the selection are the style painter's.
+// As the field of a combo box it passes the keys of the list to the combo
+// box (combo_edit.h).
+#include "comctl/combo_edit.h"
 #include "comctl/controls.h"
+#include "comctl/letter_case.h"
 #include "comctl/style_painter.h"
 #include "user/dialogs.h"
 #include "user/window.h"
@@ -33,33 +37,6 @@ constexpr UINT drag_period = 100;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t';
-}
-
-// Windows-1252 letters in the other case; the rest stay.
-char upper(char c) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
-    switch (u) {
-    case 0x9A: return '\x8A';
-    case 0x9C: return '\x8C';
-    case 0x9E: return '\x8E';
-    case 0xFF: return '\x9F';
-    }
-    return c;
-}
-
-char lower(char c) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
-    if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
-    switch (u) {
-    case 0x8A: return '\x9A';
-    case 0x8C: return '\x9C';
-    case 0x8E: return '\x9E';
-    case 0x9F: return '\xFF';
-    }
-    return c;
 }
 
 class Edit {
@@ -133,6 +110,7 @@ class Edit {
     void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
 
     HWND hwnd_;
+    HWND combo_ = nullptr; // the combo box this is the field of, or null
     std::string text_;
     size_t anchor_ = 0;
     size_t caret_ = 0;
@@ -252,6 +230,7 @@ void Edit::place_caret() {
 
 void Edit::create(const CREATESTRUCTA& cs) {
     if (cs.lpszName != nullptr && !IS_INTRESOURCE(cs.lpszName)) text_ = cs.lpszName;
+    combo_ = combo_of_edit(hwnd_);
     measure();
 }
 
@@ -368,10 +347,8 @@ void Edit::set_text(const char* text) {
 }
 
 std::string Edit::fit_case(std::string text) const {
-    if (has(ES_UPPERCASE))
-        std::transform(text.begin(), text.end(), text.begin(), upper);
-    else if (has(ES_LOWERCASE))
-        std::transform(text.begin(), text.end(), text.begin(), lower);
+    if (has(ES_UPPERCASE)) return in_upper_case(std::move(text));
+    if (has(ES_LOWERCASE)) return in_lower_case(std::move(text));
     return text;
 }
 
@@ -760,12 +737,27 @@ LRESULT Edit::message(UINT msg, WPARAM wp, LPARAM lp) {
         return static_cast<LRESULT>(n);
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.size());
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETFOCUS: set_focus(true); return 0;
-    case WM_KILLFOCUS: set_focus(false); return 0;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (combo_ != nullptr)
+            code |= combo_edit_dialog_code(combo_, reinterpret_cast<const MSG*>(lp));
+        return code;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        HWND self = hwnd_, combo = combo_;
+        set_focus(msg == WM_SETFOCUS);
+        if (combo != nullptr && IsWindow(self))
+            combo_edit_focus(combo, msg == WM_SETFOCUS, reinterpret_cast<HWND>(wp));
+        return 0;
+    }
     case WM_CHAR: character(static_cast<char>(wp)); return 0;
-    case WM_KEYDOWN: key_down(static_cast<UINT>(wp)); return 0;
+    case WM_KEYDOWN:
+        if (combo_ != nullptr && combo_edit_key(combo_, msg, wp, lp)) return 0;
+        key_down(static_cast<UINT>(wp));
+        return 0;
     case WM_SYSKEYDOWN:
+        if (combo_ != nullptr && combo_edit_key(combo_, msg, wp, lp)) return 0;
         if (wp == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
             context_menu(-1);
             return 0;

@@ -1,8 +1,8 @@
 // The "ListBox" class with a single selection, and "ComboLBox", the same
-// list dropped from a combo box (combo_list.h). Multiple and extended
-// selections, several columns, tab stops, LBS_NODATA and variable item
-// heights (LBS_OWNERDRAWVARIABLE is measured once, as a fixed height) are
-// not there.
+// list dropped from a combo box or shown under its edit (combo_list.h).
+// Multiple and extended selections, several columns, tab stops, LBS_NODATA
+// and variable item heights (LBS_OWNERDRAWVARIABLE is measured once, as a
+// fixed height) are not there.
 //
 // Items live in one vector and only the visible rows are drawn; with
 // WM_SETREDRAW off nothing is drawn or scrolled at all, so filling a list
@@ -72,6 +72,9 @@ class ListBox {
     }
     bool has_strings() const { return !owner_drawn() || (style() & LBS_HASSTRINGS); }
     bool notifies() const { return combo_ != nullptr || (style() & LBS_NOTIFY); }
+    // The list of a drop-down combo box, as against a CBS_SIMPLE one's,
+    // which is a child shown for good and pressed as a list box is.
+    bool drops() const { return combo_ != nullptr && !(style() & WS_CHILD); }
     int count() const { return static_cast<int>(items_.size()); }
     bool valid(int i) const { return i >= 0 && i < count(); }
     // Whose name the list speaks in, and who draws and hears it.
@@ -672,7 +675,13 @@ void ListBox::character(char ch) {
 
 void ListBox::mouse_down(POINT at, bool twice) {
     HWND self = hwnd_;
-    if (GetFocus() != self) SetFocus(self);
+    // A combo box's list leaves the focus to the combo box's edit.
+    HWND focus = GetFocus();
+    if (combo_ != nullptr) {
+        if (focus != combo_ && !IsChild(combo_, focus)) SetFocus(combo_);
+    } else if (focus != self) {
+        SetFocus(self);
+    }
     if (!IsWindow(self)) return;
     if (twice) {
         int i = row_at(at.y);
@@ -886,7 +895,7 @@ LRESULT ListBox::message(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_MOUSEACTIVATE:
-        if (combo_ != nullptr) return MA_NOACTIVATE;
+        if (drops()) return MA_NOACTIVATE;
         break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -900,7 +909,7 @@ LRESULT ListBox::message(UINT msg, WPARAM wp, LPARAM lp) {
             dropped_mouse(msg, at, wp);
             return 0;
         }
-        if (combo_ != nullptr) return 0;
+        if (drops()) return 0;
         if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
             mouse_down(at, msg == WM_LBUTTONDBLCLK);
         else if (msg == WM_MOUSEMOVE && pressing_)

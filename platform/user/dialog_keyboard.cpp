@@ -53,8 +53,10 @@ HWND find_mnemonic(HWND dialog, HWND focus, char ch) {
     std::vector<HWND> list = controls_of(dialog);
     int n = static_cast<int>(list.size());
     int from = -1;
-    for (int i = 0; i < n; ++i)
-        if (list[static_cast<size_t>(i)] == focus) from = i;
+    for (int i = 0; i < n; ++i) {
+        HWND c = list[static_cast<size_t>(i)];
+        if (c == focus || IsChild(c, focus)) from = i; // a combo box's edit is its combo box
+    }
     for (int k = 1; k <= n; ++k) {
         HWND c = list[static_cast<size_t>((from + k + n) % n)];
         if (!is_reachable(dialog, c)) continue;

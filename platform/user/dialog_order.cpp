@@ -35,9 +35,14 @@ DWORD style_of(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
 }
 
+// A window inside a control, such as a combo box's edit, stands at its
+// control's place.
 int index_in(const std::vector<HWND>& list, HWND hwnd) {
-    auto it = std::find(list.begin(), list.end(), hwnd);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    for (HWND h = hwnd; h != nullptr; h = (style_of(h) & WS_CHILD) ? GetParent(h) : nullptr) {
+        auto it = std::find(list.begin(), list.end(), h);
+        if (it != list.end()) return static_cast<int>(it - list.begin());
+    }
+    return -1;
 }
 
 // The first control after (or before) position `from` of `list` that

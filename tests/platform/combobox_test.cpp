@@ -2,7 +2,10 @@
 // dropped list's place, the items and the choice by program, the list
 // opened, followed and closed by the mouse and the keys with the
 // notifications in their order, scrolling, owner drawing, its place in a
-// dialog's keyboard interface, and its look.
+// dialog's keyboard interface, and its look. Then with an edit
+// (CBS_DROPDOWN, CBS_SIMPLE): typing and its notifications, the list
+// opened on the text and filling it, the text and selection messages, the
+// simple style's list and keys, and the focus of the pair.
 #include "dawnrig_test.h"
 #include "lists_test.h"
 
@@ -751,6 +754,515 @@ TEST_F(ComboBoxTest, TheFieldIsSunkenWithItsButtonAndShowsFocusOpenAndDisabledLo
     EXPECT_EQ(px(111, 9), GetSysColor(COLOR_3DHILIGHT));
     EXPECT_TRUE(
         dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_disabled.png"));
+}
+
+// Combo boxes the user types in: CBS_DROPDOWN and CBS_SIMPLE.
+
+HWND EditOf(HWND combo) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetComboBoxInfo(combo, &info));
+    return info.hwndItem;
+}
+
+// Lower-case letters and spaces, as typed.
+void Type(const std::string& text) {
+    for (char c : text)
+        dawnrig::test::press_key(c == ' ' ? VK_SPACE : static_cast<UINT>(c - 'a' + 'A'));
+}
+
+std::pair<int, int> EditSelection(HWND combo) {
+    DWORD start = 99, end = 99;
+    LRESULT r = SendMessageA(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(r, MAKELONG(start, end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+int DarkPixels(HWND hwnd) {
+    RECT c;
+    GetClientRect(hwnd, &c);
+    int n = 0;
+    for (int y = 0; y < c.bottom; ++y)
+        for (int x = 0; x < c.right; ++x)
+            n += dawnrig::test::pixel(hwnd, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+    return n;
+}
+
+TEST_F(ComboBoxTest, TypingInADropDownTellsBeforeAndAfterTheEditShowsItAndTheChoiceFollowsTheText) {
+    HWND cb = Make(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    HWND edit = EditOf(cb);
+    ASSERT_NE(edit, cb);
+    char cls[16] = "";
+    GetClassNameA(edit, cls, sizeof cls);
+    EXPECT_STRCASEEQ(cls, "Edit");
+    EXPECT_EQ(GetDlgCtrlID(edit), 1001);
+    EXPECT_EQ(GetParent(edit), cb);
+    EXPECT_TRUE(GetWindowLongA(edit, GWL_STYLE) & ES_AUTOHSCROLL);
+    SendMessageA(cb, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(Text(edit), "Wednesday") << "the choice is put in the edit";
+    SetFocus(cb);
+    EXPECT_EQ(GetFocus(), edit) << "the combo box hands the focus on";
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 9));
+    EXPECT_EQ(seen.codes, (Codes{CBN_SETFOCUS}));
+
+    struct Told {
+        int code;
+        std::string text;
+        int dark;
+    };
+    std::vector<Told> told;
+    seen.codes.clear();
+    seen.on_code = [&](int code) { told.push_back(Told{code, Text(cb), DarkPixels(edit)}); };
+    dawnrig::test::pump();
+    int dark_before = DarkPixels(edit);
+    Type("f");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].code, CBN_EDITUPDATE);
+    EXPECT_EQ(told[0].text, "f") << "the text is there at CBN_EDITUPDATE";
+    EXPECT_EQ(told[0].dark, dark_before) << "but not yet shown";
+    EXPECT_EQ(told[1].code, CBN_EDITCHANGE);
+    EXPECT_NE(told[1].dark, dark_before) << "shown by CBN_EDITCHANGE";
+    seen.on_code = nullptr;
+
+    seen.codes.clear();
+    Type("riday");
+    EXPECT_EQ(Text(cb), "friday");
+    EXPECT_EQ(seen.codes.size(), 10u);
+    for (size_t i = 0; i < seen.codes.size(); ++i)
+        EXPECT_EQ(seen.codes[i], i % 2 == 0 ? CBN_EDITUPDATE : CBN_EDITCHANGE) << i;
+    EXPECT_EQ(Selection(cb), 4) << "the item of that text, whatever its case";
+    dawnrig::test::press_key(VK_BACK);
+    EXPECT_EQ(Text(cb), "frida");
+    EXPECT_EQ(Selection(cb), CB_ERR) << "no item of that text";
+    dawnrig::test::press_key(VK_HOME);
+    dawnrig::test::press_key(VK_DELETE);
+    EXPECT_EQ(Text(cb), "rida") << "Home and Delete are the edit's";
+    seen.codes.clear();
+    Type(" x");
+    SendMessageA(cb, CB_SETCURSEL, 1, 0);
+    SetWindowTextA(cb, "Sunday");
+    EXPECT_EQ(seen.codes, (Codes{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}))
+        << "only typing tells";
+}
+
+TEST_F(ComboBoxTest, ADropDownOpensOnTheTypedTextAndAChoiceFillsTheEditSelected) {
+    HWND cb = Make(CBS_DROPDOWN);
+    HWND edit = EditOf(cb);
+    SetFocus(cb);
+    Type("th");
+    seen.codes.clear();
+    dawnrig::test::press_key(VK_F4);
+    ASSERT_TRUE(Dropped(cb));
+    EXPECT_EQ(Selection(cb), 3) << "the first item that starts with the text";
+    EXPECT_EQ(Text(cb), "th") << "opening leaves the text";
+    dawnrig::test::press_key(VK_DOWN);
+    EXPECT_EQ(Text(cb), "Friday") << "the keys show their item at once";
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 6));
+    dawnrig::test::press_key(VK_ESCAPE);
+    EXPECT_FALSE(Dropped(cb));
+    EXPECT_EQ(Text(cb), "th") << "Esc puts the text back";
+    EXPECT_EQ(Selection(cb), CB_ERR);
+    EXPECT_EQ(seen.codes, (Codes{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+
+    seen.codes.clear();
+    dawnrig::test::advance(1000);
+    dawnrig::test::click(cb, 40, 9);
+    EXPECT_FALSE(Dropped(cb)) << "a click on the edit only edits";
+    EXPECT_EQ(GetFocus(), edit);
+    dawnrig::test::advance(1000);
+    dawnrig::test::click(cb, 40, 1);
+    EXPECT_FALSE(Dropped(cb)) << "nor does one on the edge around it";
+    dawnrig::test::advance(1000);
+    dawnrig::test::click(cb, 110, 9);
+    ASSERT_TRUE(Dropped(cb)) << "the button opens it";
+    HWND list = ListOf(cb);
+    dawnrig::test::click(list, 30, Row(5));
+    EXPECT_FALSE(Dropped(cb));
+    EXPECT_EQ(Text(cb), "Saturday");
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 8)) << "the chosen text, selected";
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(seen.codes, (Codes{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+        const char* text;
+        int selection;
+    } cases[] = {
+        {"Down, closed", [] { dawnrig::test::press_key(VK_DOWN); }, "Sunday", 6},
+        {"Up, closed", [] { dawnrig::test::press_key(VK_UP); }, "Friday", 4},
+        {"Alt+Down, Up, Enter",
+         [] {
+             AltKey(VK_DOWN);
+             dawnrig::test::press_key(VK_UP);
+             dawnrig::test::press_key(VK_RETURN);
+         },
+         "Friday", 4},
+        {"Alt+Down, Alt+Up",
+         [] {
+             AltKey(VK_DOWN);
+             AltKey(VK_UP);
+         },
+         "Saturday", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageA(cb, CB_SETCURSEL, 5, 0);
+        c.keys();
+        EXPECT_FALSE(Dropped(cb));
+        EXPECT_EQ(Text(cb), c.text);
+        EXPECT_EQ(Selection(cb), c.selection);
+        EXPECT_EQ(EditSelection(cb), std::make_pair(0, static_cast<int>(strlen(c.text))));
+    }
+
+    SetWindowTextA(cb, "");
+    dawnrig::test::press_key(VK_F4);
+    Type("fr");
+    EXPECT_EQ(Selection(cb), 4) << "typing in the open list goes to the item it starts";
+    dawnrig::test::press_key(VK_RETURN);
+    EXPECT_EQ(Text(cb), "Friday");
+    dawnrig::test::press_key(VK_HOME);
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 0)) << "Home is the edit's";
+    EXPECT_EQ(Text(cb), "Friday");
+    EXPECT_TRUE(dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_typed.png"));
+    EnableWindow(cb, FALSE);
+    dawnrig::test::pump();
+    EXPECT_TRUE(dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() +
+                                                "/combobox_typed_disabled.png"));
+    EnableWindow(cb, TRUE);
+
+    // The item of exactly the text comes before one that only starts so.
+    HWND near = Make(CBS_DROPDOWN, {"Mondays", "Monday", "Tuesday"});
+    struct Opening {
+        const char* text;
+        int selection;
+    } openings[] = {{"monday", 1}, {"mon", 0}, {"tu", 2}, {"x", CB_ERR}, {"", CB_ERR}};
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.text);
+        SetWindowTextA(near, o.text);
+        SendMessageA(near, CB_SHOWDROPDOWN, TRUE, 0);
+        EXPECT_EQ(Selection(near), o.selection);
+        SendMessageA(near, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+}
+
+TEST_F(ComboBoxTest, TheTextAndSelectionMessagesOfADropDownAreItsEdits) {
+    HWND cb = Make(CBS_DROPDOWN);
+    HWND edit = EditOf(cb);
+    auto send = [&](UINT msg, WPARAM wp, LPARAM lp) { return SendMessageA(cb, msg, wp, lp); };
+    auto text = [](const char* s) { return reinterpret_cast<LPARAM>(s); };
+    EXPECT_EQ(send(WM_SETTEXT, 0, text("Tuesday")), TRUE);
+    EXPECT_EQ(Text(edit), "Tuesday");
+    EXPECT_EQ(Selection(cb), 1) << "the item of that text";
+    EXPECT_EQ(send(WM_SETTEXT, 0, text("Someday")), TRUE) << "any text";
+    EXPECT_EQ(Selection(cb), CB_ERR);
+    EXPECT_EQ(GetWindowTextLengthA(cb), 7);
+    char buffer[5] = "";
+    EXPECT_EQ(send(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)), 4);
+    EXPECT_STREQ(buffer, "Some");
+    EXPECT_EQ(send(CB_SETEDITSEL, 0, MAKELPARAM(2, 4)), TRUE);
+    EXPECT_EQ(EditSelection(cb), std::make_pair(2, 4));
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(2, 4));
+    send(CB_SETEDITSEL, 0, MAKELPARAM(1, -1));
+    EXPECT_EQ(EditSelection(cb), std::make_pair(1, 7)) << "-1: to the end";
+    send(CB_SETEDITSEL, 0, MAKELPARAM(-1, 0));
+    EXPECT_EQ(EditSelection(cb), std::make_pair(7, 7)) << "-1: none";
+    EXPECT_EQ(send(CB_SELECTSTRING, static_cast<WPARAM>(-1), text("th")), 3);
+    EXPECT_EQ(Text(cb), "Thursday");
+    EXPECT_EQ(send(CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);
+    EXPECT_EQ(Text(cb), "") << "no choice: an empty edit";
+    EXPECT_EQ(send(CB_SETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Text(cb), "Monday");
+    send(CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(Text(cb), "");
+
+    EXPECT_EQ(send(CB_LIMITTEXT, 5, 0), TRUE);
+    EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 5);
+    seen.codes.clear();
+    SetFocus(cb);
+    Type("abcdefg");
+    EXPECT_EQ(Text(cb), "abcde");
+    EXPECT_EQ(seen.codes.size(), 1u + 2 * 5) << "CBN_SETFOCUS, then five characters";
+
+    HWND list_only = Make(CBS_DROPDOWNLIST);
+    for (UINT msg : {CB_LIMITTEXT, CB_GETEDITSEL, CB_SETEDITSEL})
+        EXPECT_EQ(SendMessageA(list_only, msg, 0, 0), CB_ERR) << "no edit: " << msg;
+    EXPECT_EQ(EditOf(list_only), list_only);
+
+    struct Styled {
+        DWORD style;
+        DWORD edit_style;
+        const char* item;
+        const char *set, *typed;
+    } styles[] = {
+        {CBS_UPPERCASE, ES_UPPERCASE, "MIXED", "ABC", "ABCXY"},
+        {CBS_LOWERCASE, ES_LOWERCASE, "mixed", "abc", "abcxy"},
+        {0, 0, "Mixed", "aBc", "aBcXy"},
+    };
+    for (const Styled& c : styles) {
+        SCOPED_TRACE(c.item);
+        HWND styled = Make(CBS_DROPDOWN | c.style, {"Mixed"});
+        HWND e = EditOf(styled);
+        EXPECT_EQ(GetWindowLongA(e, GWL_STYLE) & (ES_UPPERCASE | ES_LOWERCASE | ES_AUTOHSCROLL),
+                  static_cast<LONG>(c.edit_style));
+        char item[16] = "";
+        SendMessageA(styled, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(item));
+        EXPECT_STREQ(item, c.item);
+        SetWindowTextA(styled, "aBc");
+        EXPECT_EQ(Text(styled), c.set);
+        SetFocus(styled);
+        SendMessageA(styled, CB_SETEDITSEL, 0, MAKELPARAM(3, 3));
+        dawnrig::test::key_down(VK_SHIFT);
+        dawnrig::test::press_key('X');
+        dawnrig::test::key_up(VK_SHIFT);
+        Type("y");
+        EXPECT_EQ(Text(styled), c.typed);
+    }
+}
+
+TEST_F(ComboBoxTest, ASimpleComboBoxShowsItsListUnderTheEditAndTheArrowsMoveIt) {
+    HWND cb = Make(CBS_SIMPLE, days, 100);
+    HWND edit = EditOf(cb);
+    HWND list = ListOf(cb);
+    EXPECT_EQ(GetParent(list), cb);
+    EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(IsWindowVisible(list));
+    RECT field = WindowRect(cb), shown = WindowRect(list), typed = WindowRect(edit);
+    int frame = (shown.bottom - shown.top) - [&] {
+        RECT c;
+        GetClientRect(list, &c);
+        return static_cast<int>(c.bottom);
+    }();
+    EXPECT_EQ(shown.top, field.top + 19) << "under the field";
+    EXPECT_EQ(shown.left, field.left);
+    EXPECT_EQ(shown.right, field.right);
+    EXPECT_EQ(shown.bottom, field.bottom);
+    EXPECT_EQ(shown.bottom - shown.top, (100 - 19 - frame) / 13 * 13 + frame) << "whole rows";
+    EXPECT_EQ(typed.top - field.top, 3);
+    EXPECT_EQ(typed.bottom - typed.top, 13);
+    EXPECT_EQ(typed.right, field.right - 3) << "no button";
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(cb, &info);
+    EXPECT_EQ(info.stateButton, static_cast<DWORD>(STATE_SYSTEM_INVISIBLE));
+    EXPECT_TRUE(IsRectEmpty(&info.rcButton));
+    EXPECT_TRUE(Dropped(cb)) << "its list is always shown";
+    RECT r{};
+    SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_TRUE(EqualRect(&r, &shown));
+
+    HWND resized = Make(CBS_SIMPLE, days, 100);
+    SetWindowPos(resized, nullptr, 0, 0, 150, 60, SWP_NOMOVE | SWP_NOZORDER);
+    RECT whole = WindowRect(resized), below = WindowRect(ListOf(resized));
+    EXPECT_EQ(whole.bottom - whole.top, 19 + (60 - 19 - frame) / 13 * 13 + frame);
+    EXPECT_EQ(below.bottom, whole.bottom);
+    EXPECT_EQ(below.right - below.left, 150);
+    EXPECT_EQ(WindowRect(EditOf(resized)).right, whole.right - 3);
+    DestroyWindow(resized);
+    HWND exact = Make(CBS_SIMPLE | CBS_NOINTEGRALHEIGHT, days, 100);
+    EXPECT_EQ(WindowRect(exact).bottom - WindowRect(exact).top, 100);
+    DestroyWindow(exact);
+
+    SetFocus(cb);
+    seen.codes.clear();
+    struct Case {
+        UINT vk;
+        const char* text;
+        int selection;
+    } keys[] = {{VK_DOWN, "Monday", 0}, {VK_DOWN, "Tuesday", 1}, {VK_NEXT, "Saturday", 5},
+                {VK_UP, "Friday", 4},   {VK_F4, "Friday", 4},    {VK_END, "Friday", 4},
+                {VK_PRIOR, "Monday", 0}};
+    for (const Case& c : keys) {
+        SCOPED_TRACE(c.vk);
+        dawnrig::test::press_key(c.vk);
+        EXPECT_EQ(Text(cb), c.text);
+        EXPECT_EQ(Selection(cb), c.selection);
+        EXPECT_EQ(GetFocus(), edit);
+    }
+    EXPECT_EQ(seen.codes,
+              (Codes{CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE}))
+        << "F4 and End do not reach the list";
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+
+    SetFocus(parent);
+    seen.codes.clear();
+    dawnrig::test::advance(1000);
+    dawnrig::test::click(list, 30, Row(3) - 4);
+    EXPECT_EQ(GetFocus(), edit) << "a press on the list gives the edit the focus";
+    EXPECT_EQ(Text(cb), "Thursday");
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 8));
+    EXPECT_EQ(seen.codes, (Codes{CBN_SETFOCUS, CBN_SELCHANGE}));
+    seen.codes.clear();
+    dawnrig::test::advance(1000);
+    dawnrig::test::double_click(list, 30, Row(4) - 4);
+    EXPECT_EQ(Text(cb), "Friday");
+    EXPECT_EQ(seen.codes, (Codes{CBN_SELCHANGE, CBN_DBLCLK}));
+    Type("x");
+    EXPECT_EQ(Selection(cb), CB_ERR);
+    dawnrig::test::pump();
+    EXPECT_EQ(dawnrig::test::pixel(list, 50, Row(4) - 4), GetSysColor(COLOR_WINDOW))
+        << "no row shows as chosen";
+    SendMessageA(cb, CB_SETCURSEL, 2, 0);
+    dawnrig::test::pump();
+    EXPECT_EQ(dawnrig::test::pixel(list, 50, Row(2) - 4), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_TRUE(
+        dawnrig::test::save_png(cb, dawnrig::test::artifact_dir() + "/combobox_simple.png"));
+}
+
+TEST_F(ComboBoxTest, TheFocusEntersAndLeavesTheEditAndItsComboBoxAsOneControl) {
+    HWND cb = Make(CBS_DROPDOWN);
+    HWND edit = EditOf(cb);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        HWND focus;
+        Codes codes;
+    } cases[] = {
+        {"SetFocus on the combo box", [&] { SetFocus(cb); }, edit, {CBN_SETFOCUS}},
+        {"again", [&] { SetFocus(cb); }, edit, {}},
+        {"away", [&] { SetFocus(parent); }, parent, {CBN_KILLFOCUS}},
+        {"a click on the edit", [&] { dawnrig::test::click(edit, 20, 5); }, edit, {CBN_SETFOCUS}},
+        {"a click on the button", [&] { dawnrig::test::click(cb, 110, 9); }, edit, {CBN_DROPDOWN}},
+        {"away with the list open",
+         [&] { SetFocus(parent); },
+         parent,
+         {CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_KILLFOCUS}},
+        {"a click on the button from away",
+         [&] { dawnrig::test::click(cb, 110, 9); },
+         edit,
+         {CBN_SETFOCUS, CBN_DROPDOWN}},
+        {"the edit, from the combo box", [&] { SetFocus(edit); }, edit, {}},
+        {"disabled", [&] { EnableWindow(cb, FALSE); }, edit, {CBN_SELENDCANCEL, CBN_CLOSEUP}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dawnrig::test::advance(1000);
+        seen.codes.clear();
+        c.act();
+        EXPECT_EQ(GetFocus(), c.focus);
+        EXPECT_EQ(seen.codes, c.codes);
+    }
+    EXPECT_FALSE(IsWindowEnabled(edit)) << "the edit is disabled with its combo box";
+    EnableWindow(cb, TRUE);
+    EXPECT_TRUE(IsWindowEnabled(edit));
+}
+
+TEST_F(ComboBoxTest, AComboBoxWithAnEditMayBeDestroyedByItsParentOnAnyNotification) {
+    struct Case {
+        DWORD style;
+        Codes codes; // all it sends on the way
+    } cases[] = {
+        {CBS_DROPDOWN,
+         {CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP,
+          CBN_SELCHANGE, CBN_KILLFOCUS}},
+        {CBS_SIMPLE,
+         {CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_SELCHANGE, CBN_DBLCLK, CBN_KILLFOCUS}},
+    };
+    for (const Case& c : cases) {
+        DWORD style = c.style;
+        for (int code : c.codes) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", code " << code);
+            HWND cb = Make(style, days, 100);
+            HWND edit = EditOf(cb), list = ListOf(cb);
+            seen.on_code = [&](int c) {
+                if (c == code) DestroyWindow(cb);
+            };
+            std::vector<std::function<void()>> steps = {
+                [&] { dawnrig::test::click(edit, 5, 5); },
+                [] { Type("t"); },
+                [] { dawnrig::test::press_key(VK_F4); },
+                [] { dawnrig::test::press_key(VK_DOWN); },
+                [] { dawnrig::test::press_key(VK_RETURN); },
+                [] { dawnrig::test::press_key(VK_DOWN); },
+                [&] {
+                    dawnrig::test::advance(1000);
+                    dawnrig::test::double_click(list, 20, Row(1));
+                },
+                [&] { SetFocus(parent); },
+            };
+            for (const auto& step : steps)
+                if (IsWindow(cb)) step();
+            seen.on_code = nullptr;
+            EXPECT_FALSE(IsWindow(cb));
+            EXPECT_FALSE(IsWindow(edit));
+            EXPECT_FALSE(IsWindow(list));
+            EXPECT_EQ(GetCapture(), nullptr);
+            if (IsWindow(cb)) DestroyWindow(cb);
+        }
+    }
+}
+
+INT_PTR CALLBACK TypedProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        for (const char* s : {"Kitchen", "Hall", "Garden"})
+            SendDlgItemMessageA(dlg, IDC_PLACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SetDlgItemTextA(dlg, IDC_PLACE, "Attic");
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) dialog_commands.push_back(LOWORD(wp));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ComboBoxTest, InADialogTheEditOfADropDownIsReachedAsTheComboBoxAndKeepsEnterWhileOpen) {
+    dialog_commands.clear();
+    HWND dlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPED_LISTS),
+                                  parent, TypedProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    dawnrig::test::pump();
+    HWND cb = GetDlgItem(dlg, IDC_PLACE);
+    HWND edit = EditOf(cb);
+    HWND note = GetDlgItem(dlg, IDC_NOTE);
+    EXPECT_EQ(GetFocus(), edit) << "the first tab stop";
+    EXPECT_EQ(Text(cb), "Attic");
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 5));
+    LRESULT code = SendMessageA(edit, WM_GETDLGCODE, 0, 0);
+    EXPECT_EQ(code & (DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL),
+              DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL);
+
+    dawnrig::test::press_key(VK_TAB);
+    EXPECT_EQ(GetFocus(), note) << "Tab goes on from the combo box";
+    dawnrig::test::key_down(VK_SHIFT);
+    dawnrig::test::press_key(VK_TAB);
+    dawnrig::test::key_up(VK_SHIFT);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(EditSelection(cb), std::make_pair(0, 5));
+    Type("ha");
+    EXPECT_EQ(Text(cb), "ha") << "letters are typed, not mnemonics";
+    dawnrig::test::press_key(VK_DOWN);
+    EXPECT_EQ(Text(cb), "Kitchen") << "the arrows are the combo box's";
+    EXPECT_EQ(GetFocus(), edit);
+    dawnrig::test::press_key(VK_F4);
+    ASSERT_TRUE(Dropped(cb));
+    MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_TRUE(SendMessageA(edit, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+                DLGC_WANTMESSAGE);
+    dawnrig::test::press_key(VK_DOWN);
+    EXPECT_EQ(Text(cb), "Hall");
+    dawnrig::test::press_key(VK_RETURN);
+    EXPECT_FALSE(Dropped(cb));
+    EXPECT_EQ(Text(cb), "Hall");
+    EXPECT_TRUE(dialog_commands.empty()) << "Enter chose, and did not press OK";
+    EXPECT_FALSE(SendMessageA(edit, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+                 DLGC_WANTMESSAGE);
+    AltKey(VK_DOWN);
+    dawnrig::test::press_key(VK_ESCAPE);
+    EXPECT_FALSE(Dropped(cb));
+    EXPECT_TRUE(dialog_commands.empty()) << "Esc closed the list, not the dialog";
+    dawnrig::test::press_key(VK_RETURN);
+    dawnrig::test::press_key(VK_ESCAPE);
+    EXPECT_EQ(dialog_commands, (std::vector<int>{IDOK, IDCANCEL}))
+        << "closed, they are the dialog's";
+    SetFocus(note);
+    AltKey('P');
+    EXPECT_EQ(GetFocus(), edit) << "the label's mnemonic";
+    dawnrig::test::pump();
+    EXPECT_TRUE(
+        dawnrig::test::save_window_png(dlg, dawnrig::test::artifact_dir() + "/typed_dialog.png"));
+    DestroyWindow(dlg);
 }
 
 } // namespace
