@@ -238,13 +238,10 @@ LRESULT ComboBox::create(const CREATESTRUCTA& cs) {
     if (s & CBS_OWNERDRAWFIXED) list_style |= LBS_OWNERDRAWFIXED;
     if (s & CBS_OWNERDRAWVARIABLE) list_style |= LBS_OWNERDRAWVARIABLE;
     if (s & CBS_DISABLENOSCROLL) list_style |= LBS_DISABLENOSCROLL;
-    if (is_simple)
-        list_ = CreateWindowExA(
-            WS_EX_CLIENTEDGE, "ComboLBox", "", list_style, 0, 0, std::max(cs.cx, 1), 100, hwnd_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(combo_list_id)), cs.hInstance, hwnd_);
-    else
-        list_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ComboLBox", "", list_style, 0, 0,
-                                std::max(cs.cx, 1), 100, hwnd_, nullptr, cs.hInstance, hwnd_);
+    DWORD list_ex_style = is_simple ? WS_EX_CLIENTEDGE : WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    HMENU list_id = is_simple ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(combo_list_id)) : nullptr;
+    list_ = CreateWindowExA(list_ex_style, "ComboLBox", "", list_style, 0, 0, std::max(cs.cx, 1), 100, hwnd_,
+                            list_id, cs.hInstance, hwnd_);
     if (list_ == nullptr) return -1;
     if (with_edit) {
         DWORD edit_style = WS_CHILD | WS_VISIBLE | ES_LEFT | (s & WS_DISABLED);

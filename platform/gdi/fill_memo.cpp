@@ -1,16 +1,11 @@
 #include "gdi/fill_memo.h"
 
+#include "gdi/rect_ops.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace layer::gdi {
-namespace {
-
-bool overlap(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-} // namespace
 
 FillMemo::FillMemo(int width, int height)
     : columns_(std::max(1, (width + tile_size - 1) / tile_size)),
@@ -43,11 +38,19 @@ std::vector<FillMemo::Ref>& FillMemo::tile_at(POINT p) {
     return tiles_[static_cast<size_t>(y) * columns_ + x];
 }
 
+namespace {
+
+template <class Kept> bool same_drawing(const Kept& k, uint32_t kind, uint32_t pixel, std::span<const RECT> key) {
+    static_assert(sizeof(RECT) == 4 * sizeof(LONG), "keys compare as bytes");
+    return k.kind == kind && k.pixel == pixel && k.key.size() == key.size() &&
+           std::memcmp(k.key.data(), key.data(), key.size_bytes()) == 0;
+}
+
+} // namespace
+
 inline bool FillMemo::matches(const Entry& e, uint32_t kind, uint32_t pixel,
                               std::span<const RECT> key) const {
-    static_assert(sizeof(RECT) == 4 * sizeof(LONG), "keys compare as bytes");
-    return e.live && e.kind == kind && e.pixel == pixel && e.key.size() == key.size() &&
-           std::memcmp(e.key.data(), key.data(), key.size_bytes()) == 0;
+    return e.live && same_drawing(e, kind, pixel, key);
 }
 
 void FillMemo::follow(Ref ref) {
@@ -124,9 +127,7 @@ void FillMemo::remember(uint32_t kind, uint32_t pixel, std::span<const RECT> key
 const FillMemo::Rendering* FillMemo::rendering(uint32_t kind, uint32_t pixel,
                                                std::span<const RECT> key) const {
     for (const Rendering& r : renderings_)
-        if (r.kind == kind && r.pixel == pixel && r.key.size() == key.size() &&
-            std::memcmp(r.key.data(), key.data(), key.size_bytes()) == 0)
-            return &r;
+        if (same_drawing(r, kind, pixel, key)) return &r;
     return nullptr;
 }
 

@@ -47,7 +47,6 @@ LOGFONTA logfont(const char* face, LONG height, LONG weight, BYTE charset, BYTE 
 // Writers take the mutex; lookups take nothing.
 struct Table {
     QuickMutex mutex;
-    std::atomic<Slot*>* const chunks = object_chunks;
     size_t count = 0; // slots made
     size_t builtin = 0; // the first slots: stock objects and system-colour brushes, never freed
     std::vector<size_t> free;
@@ -103,7 +102,7 @@ struct Table {
         } else {
             index = count;
             if (index + 1 >= max_slots) return nullptr;
-            std::atomic<Slot*>& chunk = chunks[index >> chunk_bits];
+            std::atomic<Slot*>& chunk = object_chunks[index >> chunk_bits];
             if (chunk.load(std::memory_order_relaxed) == nullptr)
                 chunk.store(new Slot[chunk_size], std::memory_order_release);
             ++count;
@@ -117,12 +116,11 @@ struct Table {
     }
 
     Slot* slot_at(size_t index) const {
-        Slot* chunk = chunks[index >> chunk_bits].load(std::memory_order_acquire);
+        Slot* chunk = object_chunks[index >> chunk_bits].load(std::memory_order_acquire);
         return chunk != nullptr ? &chunk[index & (chunk_size - 1)] : nullptr;
     }
 
     // The live object behind a handle, or null; safe without the lock.
-    Object* lookup(HGDIOBJ handle) const { return find_object(handle); }
 
     // Under the lock; the caller deletes what it returns, after unlocking.
     std::unique_ptr<Object> erase(Object* o) {
@@ -164,25 +162,24 @@ HGDIOBJ add_object(std::unique_ptr<Object> object, bool permanent) {
     return o != nullptr ? o->handle : nullptr;
 }
 
-// Counted under the lock, so that DeleteObject sees every selection.
-Object* acquire_object(HGDIOBJ handle) {
-    Table& t = the_table;
-    // The built-in objects are never deleted: they are counted without the
-    // lock (a DC's defaults go back into it after every drawing).
-    if (size_t index = (reinterpret_cast<uintptr_t>(handle) & 0xffffff) - 1; index < t.builtin) {
-        Object* o = t.lookup(handle);
-        if (o != nullptr) o->uses.fetch_add(1, std::memory_order_relaxed);
-        return o;
-    }
-    std::lock_guard lock(t.mutex);
-    Object* o = t.lookup(handle);
-    if (o != nullptr) o->uses.fetch_add(1, std::memory_order_relaxed);
-    return o;
-}
-
 // An object already counted cannot be deleted meanwhile: no lock needed.
 void retain_object(Object* object) {
     if (object != nullptr) object->uses.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Counted under the lock, so that DeleteObject sees every selection.
+Object* acquire_object(HGDIOBJ handle) {
+    Table& t = the_table;
+    auto counted = [&] {
+        Object* o = find_object(handle);
+        retain_object(o);
+        return o;
+    };
+    // The built-in objects are never deleted: they are counted without the
+    // lock (a DC's defaults go back into it after every drawing).
+    if (size_t index = (reinterpret_cast<uintptr_t>(handle) & 0xffffff) - 1; index < t.builtin) return counted();
+    std::lock_guard lock(t.mutex);
+    return counted();
 }
 
 void release_object(Object* object) {
@@ -197,7 +194,7 @@ void destroy_object(HGDIOBJ handle) {
     std::unique_ptr<Object> doomed;
     {
         std::lock_guard lock(t.mutex);
-        Object* o = t.lookup(handle);
+        Object* o = find_object(handle);
         if (o == nullptr || o->permanent) return;
         doomed = t.erase(o);
     }
@@ -272,7 +269,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     Table& t = the_table;
     std::unique_ptr<Object> doomed;
     std::lock_guard lock(t.mutex);
-    Object* o = t.lookup(ho);
+    Object* o = find_object(ho);
     if (o == nullptr) return FALSE;
     if (o->type == obj_icon) return FALSE;
     if (o->permanent) return TRUE;

@@ -6,6 +6,7 @@
 
 #include "gdi/fill_memo.h"
 #include "gdi/fonts.h"
+#include "gdi/rect_ops.h"
 #include "win32/gdi.h"
 
 #include <cairo.h>
@@ -228,18 +229,8 @@ RECT offset(const RECT& r, POINT by) {
     return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
-RECT unite(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 // What the memo tells drawings apart by.
 enum Kind : uint32_t { kind_fill, kind_round_rect, kind_round_frame, kind_ellipse_frame, kind_text };
-
-RECT intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
 
 } // namespace
 
@@ -309,10 +300,7 @@ cairo_t* Painter::context() {
 
 RECT Painter::clip_bounds() const {
     RECT b{0, 0, 0, 0};
-    for (const RECT& c : state_.clip)
-        b = b.left >= b.right ? c
-                              : RECT{std::min(b.left, c.left), std::min(b.top, c.top),
-                                     std::max(b.right, c.right), std::max(b.bottom, c.bottom)};
+    for (const RECT& c : state_.clip) cover(b, c);
     return b;
 }
 
@@ -440,14 +428,14 @@ void Painter::wrote(const RECT& r) {
     }
     // The memo forgets what the keyed drawing overlaps when it remembers it.
     surface_->wrote_fill(r);
-    written_ = written_.left >= written_.right ? r : unite(written_, r);
+    cover(written_, r);
 }
 
 void Painter::drew_by_cairo(const RECT& r) {
     surface_->drew_by_cairo(r);
-    if (keyed_ != 0) by_cairo_ = true;
-    if (keyed_ != 0 && r.left < r.right && r.top < r.bottom)
-        written_ = written_.left >= written_.right ? r : unite(written_, r);
+    if (keyed_ == 0) return;
+    by_cairo_ = true;
+    if (!is_empty(r)) cover(written_, r);
 }
 
 void Painter::fill_rect(const RECT& r, COLORREF color) {

@@ -40,7 +40,6 @@ void prepare(DeviceContext* dc, int left, int top, int right, int bottom, ShapeD
     d.interior = RECT{d.outer.left + w, d.outer.top + w, d.outer.right - w, d.outer.bottom - w};
 }
 
-
 RECT ordered(int left, int top, int right, int bottom) {
     return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
                 std::max(top, bottom)};

@@ -4,6 +4,7 @@
 #include "gdi/surface.h"
 
 #include "gdi/fill_memo.h"
+#include "gdi/rect_ops.h"
 #include "win32/gdi.h"
 
 #include <algorithm>
@@ -15,17 +16,6 @@ namespace {
 // The backend takes the changes at each showing; more rectangles than this
 // between two showings become their bounding box.
 constexpr size_t most_changes = 16;
-
-bool touch_or_overlap(const RECT& a, const RECT& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-RECT unite(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-bool empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 } // namespace
 
@@ -86,7 +76,7 @@ uint32_t* Surface::raw() {
 }
 
 void Surface::wrote_fill(const RECT& r) {
-    unmarked_ = empty(unmarked_) ? r : unite(unmarked_, r);
+    cover(unmarked_, r);
     changed(r);
 }
 
@@ -115,14 +105,14 @@ void Surface::drew_all() {
 }
 
 void Surface::mark_unmarked() {
-    if (empty(unmarked_)) return;
+    if (is_empty(unmarked_)) return;
     cairo_surface_mark_dirty_rectangle(image, unmarked_.left, unmarked_.top, unmarked_.right - unmarked_.left,
                                        unmarked_.bottom - unmarked_.top);
     unmarked_ = RECT{0, 0, 0, 0};
 }
 
 void Surface::changed(const RECT& r) {
-    if (empty(r)) return;
+    if (is_empty(r)) return;
     // A digit's segments touch one another: they become one rectangle.
     for (RECT& c : changes_) {
         if (touch_or_overlap(c, r)) {
