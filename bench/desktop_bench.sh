@@ -71,8 +71,12 @@ measure() { # phase name
     awk -v phase="$1" -v s="$seconds" -v d0="$2" -v ds0="$3" -v x0="$4" -v xs0="$5" -v f0="$6" \
         -v d1="$8" -v ds1="$9" -v x1="${10}" -v xs1="${11}" -v f1="${12}" -v floor="${floor:-}" 'BEGIN {
         d = (d1 - d0) / 1e6 / s; x = (x1 - x0) / 1e6 / s; f = (f1 - f0) / 1e6 / s
+        # No comparison inside the printf: some awks take its ">" for a
+        # redirection and write the line into a file named "0".
+        ratio = 0
+        if (x != 0) ratio = d / x
         printf "%-22s dawnrig %7.3f ms CPU/s %6.2f switches/s    xclock %7.3f ms CPU/s %6.2f switches/s    %.2fx xclock\n",
-            phase, d, (ds1 - ds0) / s, x, (xs1 - xs0) / s, (x > 0 ? d / x : 0)
+            phase, d, (ds1 - ds0) / s, x, (xs1 - xs0) / s, ratio
         if (floor != "")
             printf "%-22s a bare X client waking as often: %.3f ms CPU/s (bench/tick_floor)\n", "  floor", f }'
 }
