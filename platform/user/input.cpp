@@ -166,8 +166,18 @@ bool cook_mouse(MSG& msg) {
         target = find_window(capture);
     }
     if (!target) {
-        WindowPtr top = find_window(msg.hwnd);
+        // The window under the point is looked up again now, in order with
+        // what the thread did before: a capture that was held when the
+        // event came (a list dropped down, a button pressed) and has ended
+        // since leaves the click to the window under it, not to the popup
+        // or dialog that has gone.
+        WindowPtr top = top_level_at(screen);
+        if (!top) top = find_window(msg.hwnd);
         if (!top) return false;
+        if (top->queue != current_queue()) {
+            post_raw(top, msg.message, msg.wParam, screen);
+            return false;
+        }
         target = hit_window(top, screen, &hit);
         if (!target || !enabled_chain(target)) {
             // A press on a window that a modal box disabled brings the box up.

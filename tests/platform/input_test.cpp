@@ -1,6 +1,7 @@
 // Mouse and keyboard through the input path: the window under the mouse,
 // capture, double clicks, the cursor message, focus and characters.
 #include "dawnrig_test.h"
+#include "user/input.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,48 @@ TEST_F(InputTest, KeysGoToTheFocusAndMakeCharacters) {
     seen.clear();
     SetFocus(top);
     EXPECT_EQ(seen, (std::vector<std::string>{"child killfocus", "top setfocus"}));
+}
+
+// A list dropped down holds the capture and closes on Esc, as a combo
+// box's does.
+LRESULT CALLBACK DropDownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_KEYDOWN && wp == VK_ESCAPE) {
+        ReleaseCapture();
+        ShowWindow(hwnd, SW_HIDE);
+        return 0;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_NCLBUTTONDOWN) seen.push_back(Name(hwnd) + " down");
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Input that came while the capture was held and is taken after the key
+// that ended it: the click is the window's under it, as the thread sees
+// the windows when it takes the click, not as they were when it came.
+TEST_F(InputTest, AClickAfterAKeyThatEndedTheCaptureGoesToTheWindowUnderIt) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DropDownProc;
+    wc.lpszClassName = "DropDownList";
+    RegisterClassA(&wc);
+    HWND list = CreateWindowExA(WS_EX_TOPMOST, "DropDownList", "list", WS_POPUP | WS_VISIBLE, 500, 400, 80, 60,
+                                top, nullptr, nullptr, nullptr);
+    SetFocus(list);
+    SetCapture(list);
+    dawnrig::test::pump();
+    seen.clear();
+
+    POINT at{5, 6};
+    ClientToScreen(child, &at);
+    layer::input::key_event(VK_ESCAPE, true);
+    layer::input::mouse_event(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    layer::input::mouse_event(WM_LBUTTONUP, at, 0);
+    dawnrig::test::pump();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(list));
+    std::vector<std::string> clicks;
+    for (const std::string& s : seen)
+        if (s.find(" down") != std::string::npos || s.find(" up") != std::string::npos) clicks.push_back(s);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"child down 5,6 mk1", "child up 5,6 mk0"}));
+    DestroyWindow(list);
 }
 
 } // namespace
