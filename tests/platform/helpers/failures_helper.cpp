@@ -138,8 +138,11 @@ int exhaust_memory() {
     limit_address_space();
     _set_new_handler(free_ballast);
 
+    // Kept through a volatile pointer: an allocation whose block is only
+    // tested and freed may otherwise be taken out by the optimiser, and
+    // with it the failure the handler is there for.
     load_ballast();
-    void* p = ::operator new(block);
+    void* volatile p = ::operator new(block);
     say("new %s after %d calls", p != nullptr ? "succeeded" : "failed", handler_calls);
     ::operator delete(p);
 
