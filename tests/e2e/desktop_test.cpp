@@ -102,8 +102,12 @@ protected:
         Point at = Middle(icon);
         desktop.Click(at.x, at.y, 3);
         XWin menu = desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
-        std::vector<Row> rows = MenuRows(menu);
-        ASSERT_EQ(rows.size(), 4u) << "Dawnrig..., Setting..., About..., Exit";
+        // Viewable comes before drawn: the rows are read once all four are there.
+        std::vector<Row> rows;
+        desktop.WaitUntil("the menu's four rows: Dawnrig..., Setting..., About..., Exit", [&] {
+            rows = MenuRows(menu);
+            return rows.size() == 4u;
+        });
         // Bold glyphs are wider: the first label's ink is as wide as the bold text.
         int plain = SansSerifTextWidth("Dawnrig...", false), bold = SansSerifTextWidth("Dawnrig...", true);
         ASSERT_GT(bold, plain);

@@ -316,11 +316,16 @@ TEST_P(TrayTipTest, TheTipComesAfterTheHoverTimeInTheDialogFontBesideTheIconAway
 
     // The dialog font's text, three pixels either side.
     EXPECT_EQ(tip.width, SansSerifTextWidth("Dawnrig") + 6);
-    Shot shot = desktop.Grab(tip.x, tip.y, tip.width, tip.height);
+    // The box shows at once, its text once the server asks the tip to draw it.
+    Shot shot;
+    auto ink = [&] {
+        shot = desktop.Grab(tip.x, tip.y, tip.width, tip.height);
+        int n = 0;
+        for (unsigned p : shot.pixels) n += p == (GetSysColor(COLOR_INFOTEXT) & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    desktop.WaitUntil("the tip's text drawn", [&] { return ink() > 20; });
     shot.SavePng(desktop.Folder() / "tip.png");
-    int ink = 0;
-    for (unsigned p : shot.pixels) ink += p == (GetSysColor(COLOR_INFOTEXT) & 0xFFFFFF) ? 1 : 0;
-    EXPECT_GT(ink, 20) << "the text is drawn";
 
     // Beside the icon, on the side away from the edge, never over it, on the screen.
     if (edge == "bottom") EXPECT_LE(tip.y + tip.height, icon.y) << "above a tray at the bottom";

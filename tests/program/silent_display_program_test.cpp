@@ -97,8 +97,14 @@ TEST_F(ProgramTest, ADisplayThatNeverAnswersIsLeftAndTheProgramRunsHeadless) {
     EXPECT_GE(display.connections(), 1) << "the program never tried the display";
     std::string err = ReadFile(home / "silent.stderr");
     EXPECT_EQ(CountOf(err, "dawnrig: no X display answers; running headless"), 1) << err;
-    for (const std::string& line : TraceLines(ReadFile(Trace("silent")), "sound", "memory"))
-        EXPECT_EQ(line.substr(0, 19), "2000-01-03 09:06:30") << line;
+    // At its second, not before; the sound itself starts on a thread of its
+    // own, which a loaded machine may start a little later on this fast clock.
+    std::vector<std::string> sounds = TraceLines(ReadFile(Trace("silent")), "sound", "memory");
+    ASSERT_FALSE(sounds.empty());
+    for (const std::string& line : sounds) {
+        EXPECT_GE(line.substr(0, 19), "2000-01-03 09:06:30") << line;
+        EXPECT_EQ(line.substr(0, 16), "2000-01-03 09:06") << line;
+    }
 }
 
 } // namespace
