@@ -137,18 +137,20 @@ TEST(FailureHandlers, ExhaustedMemoryCallsTheHandlerWhichMayFreeSomeForTheRetry)
 
 // A size no allocator can give: every attempt fails at once.
 constexpr size_t impossible = SIZE_MAX / 2;
-int handler_calls = 0;
+// Volatile: the compiler takes malloc for a call that touches none of the
+// program's memory, so a count read after it could be one read before it.
+volatile int handler_calls = 0;
 int retries_left = 0;
 
 int count_and_retry(size_t size) {
     EXPECT_EQ(size, impossible);
-    ++handler_calls;
+    handler_calls = handler_calls + 1;
     return retries_left-- > 0 ? 1 : 0;
 }
 
 // Fails again inside the handler: that failure is not handed back to it.
 int allocate_inside(size_t) {
-    ++handler_calls;
+    handler_calls = handler_calls + 1;
     void* p = std::malloc(impossible);
     EXPECT_EQ(p, nullptr);
     return 0;

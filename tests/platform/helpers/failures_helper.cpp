@@ -105,10 +105,13 @@ int run_on_worker(const char* what, SIZE_T stack = 0) {
 // leaves too little for one more; the handler frees the ballast.
 constexpr size_t block = size_t{64} << 20;
 void* ballast = nullptr;
-int handler_calls = 0;
+// Volatile: the compiler takes malloc for a call that touches none of the
+// program's memory, and would print the count it read before the call
+// rather than what the handler counted inside it.
+volatile int handler_calls = 0;
 
 int free_ballast(size_t) {
-    ++handler_calls;
+    handler_calls = handler_calls + 1;
     if (ballast == nullptr) return 0;
     std::free(ballast);
     ballast = nullptr;
@@ -116,7 +119,7 @@ int free_ballast(size_t) {
 }
 
 int decline(size_t) {
-    ++handler_calls;
+    handler_calls = handler_calls + 1;
     return 0;
 }
 
@@ -139,8 +142,7 @@ int exhaust_memory() {
     _set_new_handler(free_ballast);
 
     // Kept through a volatile pointer: an allocation whose block is only
-    // tested and freed may otherwise be taken out by the optimiser, and
-    // with it the failure the handler is there for.
+    // tested and freed may be taken out by the optimiser.
     load_ballast();
     void* volatile p = ::operator new(block);
     say("new %s after %d calls", p != nullptr ? "succeeded" : "failed", handler_calls);
