@@ -366,6 +366,10 @@ void X11::run() {
             timeout = timeout < 0 ? flight : std::min(timeout, flight);
         }
         if (display_lost()) fds[0].fd = -1; // only the requests are left to answer
+        // The round trips since the last look (the focus's, a flush that
+        // had to wait for the server) may have read events into Xlib's
+        // queue, where poll does not see them: they are handled first.
+        else if (XEventsQueued(c_.display, QueuedAlready) > 0) timeout = 0;
         if (timeout != 0) poll(fds, 2, timeout);
         if (fds[1].revents & POLLIN) {
             char buffer[64];
