@@ -228,6 +228,23 @@ pid_t Desktop::StartWindowManager(const std::vector<std::string>& argv) {
         XFree(data);
         return count == 1;
     });
+    // Owning the screen comes before taking windows: openbox drops the map
+    // requests of its first moments, which would leave a window of the
+    // program off the screen for good. A window of the test's own is asked
+    // onto the screen until the manager takes it into a frame.
+    ::Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    XStoreName(display_, probe, "e2e-probe");
+    WaitUntil(argv[0] + " taking windows", [&] {
+        ::Window root, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, probe, &root, &parent, &children, &count) && children != nullptr) XFree(children);
+        if (parent != 0 && parent != DefaultRootWindow(display_)) return true;
+        XMapWindow(display_, probe);
+        XSync(display_, False);
+        return false;
+    });
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
     return pid;
 }
 

@@ -94,14 +94,7 @@ protected:
         return desktop.Log("xprop.log");
     }
 
-    void StartWindowManager() {
-        clients.push_back(desktop.StartClient({"openbox", "--sm-disable"}, "openbox.log"));
-        desktop.WaitUntil("the window manager", [&] {
-            fs::remove(desktop.Folder() / "root.log");
-            desktop.RunClient({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, "root.log");
-            return desktop.Log("root.log").find("window id") != std::string::npos;
-        });
-    }
+    void StartWindowManager() { desktop.StartWindowManager({"openbox", "--sm-disable"}); }
 
     XWin WaitForIcon() {
         return desktop.WaitForWindow("the icon", [](const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; });
