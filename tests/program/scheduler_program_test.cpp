@@ -22,9 +22,13 @@ TEST_F(ProgramTest, StoredEventsStartAtTheirMinutesOnce) {
     periodic.Period = periodic.PeriodLeft = At(0, 2);
     std::ofstream(home / "bin" / "dawnrig.dbs", std::ios::binary) << scheduler_test::EventFileBytes({daily, periodic});
     pid_t pid = Start("run", "2026-12-22 09:05:30 x60");
-    ASSERT_TRUE(WaitForTrace("run", "\ttray\tadd"));
     // While it runs, another process may read the file but not write it.
+    // The icon comes before the file is opened: its header's view is
+    // mapped once the program holds it.
     std::string event_file = (home / "bin" / "dawnrig.dbs").string();
+    fs::path maps = "/proc/" + std::to_string(pid) + "/maps";
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(maps).find("/bin/dawnrig.dbs") != std::string::npos; },
+                        "the event file's header mapped"));
     for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
         HANDLE h = CreateFileA(event_file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
