@@ -67,12 +67,15 @@ int FieldIndex(const TimeDateState* state, HWND field) {
 
 LRESULT OnGetTime(HWND window, SYSTEMTIME* time);
 
-// The month's length as the field shows the month: the year is not looked
-// at, and any month that is not a short one has 31 days.
+// The month's length as the fields show the month and the year: a
+// two-digit year is one of 2000 to 2099, so that 29 February can be set in
+// a leap year. Any month that is not a short one has 31 days.
 int MonthLength(HWND window) {
     SYSTEMTIME shown = {};
     OnGetTime(window, &shown);
-    if (shown.wMonth == 2) return 28;
+    int year = (StyleOf(window) & TDS_LONG) ? shown.wYear : 2000 + shown.wYear;
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (shown.wMonth == 2) return leap ? 29 : 28;
     if (shown.wMonth == 4 || shown.wMonth == 6 || shown.wMonth == 9 || shown.wMonth == 11) return 30;
     return 31;
 }
@@ -109,6 +112,10 @@ HWND MakeEdit(HWND window, int id, DWORD style, int x, int y, int cx, int cy) {
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (edit == nullptr) return nullptr;
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    // A box is two digits and two pixels wide: one pixel of margin each
+    // side, whatever the font would give, or the second digit neither
+    // shows nor can be typed.
+    SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
     LONG_PTR previous = SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProc));
     SetWindowLongPtrA(edit, GWLP_USERDATA, previous);
     return edit;
@@ -139,12 +146,20 @@ int MakeFieldLayout(HWND window, TimeDateState* state, DWORD style) {
     return 1;
 }
 
-int MakeSpinField(HWND window, TimeDateState* state, DWORD style, int cx, int cy) {
+// The single box stands where the fields of the other layouts stand, so
+// that its text lines up with the hh:mm field under it in the editor.
+int MakeSpinField(HWND window, TimeDateState* state, DWORD style, int cx) {
     if (state->Spinner == nullptr) return 0;
     RECT spinner;
     GetWindowRect(state->Spinner, &spinner);
     DWORD number = (style & TDS_SPINNUMBER) ? ES_NUMBER : 0;
-    HWND edit = MakeEdit(window, 0, number, 1, 1, cx - (spinner.right - spinner.left) - 10, cy);
+    HDC dc = GetDC(window);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE two = {};
+    GetTextExtentPoint32A(dc, "99", 2, &two);
+    SelectObject(dc, oldFont);
+    ReleaseDC(window, dc);
+    HWND edit = MakeEdit(window, 0, number, 2, 2, cx - (spinner.right - spinner.left) - 11, two.cy + 2);
     if (edit == nullptr) return 0;
     state->Fields[0] = edit;
     SendMessageA(state->Spinner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
@@ -174,7 +189,7 @@ int BuildControl(HWND window, DWORD style, int cx, int cy) {
         if (IsDate(style))
             built = MakeFieldLayout(window, state, style);
         else if (IsSpinStyle(style))
-            built = MakeSpinField(window, state, style, cx, cy);
+            built = MakeSpinField(window, state, style, cx);
         else
             built = MakeFieldLayout(window, state, style);
     }
@@ -280,7 +295,36 @@ LRESULT OnVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, WM_VSCROLL, wParam, lParam);
 }
 
-LRESULT OnCommand(HWND window, WPARAM wParam) {
+// A day beyond the month's end, once the month or the year is changed,
+// becomes the month's last day: 31.04 would be no date at all.
+void BringDayIntoMonth(HWND window, TimeDateState* state) {
+    if (!IsDate(StyleOf(window)) || state->Fields[0] == nullptr) return;
+    int last = MonthLength(window);
+    if (FieldValue(state->Fields[0]) > last) SetField(state->Fields[0], last);
+}
+
+// A month or a year typed is complete when its box is full; a shorter one
+// is taken when the box loses the focus.
+bool IsMonthOrYear(const TimeDateState* state, HWND field) {
+    int index = FieldIndex(state, field);
+    return index == 1 || index == 2;
+}
+
+// What the user typed into the focused box is where the spinner goes on
+// from; and a complete month or year brings the day into its month.
+void OnFieldChange(HWND window, HWND field) {
+    TimeDateState* state = StateOf(window);
+    if (state == nullptr || IsSpinStyle(StyleOf(window)) || FieldIndex(state, field) < 0) return;
+    if (state->Spinner != nullptr &&
+        reinterpret_cast<HWND>(SendMessageA(state->Spinner, UDM_GETBUDDY, 0, 0)) == field)
+        SendMessageA(state->Spinner, UDM_SETPOS, 0, MAKELPARAM(FieldValue(field), 0));
+    if (IsMonthOrYear(state, field) &&
+        GetWindowTextLengthA(field) >= static_cast<int>(SendMessageA(field, EM_GETLIMITTEXT, 0, 0)))
+        BringDayIntoMonth(window, state);
+}
+
+LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == EN_CHANGE) OnFieldChange(window, reinterpret_cast<HWND>(lParam));
     if (HIWORD(wParam) == EN_UPDATE) {
         NMHDR header = {window, static_cast<UINT_PTR>(GetDlgCtrlID(window)), TDN_UPDATE};
         SendMessageA(GetParent(window), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
@@ -337,7 +381,7 @@ LRESULT CALLBACK TimeDateEditProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_DESTROY: return OnDestroy(window);
     case WM_ERASEBKGND: return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_PAINT: return OnPaint(window);
-    case WM_COMMAND: return OnCommand(window, wParam);
+    case WM_COMMAND: return OnCommand(window, wParam, lParam);
     case WM_NOTIFY: return OnNotify(window, lParam);
     case WM_VSCROLL: return OnVScroll(window, wParam, lParam);
     case TDM_SETSTYLE: return OnSetStyle(window, wParam);
@@ -382,6 +426,9 @@ LRESULT CALLBACK FieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lPara
         bool paging = IsPagingToLower(wParam) || IsPagingToUpper(wParam);
         switch (message) {
         case WM_SETFOCUS: OnFieldSetFocus(field, control, state); break;
+        case WM_KILLFOCUS:
+            if (IsMonthOrYear(state, field)) BringDayIntoMonth(control, state);
+            break;
         case WM_KEYDOWN:
             if (state->Spinner != nullptr && paging) {
                 FieldRange range = PagingRange(control, state, field);

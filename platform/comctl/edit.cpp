@@ -213,7 +213,9 @@ bool Edit::scroll_to_caret(bool jump) {
             while (j > 0 && width(j - 1, caret_) <= room / 4)
                 --j;
         first_ = j;
-    } else if (width(first_, caret_) >= room) {
+    } else if (width(first_, caret_) > room || (has(ES_AUTOHSCROLL) && width(first_, caret_) == room)) {
+        // Without ES_AUTOHSCROLL a text as wide as the line fits, the caret
+        // after it standing in the margin; with it, the caret gets room.
         int wanted = jump ? room * 3 / 4 : room - 1;
         while (first_ < caret_ && width(first_, caret_) > wanted)
             ++first_;
@@ -292,7 +294,7 @@ bool Edit::replace_selection(std::string fresh, Run run, bool undoable) {
         size_t fits = 0;
         for (char c : fresh) {
             used += char_widths_[static_cast<unsigned char>(password() ? password_char_ : c)];
-            if (others + used >= r.right - r.left) break;
+            if (others + used > r.right - r.left) break;
             ++fits;
         }
         if (fits < fresh.size()) {

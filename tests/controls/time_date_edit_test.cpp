@@ -150,7 +150,7 @@ TEST_F(TimeDateEditTest, TheDateLayoutCutsTheYearToTwoDigitsAndTheDaySpinnerFoll
 
     struct Case {
         int month, year, days;
-    } cases[] = {{2, 2005, 28}, {2, 2004, 28}, {4, 2005, 30}, {1, 2005, 31}, {13, 2005, 31}};
+    } cases[] = {{2, 2005, 28}, {2, 2004, 29}, {2, 2000, 29}, {4, 2005, 30}, {1, 2005, 31}, {13, 2005, 31}};
     for (const Case& c : cases) {
         t.wMonth = static_cast<WORD>(c.month);
         t.wYear = static_cast<WORD>(c.year);
@@ -197,6 +197,125 @@ TEST_F(TimeDateEditTest, EachLayoutAnswersOnlyItsOwnMessages) {
     EXPECT_EQ(std::memcmp(&back, &zero, sizeof zero), 0);
     // The field reports its edit box's changes, by the user or the program.
     EXPECT_EQ(SendMessageA(control, 1289, 0, 0), 0);
+}
+
+// A field made by the program with a style of its own, not restyled, so
+// that the user may type into it.
+HWND MakeField(HWND parent, DWORD style) {
+    return CreateWindowExA(WS_EX_CLIENTEDGE, "Time_Date_Edit", "", WS_CHILD | WS_VISIBLE | style, 10, 10, 108, 21,
+                           parent, reinterpret_cast<HMENU>(INT_PTR{3000}), GetModuleHandleA(nullptr), nullptr);
+}
+
+// Digits typed into a box, the box's text selected first as Tab leaves it.
+void TypeInto(HWND box, const char* digits) {
+    SetFocus(box);
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    for (const char* d = digits; *d; ++d) dawnrig::test::press_key(static_cast<UINT>(*d));
+}
+
+// The pixels of a box's text colour.
+int InkOf(HWND box) {
+    RECT r;
+    GetClientRect(box, &r);
+    int ink = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) ink += dawnrig::test::pixel(box, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+    return ink;
+}
+
+TEST_F(TimeDateEditTest, TwoTypedDigitsAreTakenShownWholeAndHeld) {
+    struct Case {
+        const char *hour, *minute;
+        WORD want_hour, want_minute;
+    } cases[] = {{"09", "07", 9, 7}, {"11", "47", 11, 47}, {"23", "59", 23, 59}};
+    for (const Case& c : cases) {
+        TypeInto(Field(0), c.hour);
+        TypeInto(Field(1), c.minute);
+        EXPECT_EQ(Text(Field(0)), c.hour);
+        EXPECT_EQ(Text(Field(1)), c.minute);
+        SYSTEMTIME t = GetTime();
+        EXPECT_EQ(t.wHour, c.want_hour);
+        EXPECT_EQ(t.wMinute, c.want_minute);
+        // The focused box keeps its first digit in view.
+        EXPECT_EQ(SendMessageA(Field(1), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << c.minute;
+    }
+    // Both digits drawn whole: "88" has twice the ink of "8".
+    SetFocus(GetDlgItem(dialog, IDOK));
+    SetWindowTextA(Field(0), "8");
+    dawnrig::test::pump();
+    int one = InkOf(Field(0));
+    SetWindowTextA(Field(0), "88");
+    dawnrig::test::pump();
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(InkOf(Field(0)), 2 * one) << "the second digit is cut";
+}
+
+TEST_F(TimeDateEditTest, TheArrowsGoOnFromTheTypedValue) {
+    SYSTEMTIME t{};
+    t.wHour = 1;
+    SetTime(t);
+    TypeInto(Field(0), "5");
+    dawnrig::test::press_key(VK_UP);
+    EXPECT_EQ(Text(Field(0)), "06");
+    TypeInto(Field(0), "20");
+    ClickSpinner(false);
+    EXPECT_EQ(Text(Field(0)), "19");
+}
+
+TEST_F(TimeDateEditTest, TheSingleBoxStandsWhereTheFieldsStand) {
+    RECT field;
+    GetWindowRect(Field(0), &field);
+    ASSERT_EQ(SendMessageA(control, TDM_SETSTYLE, TDS_SPINNUMBER, 0), 1);
+    RECT single;
+    GetWindowRect(Field(0), &single);
+    EXPECT_EQ(single.top, field.top);
+    EXPECT_EQ(single.bottom, field.bottom);
+}
+
+// 29 February in a leap year, and a day beyond the end of a month that the
+// spinner or the keyboard changed brought down to its last day.
+TEST_F(TimeDateEditTest, TheDayFollowsTheMonthAndTheLeapYear) {
+    HWND date = MakeField(dialog, TDS_DATE);
+    ASSERT_NE(date, nullptr);
+    auto box = [&](int k) { return GetDlgItem(date, k); };
+    auto shown = [&] { return Text(box(0)) + "." + Text(box(1)) + "." + Text(box(2)); };
+    auto set = [&](WORD day, WORD month, WORD year) {
+        SetFocus(GetDlgItem(dialog, IDOK));
+        SYSTEMTIME t{};
+        t.wDay = day;
+        t.wMonth = month;
+        t.wYear = year;
+        SendMessageA(date, TDM_SETTIME, reinterpret_cast<WPARAM>(&t), 0);
+    };
+    auto spin = [&](int k, UINT key) {
+        SetFocus(box(k));
+        dawnrig::test::press_key(key);
+    };
+
+    set(28, 2, 2024);
+    spin(0, VK_UP);
+    EXPECT_EQ(shown(), "29.02.24") << "2024 is a leap year";
+    spin(0, VK_UP);
+    EXPECT_EQ(shown(), "01.02.24");
+    set(28, 2, 2026);
+    spin(0, VK_UP);
+    EXPECT_EQ(shown(), "01.02.26");
+
+    set(31, 3, 2026);
+    spin(1, VK_UP);
+    EXPECT_EQ(shown(), "30.04.26") << "the spinner's month";
+    set(31, 1, 2026);
+    TypeInto(box(1), "02");
+    EXPECT_EQ(shown(), "28.02.26") << "a typed month";
+    set(29, 2, 2024);
+    TypeInto(box(2), "25");
+    EXPECT_EQ(shown(), "28.02.25") << "a typed year";
+    set(31, 12, 2026);
+    TypeInto(box(1), "6");
+    EXPECT_EQ(shown(), "31.6.26") << "a month of one digit is taken when the box is left";
+    SetFocus(box(0));
+    EXPECT_EQ(shown(), "30.6.26");
+    DestroyWindow(date);
 }
 
 } // namespace

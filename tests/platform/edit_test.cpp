@@ -314,12 +314,14 @@ TEST_F(EditTest, TheTextLimitRefusesWhatDoesNotFitAndSaysSoWithEnMaxText) {
 }
 
 TEST_F(EditTest, WithoutAutoHScrollTypingStopsAtTheFieldsWidthAndWithItTheTextScrolls) {
+    // Letters of one width: once one is refused, so is each after it (a
+    // narrower one may still fit).
     HWND fixed = Make(0, "", 60, 1);
-    Keys("abcdefghijklmnopqrstuvwxyz");
+    Keys("nnnnnnnnnnnnnnnnnnnnnnnnnn");
     std::string kept = TextOf(fixed);
     EXPECT_GT(kept.size(), 3u);
     EXPECT_LT(kept.size(), 26u);
-    EXPECT_EQ(kept, std::string("abcdefghijklmnopqrstuvwxyz").substr(0, kept.size()));
+    EXPECT_EQ(kept, std::string(kept.size(), 'n'));
     EXPECT_EQ(Count(EN_MAXTEXT), static_cast<int>(26 - kept.size()));
     EXPECT_EQ(SendMessageA(fixed, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 
