@@ -6,6 +6,9 @@
 #include "frame/program.h"
 #include "resources/resource.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 constexpr int SoundBrowseButton = 1008;
@@ -32,6 +35,17 @@ int BrowseForFile(HWND dialog, int buttonId) {
     ofn.nMaxFile = sizeof file;
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameA(&ofn)) return 0;
-    SetDlgItemTextA(dialog, buttonId == SoundBrowseButton ? SoundFileEdit : ProgramFileEdit, file);
+    if (buttonId == SoundBrowseButton) {
+        SetDlgItemTextA(dialog, SoundFileEdit, file);
+        return 1;
+    }
+    // A program's field holds a command line: a path with a space is
+    // quoted, so that the whole path is the program that runs.
+    char command[sizeof file + 2];
+    if (std::strchr(file, ' ') != nullptr)
+        std::snprintf(command, sizeof command, "\"%s\"", file);
+    else
+        std::snprintf(command, sizeof command, "%s", file);
+    SetDlgItemTextA(dialog, ProgramFileEdit, command);
     return 1;
 }

@@ -297,6 +297,45 @@ TEST_F(SettingsSheetTest, TheBrowseButtonsOfferTheirFilterAndFillTheirOwnEdit) {
     EXPECT_STREQ(AlarmSettings.FileName1, wav.c_str());
 }
 
+// A program picked from a folder whose name has a space is quoted in its
+// command line, so that the whole path runs; a sound file's name is a name
+// and stays as it is.
+TEST_F(SettingsSheetTest, AProgramPickedFromAFolderWithASpaceIsQuotedAndRuns) {
+    namespace fs = std::filesystem;
+    fs::create_directories(home + "/my tools");
+    std::string program = home + "/my tools/record args", sound = home + "/my tools/bell.wav";
+    fs::copy_file(DAWNRIG_RECORD_ARGS, program, fs::copy_options::overwrite_existing);
+    std::ofstream(sound) << "RIFF";
+    dawnrig::test::record_sounds(home + "/sounds");
+    dawnrig::test::answer_open_dialogs({program, sound});
+    LastPage = 0;
+    AlarmSettings.Notification = ExecuteProgram;
+    std::string program_file, sound_file;
+    RunSheet({[&](HWND sheet) {
+        Click(Item(sheet, IDC_ALARM_BROWSE_PROGRAM));
+        program_file = Text(Item(sheet, IDC_ALARM_PROGRAM_FILE));
+        Click(Item(sheet, IDC_ALARM_SOUND));
+        Click(Item(sheet, IDC_ALARM_BROWSE_SOUND));
+        sound_file = Text(Item(sheet, IDC_ALARM_SOUND_FILE));
+        Click(Item(sheet, IDC_ALARM_PROGRAM));
+        Ok(sheet);
+    }});
+    EXPECT_EQ(program_file, "\"" + program + "\"");
+    EXPECT_EQ(sound_file, sound);
+    EXPECT_EQ(std::string(AlarmSettings.FileName2), "\"" + program + "\"");
+
+    std::string out = home + "/picked.args";
+    std::string line = std::string(AlarmSettings.FileName2) + " " + out + " picked";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << GetLastError();
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(dawnrig::test::read_recorded_args(out), std::vector<std::string>{"picked"});
+}
+
 TEST_F(SettingsSheetTest, TheChimeKindEnablesTheSoundFileOnlyForThePlainChimesWithADevice) {
     struct Case {
         bool device;
