@@ -130,6 +130,31 @@ TEST_F(EventEditorTest, AddOpensOnAOneTimeEventOfTodayAndOkStoresItWithATwoDigit
     EXPECT_EQ(std::memcmp(&e.Period, &e.PeriodLeft, sizeof e.Period), 0);
 }
 
+// The one-time event's "Time:" typed digit by digit, each box selected as
+// Tab leaves it: OK stores what was typed.
+TEST_F(EventEditorTest, ATypedTimeIsWhatOkStores) {
+    struct Case {
+        const char *hour, *minute;
+        WORD want_hour, want_minute;
+    } cases[] = {{"09", "07", 9, 7}, {"11", "47", 11, 47}};
+    for (const Case& c : cases) {
+        EventRecord e = NewEvent();
+        EXPECT_EQ(Edit(e, {[&](HWND editor) {
+                      for (int k = 0; k < 2; ++k) {
+                          HWND box = GetDlgItem(Second(editor), k);
+                          SetFocus(box);
+                          SendMessageA(box, EM_SETSEL, 0, -1);
+                          for (const char* d = k == 0 ? c.hour : c.minute; *d; ++d)
+                              dawnrig::test::press_key(static_cast<UINT>(*d));
+                      }
+                      Ok(editor);
+                  }}),
+                  IDOK);
+        EXPECT_EQ(e.OnceTime.wHour, c.want_hour) << c.hour;
+        EXPECT_EQ(e.OnceTime.wMinute, c.want_minute) << c.minute;
+    }
+}
+
 TEST_F(EventEditorTest, EachFrequencyShowsItsLabelAndFieldsAndSwitchingKeepsEveryBlock) {
     EventRecord e = NewEvent();
     e.HourlyMinute = 7;
