@@ -155,6 +155,36 @@ TEST_F(EventEditorTest, ATypedTimeIsWhatOkStores) {
     }
 }
 
+// Each label's access key takes the keyboard to the control the label
+// names, and the command's text is left alone.
+TEST_F(EventEditorTest, EachLabelsAccessKeyGoesToItsControl) {
+    EventRecord e = NewEvent();
+    std::strcpy(e.CommandLine, "/bin/true");
+    struct Case {
+        UINT key;
+        int control; // the control, or the field whose first box takes the keys
+        bool field;
+    } cases[] = {{'D', IDC_EDITOR_DESCRIPTION, false}, {'F', IDC_EDITOR_FREQUENCY, false},
+                 {'A', IDC_EDITOR_FIRST_FIELD, true},   {'T', IDC_EDITOR_SECOND_FIELD, true},
+                 {'C', IDC_EDITOR_COMMAND, false},      {'H', IDC_EDITOR_HOT_KEY, false}}; // last: it takes Alt+keys
+    std::vector<HWND> focused, wanted;
+    std::string command;
+    Edit(e, {[&](HWND editor) {
+        for (const Case& c : cases) {
+            dawnrig::test::key_down(VK_MENU);
+            dawnrig::test::press_key(c.key);
+            dawnrig::test::key_up(VK_MENU);
+            focused.push_back(GetFocus());
+            HWND control = GetDlgItem(editor, c.control);
+            wanted.push_back(c.field ? GetDlgItem(control, 0) : control);
+        }
+        command = Text(GetDlgItem(editor, IDC_EDITOR_COMMAND));
+        dawnrig::test::press_key(VK_ESCAPE);
+    }});
+    EXPECT_EQ(focused, wanted);
+    EXPECT_EQ(command, "/bin/true");
+}
+
 TEST_F(EventEditorTest, EachFrequencyShowsItsLabelAndFieldsAndSwitchingKeepsEveryBlock) {
     EventRecord e = NewEvent();
     e.HourlyMinute = 7;
