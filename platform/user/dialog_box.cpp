@@ -65,6 +65,7 @@ INT_PTR run_modal(HWND dialog, const std::function<bool(HWND)>& at_idle) {
         EnableWindow(owner, FALSE);
         st->disabled_owner = owner;
     }
+    st->modal = true;
     if (!st->ended && IsWindow(dialog)) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         if (st->template_style & DS_SETFOREGROUND) SetForegroundWindow(dialog);
@@ -92,7 +93,8 @@ INT_PTR run_modal(HWND dialog, const std::function<bool(HWND)>& at_idle) {
         if (at_idle && at_idle(dialog)) continue;
         WaitMessage();
     }
-    if (HWND disabled = std::exchange(st->disabled_owner, nullptr)) EnableWindow(disabled, TRUE);
+    st->modal = false;
+    if (HWND disabled = std::exchange(st->disabled_owner, nullptr)) release_owner(dialog, disabled);
     // An owner of another thread cannot be activated from here; it gets
     // the keyboard back as the foreground window.
     if (owner != nullptr && IsWindow(owner) && GetForegroundWindow() == dialog)

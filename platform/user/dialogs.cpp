@@ -7,6 +7,7 @@
 #include "backend/backend.h"
 #include "gdi/fonts.h"
 #include "kernel/resources.h"
+#include "user/queue.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -159,6 +160,24 @@ bool create_controls(HWND dialog, HINSTANCE instance, const DialogTemplate& t, c
 
 } // namespace
 
+// A box shown from a dialog over the dialog's own owner finds the owner
+// disabled and leaves it so at its end; the dialog closed under it must
+// not enable it either, or the owner takes the keys from the open box.
+void release_owner(HWND dialog, HWND owner) {
+    for (HWND h : top_level_windows()) {
+        if (h == dialog) continue;
+        WindowPtr w = find_window(h);
+        // Only the thread's own: another thread's box keeps its own state.
+        if (!w || w->owner != owner || (w->style & WS_VISIBLE) == 0 || w->thread_id != current_thread_id()) continue;
+        StatePtr other = state_of(h);
+        if (other && other->modal && !other->ended) {
+            if (other->disabled_owner == nullptr) other->disabled_owner = owner;
+            return;
+        }
+    }
+    EnableWindow(owner, TRUE);
+}
+
 StatePtr state_of(HWND hwnd) {
     if (hwnd == nullptr) return nullptr;
     StateTable& t = states();
@@ -296,7 +315,7 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
     st->ended = true;
     // The owner comes back before the dialog goes, so that it is the one
     // activated in the dialog's place.
-    if (HWND owner = std::exchange(st->disabled_owner, nullptr)) EnableWindow(owner, TRUE);
+    if (HWND owner = std::exchange(st->disabled_owner, nullptr)) release_owner(hDlg, owner);
     ShowWindow(hDlg, SW_HIDE);
     // Wakes a modal loop that waits for a message.
     PostMessageA(hDlg, WM_NULL, 0, 0);

@@ -28,6 +28,7 @@ struct DialogState {
     INT_PTR result = 0;
     std::atomic<bool> ended = false; // set after result
     HWND disabled_owner = nullptr;   // re-enabled by EndDialog
+    bool modal = false;              // its modal loop runs
     // Keys of the dialog's own, seen before the dialog manager's (a
     // property sheet's Ctrl+Tab); true when it used the message.
     std::function<bool(const MSG&)> keyboard;
@@ -37,6 +38,10 @@ using StatePtr = std::shared_ptr<DialogState>;
 
 // Null when `hwnd` is no dialog.
 StatePtr state_of(HWND hwnd);
+// Gives back the owner a modal dialog disabled: enabled again, unless
+// another modal window over the same owner is still open, which then
+// gives it back when it ends.
+void release_owner(HWND dialog, HWND owner);
 // At WM_NCDESTROY: the record and the font made for the dialog go.
 void forget_dialog(HWND hwnd);
 // The outermost dialog that is or holds `hwnd` (a dialog nested in another as a

@@ -96,4 +96,32 @@ TEST_F(ActivationTest, AWindowThatAModalBoxDisabledHandsActivationToTheBox) {
     for (const std::string& s : during) EXPECT_NE(s, "owner active") << "while the box was open";
 }
 
+// A box over the owner shown from a dialog of the same owner, which the
+// user then activates and closes: the activation goes back to the box, not
+// to the owner that the box holds disabled, and the box keeps the keys.
+TEST_F(ActivationTest, ADialogClosedUnderABoxOfItsOwnerHandsActivationToTheBox) {
+    dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 50, "Sheet", 0, 220, 20);
+    HWND sheet = nullptr, box = nullptr, after = nullptr;
+    bool owner_enabled = true;
+    dawnrig::test::answer_message_boxes({IDOK});
+    dawnrig::test::when_modal_idle([&](HWND dialog) {
+        sheet = dialog;
+        MessageBoxA(owner, "Cannot execute", "Owner", MB_ICONERROR);
+    });
+    dawnrig::test::when_modal_idle([&](HWND dialog) {
+        box = dialog;
+        SetActiveWindow(sheet);
+        EndDialog(sheet, 1);
+        after = GetActiveWindow();
+        owner_enabled = IsWindowEnabled(owner) != FALSE;
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.get(), owner, BoxProc, 0), 1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, sheet);
+    EXPECT_EQ(after, box) << "the owner is disabled while its box is open";
+    EXPECT_FALSE(owner_enabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 } // namespace
