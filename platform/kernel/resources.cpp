@@ -108,6 +108,24 @@ HRSRC find(HMODULE module, LPCSTR name, LPCSTR type) {
     return nullptr;
 }
 
+LPCSTR first_name(LPCSTR type) {
+    const DawnrigResourceTable* t = table();
+    if (!t) return nullptr;
+    Wanted wanted_type = wanted(type);
+    const DawnrigResource* first = nullptr;
+    for (uint32_t i = 0; i < t->count; ++i) {
+        const DawnrigResource& e = t->entries[i];
+        if (!matches(e.type, wanted_type)) continue;
+        bool earlier = first == nullptr ||
+                       (e.name.string != nullptr
+                            ? first->name.string == nullptr || std::strcmp(e.name.string, first->name.string) < 0
+                            : first->name.string == nullptr && e.name.ordinal < first->name.ordinal);
+        if (earlier) first = &e;
+    }
+    if (first == nullptr) return nullptr;
+    return first->name.string != nullptr ? first->name.string : MAKEINTRESOURCEA(first->name.ordinal);
+}
+
 std::span<const BYTE> bytes(HRSRC resource) {
     const DawnrigResource* e = entry(resource);
     if (!e) return {};

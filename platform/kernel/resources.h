@@ -22,6 +22,11 @@ HRSRC find(HMODULE module, LPCSTR name, LPCSTR type);
 // The bytes of a resource found with find(); empty for an invalid handle.
 std::span<const BYTE> bytes(HRSRC resource);
 
+// The name of the type's first resource as the platform orders them (named
+// ones alphabetically, then ordinals upwards), for FindResourceA; null when
+// the program has none. The first group icon is the executable's icon.
+LPCSTR first_name(LPCSTR type);
+
 // find() and bytes() together: empty (last error set) when not found.
 std::span<const BYTE> load(HMODULE module, LPCSTR name, LPCSTR type);
 

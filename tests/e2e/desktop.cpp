@@ -185,16 +185,27 @@ void Desktop::StartProgram(const std::string& clock, const std::vector<std::stri
         fs::create_directories(program.parent_path());
         fs::copy_file(DAWNRIG_PROGRAM, program);
     }
-    std::vector<std::string> env{"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
-                                 "DAWNRIG_CLOCK=" + clock, "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
-                                 "DAWNRIG_TRACE=" + (folder_ / "dawnrig.trace").string(), "HOME=" + folder_.string(),
-                                 "XDG_RUNTIME_DIR=" + runtime.string()};
+    std::vector<std::string> env = ProgramEnvironment(clock);
     for (const std::string& setting : settings) {
         std::string name = setting.substr(0, setting.find('=') + 1);
         std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
         env.push_back(setting);
     }
     program_ = Spawn({program.string()}, env, "dawnrig.log");
+}
+
+std::vector<std::string> Desktop::ProgramEnvironment(const std::string& clock) const {
+    return {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
+            "DAWNRIG_CLOCK=" + clock, "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
+            "DAWNRIG_TRACE=" + (folder_ / "dawnrig.trace").string(), "HOME=" + folder_.string(),
+            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()};
+}
+
+pid_t Desktop::StartAnotherCopy(const std::string& clock, const std::string& log) {
+    std::vector<std::string> env = ProgramEnvironment(clock);
+    std::erase_if(env, [](const std::string& e) { return e.rfind("DAWNRIG_TRACE=", 0) == 0; });
+    env.push_back("DAWNRIG_TRACE=" + (folder_ / (log + ".trace")).string());
+    return Spawn({(folder_ / "bin" / "dawnrig").string()}, env, log);
 }
 
 int Desktop::WaitForProgramExit() {

@@ -54,6 +54,9 @@ public:
     // Starts the program with the clock at `clock` (YYYY-MM-DD HH:MM:SS);
     // `settings` (NAME=value) override the layer's settings of the test.
     void StartProgram(const std::string& clock, const std::vector<std::string>& settings = {});
+    // A second start of the same copy, as a user starts it again while it
+    // runs (its output goes to `log`); its process.
+    pid_t StartAnotherCopy(const std::string& clock, const std::string& log);
     // The program's exit code, once it ends by itself.
     int WaitForProgramExit();
     // Whether it still runs; reaps it when it has ended.
@@ -109,6 +112,7 @@ public:
     int ScreenHeight() const;
 
 private:
+    std::vector<std::string> ProgramEnvironment(const std::string& clock) const;
     pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log);
     pid_t Launch(char* const* argv, char* const* envp, const char* log, int keep_fd);
     void Xdotool(const std::vector<std::string>& args);

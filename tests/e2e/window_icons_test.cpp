@@ -265,6 +265,23 @@ INSTANTIATE_TEST_SUITE_P(Trays, TrayIconTest,
                          });
 
 // The tip of the icon in a tray along the top or the bottom of the screen.
+// A second start while the program runs says so in a box of nobody's: on
+// the desktop it carries the program's icon, as a window of the program.
+TEST_F(WindowIconsTest, TheSecondStartsBoxCarriesTheProgramsIcon) {
+    StartWindowManager();
+    desktop.StartProgram("2000-01-03 09:05:07");
+    WaitForIcon();
+    pid_t second = desktop.StartAnotherCopy("2000-01-03 09:05:07", "second.log");
+    clients.push_back(second);
+    XWin box = desktop.WaitForWindow("the box of the second start", [](const XWin& w) {
+        return w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable && w.width < 320;
+    });
+    std::map<int, std::vector<uint32_t>> icons = NetWmIcons(Xprop(box.id, {"_NET_WM_ICON"}));
+    std::vector<uint32_t> image = IconImage32();
+    ASSERT_EQ(icons.count(32), 1u) << "no icon of the program";
+    EXPECT_EQ(icons[32], image);
+}
+
 class TrayTipTest : public WindowIconsTest, public ::testing::WithParamInterface<const char*> {
 protected:
     XWin DockedIcon(const char* edge) {

@@ -20,6 +20,7 @@
 #include "backend/x11/system_tray.h"
 #include "backend/x11/window_manager_watch.h"
 #include "backend/x11/window_properties.h"
+#include "kernel/resources.h"
 #include "shell/notify_icon.h"
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
@@ -82,6 +83,15 @@ bool facts_of(HWND h, WindowFacts* f) {
         if (f->icon == nullptr) f->icon = o->cls->icon;
         if (f->icon_small == nullptr) f->icon_small = o->cls->icon_small;
         owner = o->owner;
+    }
+    // A window of nobody's with no icon, such as the box of a second start,
+    // shows the executable's icon, as a task bar does.
+    if (f->icon == nullptr && f->icon_small == nullptr && f->owner == nullptr) {
+        static const HICON program_icon = [] {
+            LPCSTR first = resources::first_name(RT_GROUP_ICON);
+            return first != nullptr ? LoadIconA(resources::program_module(), first) : nullptr;
+        }();
+        f->icon = program_icon;
     }
     return true;
 }
