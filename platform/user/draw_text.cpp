@@ -56,7 +56,7 @@ std::string expand_tabs(std::string_view s) {
 }
 
 // Splits a line that is too wide between words; a word wider than the
-// rectangle stands alone on its line.
+// rectangle is broken where it reaches the edge, as the platform breaks it.
 void break_words(HDC dc, Line line, int width, std::vector<Line>& out) {
     const std::string& t = line.text;
     size_t start = 0;
@@ -73,6 +73,11 @@ void break_words(HDC dc, Line line, int width, std::vector<Line>& out) {
             end = next + 1;
         }
         if (fit == std::string::npos || fit > t.size()) fit = t.size();
+        if (extent(dc, std::string_view(t).substr(start, fit - start)) > width) {
+            size_t fits = 1;
+            while (start + fits < fit && extent(dc, std::string_view(t).substr(start, fits + 1)) <= width) ++fits;
+            fit = start + fits;
+        }
         Line piece;
         piece.text = t.substr(start, fit - start);
         if (line.underline >= static_cast<int>(start) && line.underline < static_cast<int>(fit))

@@ -82,7 +82,8 @@ UINT icon_of(UINT style) {
 }
 
 // The lines of `text` within `width` pixels, broken at spaces as the
-// static control breaks them, so that the control shows these lines.
+// static control breaks them, and a word wider than that where it reaches
+// the edge, so that the control shows these lines and the box fits.
 std::vector<std::string> wrap(HDC dc, const std::string& text, int width) {
     auto extent = [&](const std::string& s) {
         SIZE size{};
@@ -102,6 +103,20 @@ std::vector<std::string> wrap(HDC dc, const std::string& text, int width) {
             size_t word_end = para.find(' ', i);
             if (word_end == std::string::npos) word_end = para.size();
             std::string word = para.substr(i, word_end - i);
+            if (extent(word) > width) {
+                if (!line.empty()) lines.push_back(line);
+                size_t fits = 1;
+                while (word.size() > 1) {
+                    fits = 1;
+                    while (fits < word.size() && extent(word.substr(0, fits + 1)) <= width) ++fits;
+                    if (fits == word.size()) break;
+                    lines.push_back(word.substr(0, fits));
+                    word.erase(0, fits);
+                }
+                line = word;
+                i = word_end + 1;
+                continue;
+            }
             std::string candidate = line.empty() ? word : line + " " + word;
             if (extent(candidate) > width && !line.empty()) {
                 lines.push_back(line);

@@ -304,6 +304,34 @@ TEST_F(MessageBoxTest, ABoxRendersForTheEye) {
     }
 }
 
+// A word wider than a line (a long file name, a command without spaces)
+// is broken where it reaches the edge: the box stays on the screen and
+// shows the whole text.
+TEST_F(MessageBoxTest, AWordTooLongForALineIsBrokenSoThatTheBoxFitsTheScreen) {
+    std::string name(400, 'w');
+    for (const std::string& text : {"File " + name + "\nnot found.", "Cannot execute \"" + name + "\"."}) {
+        dawnrig::test::answer_message_boxes({IDOK});
+        RECT box{}, label{};
+        int label_lines = 0;
+        dawnrig::test::when_modal_idle([&](HWND b) {
+            dawnrig::test::pump();
+            GetWindowRect(b, &box);
+            HWND text_control = GetDlgItem(b, 0xFFFF);
+            GetClientRect(text_control, &label);
+            // The rows of the label that hold ink: the text reaches its last line.
+            int last_ink = -1;
+            for (int y = 0; y < label.bottom; ++y)
+                for (int x = 0; x < label.right; ++x)
+                    if (dawnrig::test::pixel(text_control, x, y) == GetSysColor(COLOR_WINDOWTEXT)) last_ink = y;
+            label_lines = last_ink;
+        });
+        MessageBoxA(nullptr, text.c_str(), "Dawnrig", MB_ICONERROR);
+        EXPECT_GE(box.left, 0) << text.substr(0, 20);
+        EXPECT_LE(box.right, GetSystemMetrics(SM_CXSCREEN)) << text.substr(0, 20);
+        EXPECT_GT(label_lines, label.bottom - 13) << "the last line is drawn";
+    }
+}
+
 TEST_F(MessageBoxTest, TheCaptionHasNoIconAndItsTitleStartsAtTheFramesMargin) {
     dawnrig::test::answer_message_boxes({IDOK});
     int ink_left = -1;
