@@ -32,6 +32,7 @@ struct OpenRequest {
     std::string folder;              // absolute, an existing folder
     std::string name;                // the File name box's first text
     std::string default_ext;
+    DWORD max_file = 0;              // nMaxFile: a path must fit with its zero
 };
 
 struct OpenChoice {
