@@ -30,8 +30,8 @@ bool is_folder_entry(int dir_fd, const dirent& e) {
 }
 
 bool same_folded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return fold(x) == fold(y); });
 }
 
 // Programs here carry no extension: a filter that asks for "*.exe" also
@@ -44,7 +44,7 @@ bool asks_for_programs(const std::vector<std::string>& patterns) {
 bool is_program_entry(int dir_fd, const dirent& e) {
     if (e.d_type != DT_REG) {
         if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) return false;
-        struct stat st{};
+        struct stat st;
         if (fstatat(dir_fd, e.d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
     }
     return faccessat(dir_fd, e.d_name, X_OK, 0) == 0;

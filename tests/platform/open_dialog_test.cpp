@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -478,12 +479,13 @@ TEST_F(OpenDialogTest, AFilterHoldingExeAlsoListsTheFilesTheUserMayRun) {
     std::string bin = Path("bin");
     fs::create_directories(bin + "/X11");
     using P = fs::perms;
-    const P runnable = P::owner_all | P::group_read | P::group_exec | P::others_read |
-                       P::others_exec;
+    const P runnable = P::owner_all | P::group_read | P::group_exec | P::others_read;
     const P plain = P::owner_read | P::owner_write;
-    for (auto [name, mode] : {std::pair{"ls", runnable}, {"script", P::owner_all},
-                              {"data.txt", plain}, {"run.exe", plain}, {"tool.com", plain},
-                              {".hidden-tool", runnable}}) {
+    const std::pair<const char*, P> files[] = {
+        {"ls", runnable},   {"script", P::owner_all}, {"data.txt", plain},
+        {"run.exe", plain}, {"tool.com", plain},      {".hidden-tool", runnable},
+    };
+    for (auto [name, mode] : files) {
         std::ofstream(bin + "/" + name) << "x";
         fs::permissions(bin + "/" + name, mode);
     }
@@ -499,17 +501,18 @@ TEST_F(OpenDialogTest, AFilterHoldingExeAlsoListsTheFilesTheUserMayRun) {
         std::string typed; // a pattern typed in the File name box first
         Rows_ rows;
     };
+    const Rows_ may_run{"X11", "link-to-ls", "ls", "run.exe", "script"};
+    const Rows_ programs{"X11", "link-to-ls", "ls", "run.exe", "script", "tool.com"};
+    const Rows_ everything{"X11", "dangling", "data.txt", "link-to-data", "link-to-ls",
+                           "ls",  "pipe",     "run.exe",  "script",       "tool.com"};
     const Case cases[] = {
-        {"programs", program_filter, 1, "",
-         {"X11", "link-to-ls", "ls", "run.exe", "script", "tool.com"}},
-        {"*.EXE alone", "Runnable\0*.EXE\0", 1, "", {"X11", "link-to-ls", "ls", "run.exe", "script"}},
-        {"typed *.exe", sound_filter, 1, "*.exe", {"X11", "link-to-ls", "ls", "run.exe", "script"}},
+        {"programs", program_filter, 1, "", programs},
+        {"*.EXE alone", "Runnable\0*.EXE\0", 1, "", may_run},
+        {"typed *.exe", sound_filter, 1, "*.exe", may_run},
         {"no *.exe", "Old programs\0*.com;*.bat\0", 1, "", {"X11", "tool.com"}},
         {"*.exe only inside a pattern", "Near\0*.exe2;x*.exe\0", 1, "", {"X11"}},
         {"sounds", sound_filter, 1, "", {"X11"}},
-        {"all files", sound_filter, 2, "",
-         {"X11", "dangling", "data.txt", "link-to-data", "link-to-ls", "ls", "pipe", "run.exe",
-          "script", "tool.com"}},
+        {"all files", sound_filter, 2, "", everything},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -827,18 +830,17 @@ TEST_F(OpenDialogTest, APathTooLongForTheCallersBufferShowsABoxAndTheDialogStays
             file_after = r.file;
             ClickRow(dialog, "a.wav", true);
         });
-        ASSERT_EQ(r.run(), TRUE);
+        EXPECT_EQ(r.run(), TRUE);
         EXPECT_EQ(std::string(r.file), fits);
         EXPECT_TRUE(open_after);
         EXPECT_EQ(name_after, c.name_after);
         EXPECT_TRUE(focus_in_name);
         EXPECT_EQ(file_after, "") << "nothing written while the user chooses again";
         EXPECT_EQ(box_owner, open);
-        auto boxes = dawnrig::test::message_boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, message);
-        EXPECT_EQ(boxes[0].caption, "Open");
-        EXPECT_EQ(boxes[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
+        std::vector<std::tuple<std::string, std::string, UINT>> shown;
+        for (const auto& box : dawnrig::test::message_boxes())
+            shown.emplace_back(box.caption, box.text, box.style);
+        EXPECT_EQ(shown, (decltype(shown){{"Open", message, MB_OK | MB_ICONEXCLAMATION}}));
     }
 
     // An answer of the test API cannot choose again: the box, then the
