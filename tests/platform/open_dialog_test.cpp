@@ -803,7 +803,7 @@ TEST_F(OpenDialogTest, APathTooLongForTheCallersBufferShowsABoxAndTheDialogStays
     struct Case {
         const char* what;
         std::function<void(HWND)> choose;
-        std::string name_after; // in the File name box, selected
+        std::string name_after; // left in the File name box
     };
     const Case cases[] = {
         {"picked", [](HWND d) { ClickRow(d, "ab.wav", true); }, "ab.wav"},
