@@ -1,7 +1,8 @@
 // Reading a folder for the Open dialog. A folder of ten thousand files is
 // read, filtered and sorted in a few milliseconds: the type of an entry
 // comes from the directory itself, and only links and file systems that do
-// not tell it cost a stat.
+// not tell it cost a stat (and, under a filter for programs, each file the
+// patterns leave out an access check).
 #include "comdlg/folder_listing.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace layer::comdlg {
 namespace {
@@ -25,6 +27,27 @@ bool is_folder_entry(int dir_fd, const dirent& e) {
     if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) return false;
     struct stat st{};
     return fstatat(dir_fd, e.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool same_folded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Programs here carry no extension: a filter that asks for "*.exe" also
+// gets what the user may run.
+bool asks_for_programs(const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [](const std::string& p) { return same_folded(p, "*.exe"); });
+}
+
+bool is_program_entry(int dir_fd, const dirent& e) {
+    if (e.d_type != DT_REG) {
+        if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) return false;
+        struct stat st;
+        if (fstatat(dir_fd, e.d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    }
+    return faccessat(dir_fd, e.d_name, X_OK, 0) == 0;
 }
 
 } // namespace
@@ -105,16 +128,21 @@ std::optional<std::vector<Entry>> list_folder(const std::string& folder,
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
     int fd = dirfd(dir);
+    bool programs = asks_for_programs(patterns);
     std::vector<Entry> folders, files;
-    errno = 0;
-    while (const dirent* e = readdir(dir)) {
+    for (;;) {
+        // Only readdir's own errno counts: a stat of a dangling link, or an
+        // access check, may leave one behind.
+        errno = 0;
+        const dirent* e = readdir(dir);
+        if (e == nullptr) break;
         const char* name = e->d_name;
         if (name[0] == '.') {
             if (!show_hidden || name[1] == '\0' || (name[1] == '.' && name[2] == '\0')) continue;
         }
         if (is_folder_entry(fd, *e))
             folders.push_back(Entry{name, true});
-        else if (matches_any(name, patterns))
+        else if (matches_any(name, patterns) || (programs && is_program_entry(fd, *e)))
             files.push_back(Entry{name, false});
     }
     int error = errno;

@@ -39,7 +39,9 @@ bool matches_any(std::string_view name, const std::vector<std::string>& patterns
 bool name_less(std::string_view a, std::string_view b);
 
 // The entries of `folder`, sub-folders first (a link counts as what it
-// points to). Nothing when the folder cannot be read; errno then says why.
+// points to). Patterns that hold "*.exe" also take the regular files the
+// user may execute (access X_OK). Nothing when the folder cannot be read;
+// errno then says why.
 std::optional<std::vector<Entry>> list_folder(const std::string& folder,
                                               const std::vector<std::string>& patterns,
                                               bool show_hidden);

@@ -142,6 +142,12 @@ void choose(OpenDialog& d, const std::string& text) {
     switch (t.kind) {
     case TypedName::Kind::nothing: return;
     case TypedName::Kind::file:
+        // The caller could take only part of the name: the user chooses again.
+        if (std::string why = too_long_message(t.path, d.request->max_file); !why.empty()) {
+            warn(d, why);
+            select_name_text(d);
+            return;
+        }
         d.choice = OpenChoice{t.path, d.filter};
         EndDialog(d.hwnd, IDOK);
         return;

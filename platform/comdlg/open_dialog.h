@@ -32,6 +32,8 @@ struct OpenRequest {
     std::string folder;              // absolute, an existing folder
     std::string name;                // the File name box's first text
     std::string default_ext;
+    // nMaxFile: a chosen path must fit with its zero.
+    DWORD max_file = 0;
 };
 
 struct OpenChoice {
@@ -40,7 +42,8 @@ struct OpenChoice {
 };
 
 // Shows the dialog and runs its loop until the user chooses a file
-// (checked as the flags ask) or cancels. On the headless backend, when
+// (checked as the flags ask, its path short enough for max_file) or
+// cancels. On the headless backend, when
 // the loop is idle and no test step waits, nobody is there to answer: the
 // dialog is cancelled, and says so on standard error. `failed` is set when
 // the dialog could not be made.

@@ -7,7 +7,8 @@
 // for the test API; an answer scripted there stands for the user: it is
 // taken as if typed in the File name box and checked the same way (a
 // mistake shows its message box, and the dialog then counts as cancelled,
-// as does an answer that names a folder or a pattern).
+// as does an answer that names a folder or a pattern; a path too long for
+// lpstrFile shows its box too, then fails with FNERR_BUFFERTOOSMALL).
 #include "comdlg/file_paths.h"
 #include "comdlg/open_dialog.h"
 #include "comdlg/open_dialog_recorder.h"
@@ -50,6 +51,7 @@ OpenRequest request_of(const OPENFILENAMEA& ofn) {
     r.folder = starting_folder(ofn);
     r.name = std::string(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
     if (ofn.lpstrDefExt != nullptr) r.default_ext = ofn.lpstrDefExt;
+    r.max_file = ofn.nMaxFile;
     return r;
 }
 
@@ -60,6 +62,10 @@ std::optional<OpenChoice> answer(const OpenRequest& r, const Answer& given) {
     if (t.kind == TypedName::Kind::error)
         MessageBoxA(r.owner, t.message.c_str(), r.title.c_str(), MB_OK | MB_ICONEXCLAMATION);
     if (t.kind != TypedName::Kind::file) return std::nullopt;
+    // No one to choose again: the box is shown, and write_back then tells
+    // the caller the size it needs.
+    if (std::string why = too_long_message(t.path, r.max_file); !why.empty())
+        MessageBoxA(r.owner, why.c_str(), r.title.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return OpenChoice{t.path, r.filter};
 }
 

@@ -1,5 +1,6 @@
 // The rules of the "File name" box. The messages are the platform's, and
-// name what the user typed.
+// name what the user typed; the one for a path too long for the caller
+// names the path.
 #include "comdlg/typed_name.h"
 
 #include "comdlg/file_paths.h"
@@ -70,6 +71,14 @@ TypedName interpret(std::string_view text, const std::string& folder, DWORD flag
     t.kind = TypedName::Kind::file;
     t.path = path;
     return t;
+}
+
+std::string too_long_message(const std::string& path, DWORD max_file) {
+    if (path.size() < max_file) return {};
+    // Short words of our own, in the form of the messages above. The whole
+    // path rather than what was typed: a short name picked in a deep folder
+    // is too long only with its folder.
+    return path + "\nThe file name is too long.";
 }
 
 } // namespace layer::comdlg

@@ -24,4 +24,8 @@ struct TypedName {
 TypedName interpret(std::string_view text, const std::string& folder, DWORD flags,
                     const char* default_ext);
 
+// The text of the box for a chosen file whose path, with its zero, does
+// not fit the caller's `max_file` characters; empty when it fits.
+std::string too_long_message(const std::string& path, DWORD max_file);
+
 } // namespace layer::comdlg

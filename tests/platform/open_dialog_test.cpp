@@ -18,7 +18,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 namespace od = dawnrig::test::open_dialog;
@@ -472,6 +475,62 @@ TEST_F(OpenDialogTest, TheListHasTheFoldersThenTheFilesOfTheTypeSortedAndNoHidde
     }
 }
 
+TEST_F(OpenDialogTest, AFilterHoldingExeAlsoListsTheFilesTheUserMayRun) {
+    std::string bin = Path("bin");
+    fs::create_directories(bin + "/X11");
+    using P = fs::perms;
+    const P runnable = P::owner_all | P::group_read | P::group_exec | P::others_read;
+    const P plain = P::owner_read | P::owner_write;
+    const std::pair<const char*, P> files[] = {
+        {"ls", runnable},   {"script", P::owner_all}, {"data.txt", plain},
+        {"run.exe", plain}, {"tool.com", plain},      {".hidden-tool", runnable},
+    };
+    for (auto [name, mode] : files) {
+        std::ofstream(bin + "/" + name) << "x";
+        fs::permissions(bin + "/" + name, mode);
+    }
+    fs::create_symlink("ls", bin + "/link-to-ls");
+    fs::create_symlink("data.txt", bin + "/link-to-data");
+    fs::create_symlink("nothing", bin + "/dangling");
+    ASSERT_EQ(mkfifo((bin + "/pipe").c_str(), 0755), 0);
+
+    struct Case {
+        const char* what;
+        const char* filter;
+        DWORD index;
+        std::string typed; // a pattern typed in the File name box first
+        Rows_ rows;
+    };
+    const Rows_ may_run{"X11", "link-to-ls", "ls", "run.exe", "script"};
+    const Rows_ programs{"X11", "link-to-ls", "ls", "run.exe", "script", "tool.com"};
+    const Rows_ everything{"X11", "dangling", "data.txt", "link-to-data", "link-to-ls",
+                           "ls",  "pipe",     "run.exe",  "script",       "tool.com"};
+    const Case cases[] = {
+        {"programs", program_filter, 1, "", programs},
+        {"*.EXE alone", "Runnable\0*.EXE\0", 1, "", may_run},
+        {"typed *.exe", sound_filter, 1, "*.exe", may_run},
+        {"no *.exe", "Old programs\0*.com;*.bat\0", 1, "", {"X11", "tool.com"}},
+        {"*.exe only inside a pattern", "Near\0*.exe2;x*.exe\0", 1, "", {"X11"}},
+        {"sounds", sound_filter, 1, "", {"X11"}},
+        {"all files", sound_filter, 2, "", everything},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Rows_ rows;
+        dawnrig::test::when_modal_idle([&](HWND dialog) {
+            if (!c.typed.empty()) TypeName(c.typed);
+            rows = Rows(dialog);
+            dawnrig::test::press_key(VK_ESCAPE);
+        });
+        Request r(owner_, c.filter);
+        r.ofn.nFilterIndex = c.index;
+        r.ofn.lpstrInitialDir = bin.c_str();
+        EXPECT_EQ(r.run(), FALSE);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(OpenDialogTest, FoldersOpenByDoubleClickAndEnterAndUpAndLookInGoBack) {
     std::string root = Path();
     std::string parent = root_.parent_path().filename().string();
@@ -727,6 +786,73 @@ TEST_F(OpenDialogTest, AMistakeShowsItsBoxAndTheDialogStaysOpen) {
         EXPECT_EQ(box.caption, "Choose a sound");
         EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONEXCLAMATION));
     }
+}
+
+TEST_F(OpenDialogTest, APathTooLongForTheCallersBufferShowsABoxAndTheDialogStaysOpen) {
+    // The caller's 260 characters take a path of 259 with its zero.
+    const size_t room = sizeof(Request::file);
+    std::string root = Path();
+    std::string folder = root + "/" + std::string(room - root.size() - 8, 'f');
+    std::string fits = folder + "/a.wav", too_long = folder + "/ab.wav";
+    ASSERT_EQ(fits.size(), room - 1);
+    fs::create_directory(folder);
+    for (const std::string& file : {fits, too_long})
+        std::ofstream(file) << "x";
+    const std::string message = too_long + "\nThe file name is too long.";
+
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> choose;
+        std::string name_after; // left in the File name box
+    };
+    const Case cases[] = {
+        {"picked", [](HWND d) { ClickRow(d, "ab.wav", true); }, "ab.wav"},
+        {"typed", [](HWND) { TypeName("ab.wav"); }, "ab.wav"},
+        {"typed whole", [&](HWND) { TypeName(too_long); }, too_long},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        dawnrig::test::answer_message_boxes({IDOK});
+        Request r(owner_, sound_filter);
+        r.ofn.lpstrInitialDir = folder.c_str();
+        HWND open = nullptr, box_owner = nullptr;
+        bool open_after = false, focus_in_name = false;
+        std::string name_after, file_after;
+        dawnrig::test::when_modal_idle([&](HWND dialog) {
+            open = dialog;
+            dawnrig::test::when_modal_idle([&](HWND box) { box_owner = GetParent(box); });
+            c.choose(dialog);
+            open_after = IsWindowVisible(dialog) != FALSE;
+            HWND name = Item(dialog, od::file_name);
+            name_after = Text(name);
+            focus_in_name = GetFocus() == name;
+            file_after = r.file;
+            ClickRow(dialog, "a.wav", true);
+        });
+        EXPECT_EQ(r.run(), TRUE);
+        EXPECT_EQ(std::string(r.file), fits);
+        EXPECT_TRUE(open_after);
+        EXPECT_EQ(name_after, c.name_after);
+        EXPECT_TRUE(focus_in_name);
+        EXPECT_EQ(file_after, "") << "nothing written while the user chooses again";
+        EXPECT_EQ(box_owner, open);
+        std::vector<std::tuple<std::string, std::string, UINT>> shown;
+        for (const auto& box : dawnrig::test::message_boxes())
+            shown.emplace_back(box.caption, box.text, box.style);
+        EXPECT_EQ(shown, (decltype(shown){{"Open", message, MB_OK | MB_ICONEXCLAMATION}}));
+    }
+
+    // An answer of the test API cannot choose again: the box, then the
+    // size the path needs.
+    Reset();
+    dawnrig::test::answer_open_dialogs({too_long});
+    Request r(owner_, sound_filter);
+    EXPECT_EQ(r.run(), FALSE);
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
+    auto boxes = dawnrig::test::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, message);
 }
 
 TEST_F(OpenDialogTest, CancelEscAndTheCloseBoxReturnFalseWithNoError) {
