@@ -103,11 +103,23 @@ void InsertEventRow(HWND list, EventRecord* record, int row) {
     SetRowTexts(list, record, row);
 }
 
-void SelectEventRow(HWND page, int row) {
+// The platform leaves the focus on a window it disables, so the page,
+// which disables its buttons, hands it on to its next tab stop; only once
+// all of them are disabled, or it could land on the next to go.
+void EnableRowButtons(HWND page, bool enable) {
+    for (int id : RowButtons)
+        EnableWindow(GetDlgItem(page, id), enable);
+    HWND focus = GetFocus();
+    if (focus != nullptr && GetParent(focus) == page && !IsWindowEnabled(focus))
+        SendMessageA(page, WM_NEXTDLGCTL, 0, FALSE);
+}
+
+// The row the page selected, or -1 for an empty list.
+int SelectEventRow(HWND page, int row) {
     HWND list = ListOf(page);
     int count = RowCount(list);
-    for (int id : RowButtons) EnableWindow(GetDlgItem(page, id), count > 0);
-    if (count == 0) return;
+    EnableRowButtons(page, count > 0);
+    if (count == 0) return -1;
     if (row >= count || row == -1) row = count - 1;
     LVITEMA item = {};
     item.mask = LVIF_STATE;
@@ -115,6 +127,14 @@ void SelectEventRow(HWND page, int row) {
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return row;
+}
+
+// After a command the row it selected is shown; a change of a row that
+// the user scrolled away from does not scroll back to it.
+void ShowEventRow(HWND page, int row) {
+    row = SelectEventRow(page, row);
+    if (row >= 0) SendMessageA(ListOf(page), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
 // The bytes that no field covers are zero.
@@ -181,7 +201,7 @@ void RunEditor(HWND page, EventRecord* record, int command) {
     } else {
         delete record;
     }
-    SelectEventRow(page, edit ? NextRow(list, LVNI_SELECTED | LVNI_FOCUSED) : -1);
+    ShowEventRow(page, edit ? NextRow(list, LVNI_SELECTED | LVNI_FOCUSED) : -1);
 }
 
 void DeleteSelectedRow(HWND page) {
@@ -192,7 +212,7 @@ void DeleteSelectedRow(HWND page) {
         delete RecordOfRow(list, row);
         SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
     }
-    SelectEventRow(page, remembered);
+    ShowEventRow(page, remembered);
 }
 
 void LaunchSelectedRow(HWND page) {

@@ -521,8 +521,9 @@ LRESULT ListView::notify_header(NMHEADERA* nm) {
         }
         return 0;
     case HDN_DIVIDERDBLCLICKA:
+        // The caption is part of what the user wants to read.
         if (column >= 0 && column < static_cast<int>(columns_.size()))
-            set_column_width(column, LVSCW_AUTOSIZE);
+            set_column_width(column, LVSCW_AUTOSIZE_USEHEADER);
         return 0;
     }
     return answer;
@@ -640,8 +641,13 @@ LRESULT ListView::delete_item(int i) {
         mark_ = -1;
     else if (mark_ > i)
         --mark_;
+    int old_top = top_;
     layout();
-    invalidate_from(std::min(i, std::max(0, count() - 1)));
+    // At the end the top row comes down, and every row shown with it.
+    if (top_ != old_top)
+        invalidate_all();
+    else
+        invalidate_from(std::min(i, std::max(0, count() - 1)));
     return TRUE;
 }
 

@@ -314,6 +314,51 @@ TEST_F(HeaderTest, AListViewsColumnsFollowItsHeaderAndItsParentHearsIt) {
     EXPECT_EQ(Last(HDN_ITEMCLICKA), nullptr);
 }
 
+TEST_F(HeaderTest, ADoubleClickOnADividerFitsTheListsColumnToItsWidestTextOrCaption) {
+    HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 390,
+                                120, parent, reinterpret_cast<HMENU>(1016), nullptr, nullptr);
+    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const char* captions[] = {"Event", "When", "A long caption", "Key"};
+    const char* cells[] = {"Backup", "Thursday, April 30, 2026 at 9:00", "1", "None"};
+    for (int i = 0; i < 4; ++i) {
+        LVCOLUMNA col{};
+        col.mask = LVCF_WIDTH | LVCF_TEXT;
+        col.cx = 60;
+        col.pszText = const_cast<LPSTR>(captions[i]);
+        ListView_InsertColumn(list, i, &col);
+    }
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPSTR>(cells[0]);
+    ListView_InsertItem(list, &item);
+    for (int i = 1; i < 4; ++i)
+        ListView_SetItemText(list, 0, i, const_cast<LPSTR>(cells[i]));
+    dawnrig::test::pump();
+    HWND header = ListView_GetHeader(list);
+    struct Case {
+        const char* what;
+        int column;
+        const char* widest;
+    } cases[] = {{"a cell wider than the caption", 1, cells[1]},
+                 {"a caption wider than the cells", 2, captions[2]}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        watcher.notes.clear();
+        RECT r{};
+        Header_GetItemRect(header, c.column, &r);
+        dawnrig::test::advance(1000);
+        dawnrig::test::double_click(header, r.right, 8);
+        ASSERT_NE(Last(HDN_DIVIDERDBLCLICKA), nullptr) << "handed on by the list";
+        EXPECT_EQ(Last(HDN_DIVIDERDBLCLICKA)->item, c.column);
+        int fitted = ListView_GetStringWidth(list, c.widest) + 12;
+        EXPECT_EQ(ListView_GetColumnWidth(list, c.column), fitted);
+        Header_GetItemRect(header, c.column, &r);
+        EXPECT_EQ(r.right - r.left, fitted) << "the header shows it too";
+    }
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 60) << "the others keep theirs";
+    EXPECT_EQ(ListView_GetColumnWidth(list, 3), 60);
+}
+
 TEST_F(HeaderTest, TheCaptionsRenderForTheEye) {
     HWND h = Make();
     HDITEMA longer{};

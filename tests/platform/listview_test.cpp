@@ -695,6 +695,30 @@ TEST_F(ListViewTest, DeletingARowTellsItsDataAndLeavesTheFocusInItsPlace) {
     parent_state.delete_all_answer = 0;
 }
 
+// Scrolled to the end, a deleted row brings the top row down: every row
+// shown moves and is drawn where it now is, as a full repaint draws it.
+TEST_F(ListViewTest, DeletingAtTheEndRedrawsTheRowsThatMoveDown) {
+    for (int rows : {10, 10000}) {
+        SCOPED_TRACE(rows);
+        HWND list = Make();
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        for (int i = 0; i < rows; ++i)
+            Add(list, "Row " + std::to_string(i));
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        SetFocus(list);
+        dawnrig::test::press_key(VK_END);
+        ASSERT_EQ(Top(list), rows - 7);
+        EXPECT_TRUE(ListView_DeleteItem(list, rows - 1));
+        dawnrig::test::pump();
+        EXPECT_EQ(Top(list), rows - 8);
+        dawnrig::test::WindowPixels shown = dawnrig::test::window_pixels(list);
+        InvalidateRect(list, nullptr, TRUE);
+        dawnrig::test::pump();
+        EXPECT_TRUE(dawnrig::test::window_pixels(list).pixels == shown.pixels);
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListViewTest, DestroyingTheListTellsTheDataOfEveryRow) {
     HWND list = MakeWithRows(3);
     DestroyWindow(list);

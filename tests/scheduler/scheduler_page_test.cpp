@@ -233,6 +233,79 @@ TEST_F(SchedulerPageTest, CancellingTheEditorAfterAddOrCopySelectsTheLastRowAndA
     EXPECT_EQ(Stored().size(), 3u) << "Cancel of the sheet keeps the file";
 }
 
+TEST_F(SchedulerPageTest, ARowAddedOrCopiedBelowTheShownRowsIsScrolledIntoView) {
+    for (int button : {IDC_EVENT_ADD, IDC_EVENT_COPY}) {
+        SCOPED_TRACE(button == IDC_EVENT_ADD ? "Add" : "Copy");
+        CloseEventFile();
+        Open(std::vector<EventRecord>(20, Event(Daily, "/bin/a")));
+        int selected = -1;
+        RECT row{}, client{};
+        RunPage({[&](HWND sheet) { Press(sheet, button); }, EditorAnswers(IDOK),
+                 [&](HWND sheet) {
+                     selected = Selected(sheet);
+                     row = RowRect(sheet, 20);
+                     GetClientRect(List(sheet), &client);
+                     Cancel(sheet);
+                 }});
+        EXPECT_EQ(selected, 20);
+        EXPECT_GT(row.top, 0);
+        EXPECT_LE(row.bottom, client.bottom) << "the whole row is shown";
+    }
+}
+
+// Past the disabled buttons the page's next tab stop is the list.
+TEST_F(SchedulerPageTest, DeletingTheOnlyRowHandsTheFocusFromDeleteToTheList) {
+    Open({Event(Daily, "/bin/a")});
+    HWND remove = nullptr, pressed = nullptr, focus = nullptr, list = nullptr;
+    int marked = -1, rows = -1;
+    RunPage({[&](HWND sheet) {
+        remove = GetDlgItem(Page(sheet), IDC_EVENT_DELETE);
+        dawnrig::test::mouse_down(remove, 10, 10);
+        pressed = GetFocus();
+        dawnrig::test::mouse_up(remove, 10, 10);
+        focus = GetFocus();
+        list = List(sheet);
+        rows = Rows(sheet);
+        // A focus rectangle would dot the face 3 pixels inside the frame.
+        RECT r;
+        GetClientRect(remove, &r);
+        marked = 0;
+        for (int x = 4; x < r.right - 4; ++x)
+            marked += dawnrig::test::pixel(remove, x, 3) != GetSysColor(COLOR_BTNFACE);
+        Cancel(sheet);
+    }});
+    EXPECT_EQ(pressed, remove) << "the press took the focus";
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(focus, list);
+    EXPECT_EQ(marked, 0);
+}
+
+TEST_F(SchedulerPageTest, ADoubleClickOnADividerWidensTheColumnToShowAOneTimeScheduleWhole) {
+    EventRecord once = Event(OneTime, "/bin/once");
+    once.OnceDate.wYear = 26;
+    once.OnceDate.wMonth = 4;
+    once.OnceDate.wDay = 30;
+    once.OnceTime = At(21, 15);
+    Open({once});
+    int before = 0, after = 0, needed = 0;
+    RunPage({[&](HWND sheet) {
+        HWND list = List(sheet);
+        HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+        before = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0));
+        std::string text = Cell(sheet, 0, 2);
+        needed = static_cast<int>(
+            SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+        RECT r{};
+        SendMessageA(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+        dawnrig::test::double_click(header, r.right, (r.top + r.bottom) / 2);
+        after = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0));
+        Cancel(sheet);
+    }});
+    EXPECT_EQ(before, 150) << "the page's width";
+    EXPECT_GT(needed, before);
+    EXPECT_GE(after, needed + 12) << "the text and its margins";
+}
+
 TEST_F(SchedulerPageTest, AClearedCheckBoxReachesTheEditorAndOkButNotCancel) {
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "OK" : "Cancel");
