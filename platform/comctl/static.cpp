@@ -94,8 +94,21 @@ void paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// SS_SUNKEN is a one-pixel sunken edge round the control, as the
+// platform's WS_EX_STATICEDGE: a divider one or two pixels thick then shows
+// a dark line beside a light one, whatever it draws inside.
+void use_sunken_edge(HWND hwnd) {
+    WindowPtr w = find_window(hwnd);
+    if (!w) return;
+    std::lock_guard lock(window_lock());
+    if (!(w->style & SS_SUNKEN)) return;
+    w->ex_style |= WS_EX_STATICEDGE;
+    w->insets = nonclient_insets(w->style, w->ex_style);
+}
+
 LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE: use_sunken_edge(hwnd); break;
     case WM_CREATE:
         create_static_image(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lp));
         return 0;

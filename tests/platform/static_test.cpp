@@ -136,3 +136,35 @@ TEST_F(StaticTest, TextIsAlignedAndBrokenBetweenWordsAndAnEllipsisShortensIt) {
 }
 
 } // namespace
+
+TEST_F(StaticTest, SunkenIsAThinSunkenEdgeAndAThinDividerADarkLineBesideALightOne) {
+    const COLORREF dark = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
+    const COLORREF black = GetSysColor(COLOR_3DDKSHADOW);
+    struct Case {
+        DWORD style;
+        int w, h;
+        POINT at[3]; // in the control's window, top left (0, 0)
+        COLORREF seen[3];
+    } cases[] = {
+        // The alarm page's dividers, two pixels thick.
+        {SS_BLACKFRAME | SS_SUNKEN, 200, 2, {{100, 0}, {100, 1}, {0, 1}}, {dark, light, light}},
+        {SS_BLACKFRAME | SS_SUNKEN, 2, 60, {{0, 30}, {1, 30}, {1, 0}}, {dark, light, light}},
+        // The About box's.
+        {SS_ETCHEDHORZ | SS_SUNKEN, 200, 2, {{100, 0}, {100, 1}, {0, 0}}, {dark, light, dark}},
+        {SS_BLACKFRAME | SS_SUNKEN, 200, 1, {{0, 0}, {100, 0}, {198, 0}}, {dark, dark, dark}},
+        // Larger: the edge outside, the frame inside it.
+        {SS_BLACKFRAME | SS_SUNKEN, 20, 20, {{0, 10}, {1, 10}, {19, 10}}, {dark, black, light}},
+    };
+    for (const Case& c : cases) {
+        HWND s = Make("", c.style, c.w, c.h);
+        EXPECT_TRUE(GetWindowLongA(s, GWL_EXSTYLE) & WS_EX_STATICEDGE);
+        RECT r;
+        GetWindowRect(s, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dawnrig::test::pixel(parent, r.left + c.at[i].x, r.top + c.at[i].y),
+                      c.seen[i])
+                << c.style << " " << c.w << "x" << c.h << " at " << c.at[i].x << "," << c.at[i].y;
+        DestroyWindow(s);
+    }
+}
