@@ -4,6 +4,7 @@
 // WM_ERASEBKGND leaves it alone so that nothing flickers.
 #include "comctl/controls.h"
 #include "comctl/static_image.h"
+#include "comctl/style_painter.h"
 #include "user/window.h"
 
 #include <string>
@@ -30,7 +31,6 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
     HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(hwnd, font_slot));
     HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     // DrawTextA lays the text out, so that "&x" is underlined as in every
     // other control and the breaks are those of the rest of the layer.
     DWORD type = style & SS_TYPEMASK;
@@ -46,8 +46,7 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
     case SS_PATHELLIPSIS: format |= DT_PATH_ELLIPSIS; break;
     case SS_WORDELLIPSIS: format |= DT_WORD_ELLIPSIS; break;
     }
-    RECT area = client;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
+    style_painter::paint_text(dc, client, text, format, !(style & WS_DISABLED));
     if (old_font != nullptr) SelectObject(dc, old_font);
 }
 

@@ -168,3 +168,27 @@ TEST_F(StaticTest, SunkenIsAThinSunkenEdgeAndAThinDividerADarkLineBesideALightOn
         DestroyWindow(s);
     }
 }
+
+TEST_F(StaticTest, DisabledTextIsEmbossedAsAButtonsLabelIs) {
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
+    for (DWORD style : {SS_LEFT, SS_CENTER | SS_ENDELLIPSIS}) {
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(std::to_string(style) + (enabled ? " enabled" : " disabled"));
+            HWND s = Make("Message Text", style | (enabled ? 0 : WS_DISABLED), 100, 20);
+            int grey = 0, white = 0, lone = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    COLORREF c = dawnrig::test::pixel(s, x, y);
+                    grey += c == shadow;
+                    white += c == light;
+                    // Each grey pixel has its light copy down and right, unless grey covers it.
+                    COLORREF below = dawnrig::test::pixel(s, x + 1, y + 1);
+                    lone += c == shadow && below != shadow && below != light;
+                }
+            EXPECT_EQ(grey > 0, !enabled);
+            EXPECT_EQ(white > 0, !enabled);
+            EXPECT_EQ(lone, 0);
+            DestroyWindow(s);
+        }
+    }
+}
