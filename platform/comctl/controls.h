@@ -1,6 +1,8 @@
 // The layer's own window classes, registered at the first use of the class
-// table.
+// table, and what several of them share.
 #pragma once
+
+#include "win32.h"
 
 namespace layer::controls {
 
@@ -15,5 +17,9 @@ void register_list_view_class();
 void register_tab_control_class();
 void register_scrollbar_class();
 void register_edit_class();
+
+// At WM_NCCREATE of a control in a dialog: its WS_BORDER becomes the sunken
+// client edge of the classic look (edit, list view).
+void use_dialog_border(HWND hwnd);
 
 } // namespace layer::controls

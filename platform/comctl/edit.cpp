@@ -16,7 +16,6 @@
 #include "comctl/controls.h"
 #include "comctl/letter_case.h"
 #include "comctl/style_painter.h"
-#include "user/dialogs.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -864,17 +863,6 @@ LRESULT Edit::message(UINT msg, WPARAM wp, LPARAM lp) {
     case EM_CHARFROMPOS: return MAKELRESULT(index_at(GET_X_LPARAM(lp)), 0);
     }
     return DefWindowProcA(hwnd_, msg, wp, lp);
-}
-
-// In a dialog a field's WS_BORDER is the sunken edge of the classic look.
-void use_dialog_border(HWND hwnd) {
-    WindowPtr w = find_window(hwnd);
-    if (!w || !w->is_child() || !dialogs::state_of(w->parent)) return;
-    std::lock_guard lock(window_lock());
-    if (!(w->style & WS_BORDER)) return;
-    w->style &= ~WS_BORDER;
-    w->ex_style |= WS_EX_CLIENTEDGE;
-    w->insets = nonclient_insets(w->style, w->ex_style);
 }
 
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -125,10 +125,11 @@ void draw_sunken_edge(HDC dc, RECT& r) {
 }
 
 void draw_thin_sunken_edge(HDC dc, RECT& r) {
-    fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, COLOR_3DSHADOW);
-    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, COLOR_3DSHADOW);
+    // Shadow last: a line one pixel thick stays a dark line.
     fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_3DHILIGHT);
     fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_3DHILIGHT);
+    fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, COLOR_3DSHADOW);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, COLOR_3DSHADOW);
     InflateRect(&r, -1, -1);
 }
 

@@ -216,7 +216,9 @@ void HotKey::paint() {
 LRESULT HotKey::message(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
-        // The field is always sunken, whatever the style asked.
+        // The field is always sunken, whatever the style asked; WS_BORDER is
+        // that edge, as an edit's is, not a black frame around it.
+        SetWindowLongA(hwnd_, GWL_STYLE, GetWindowLongA(hwnd_, GWL_STYLE) & ~WS_BORDER);
         SetWindowLongA(hwnd_, GWL_EXSTYLE, GetWindowLongA(hwnd_, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
         SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -11,7 +11,9 @@
 // box and by Space; that changes neither the selection nor the focus.
 //
 // Rows are kept as pointers so that inserting near the top of a long list
-// moves pointers only; painting reaches the visible rows alone.
+// moves pointers only; painting reaches the visible rows alone. In a
+// dialog, WS_BORDER is the sunken client edge, as an edit's is: columns
+// made to fill the list fit inside that edge alone.
 #include "comctl/controls.h"
 #include "comctl/style_painter.h"
 #include "user/window.h"
@@ -1612,6 +1614,7 @@ LRESULT CALLBACK list_view_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* list = reinterpret_cast<ListView*>(GetWindowLongPtrA(hwnd, object_slot));
     if (msg == WM_NCCREATE && list == nullptr) {
         SetWindowLongPtrA(hwnd, object_slot, reinterpret_cast<LONG_PTR>(new ListView(hwnd)));
+        use_dialog_border(hwnd);
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
     if (list == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);

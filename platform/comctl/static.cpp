@@ -4,6 +4,7 @@
 // WM_ERASEBKGND leaves it alone so that nothing flickers.
 #include "comctl/controls.h"
 #include "comctl/static_image.h"
+#include "comctl/style_painter.h"
 #include "user/window.h"
 
 #include <string>
@@ -30,7 +31,6 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
     HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(hwnd, font_slot));
     HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     // DrawTextA lays the text out, so that "&x" is underlined as in every
     // other control and the breaks are those of the rest of the layer.
     DWORD type = style & SS_TYPEMASK;
@@ -46,8 +46,7 @@ void paint_text(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
     case SS_PATHELLIPSIS: format |= DT_PATH_ELLIPSIS; break;
     case SS_WORDELLIPSIS: format |= DT_WORD_ELLIPSIS; break;
     }
-    RECT area = client;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
+    style_painter::paint_text(dc, client, text, format, !(style & WS_DISABLED));
     if (old_font != nullptr) SelectObject(dc, old_font);
 }
 
@@ -94,8 +93,21 @@ void paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// SS_SUNKEN is a one-pixel sunken edge round the control, as the
+// platform's WS_EX_STATICEDGE: a divider one or two pixels thick then shows
+// a dark line beside a light one, whatever it draws inside.
+void use_sunken_edge(HWND hwnd) {
+    WindowPtr w = find_window(hwnd);
+    if (!w) return;
+    std::lock_guard lock(window_lock());
+    if (!(w->style & SS_SUNKEN)) return;
+    w->ex_style |= WS_EX_STATICEDGE;
+    w->insets = nonclient_insets(w->style, w->ex_style);
+}
+
 LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE: use_sunken_edge(hwnd); break;
     case WM_CREATE:
         create_static_image(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lp));
         return 0;

@@ -893,19 +893,27 @@ RECT paint_button_text(HDC dc, const RECT& area, std::string_view text, UINT for
     SetBkMode(dc, TRANSPARENT);
     // The lines of a block are aligned within it as the block is in the area.
     UINT draw = layout | (format & (DT_CENTER | DT_RIGHT)) | DT_NOCLIP;
-    RECT at = placed;
-    if (enabled) {
-        DrawTextA(dc, s.c_str(), n, &at, draw);
-    } else {
-        OffsetRect(&at, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-        DrawTextA(dc, s.c_str(), n, &at, draw);
-        at = placed;
-        SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
-        DrawTextA(dc, s.c_str(), n, &at, draw);
-    }
+    paint_text(dc, placed, text, draw, enabled);
     RestoreDC(dc, saved);
     return placed;
+}
+
+void paint_text(HDC dc, const RECT& area, std::string_view text, UINT format, bool enabled) {
+    std::string s(text);
+    int n = static_cast<int>(s.size());
+    RECT at = area;
+    if (enabled) {
+        DrawTextA(dc, s.c_str(), n, &at, format);
+        return;
+    }
+    COLORREF old_colour = GetTextColor(dc);
+    OffsetRect(&at, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+    DrawTextA(dc, s.c_str(), n, &at, format);
+    at = area;
+    SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
+    DrawTextA(dc, s.c_str(), n, &at, format);
+    SetTextColor(dc, old_colour);
 }
 
 SIZE image_extent(HANDLE image, UINT type) {

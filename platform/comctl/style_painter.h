@@ -233,6 +233,10 @@ RECT push_focus_rect(const RECT& r, const PushButtonLook& look);
 // Grey and embossed when disabled. Returns the rectangle the text covers.
 RECT paint_button_text(HDC dc, const RECT& area, std::string_view text, UINT format, bool enabled);
 
+// Text that DrawTextA lays out in `area` by `format`, as it is, in the DC's
+// text colour; grey and embossed when disabled, as a button's label is.
+void paint_text(HDC dc, const RECT& area, std::string_view text, UINT format, bool enabled);
+
 // The size of an image (IMAGE_BITMAP or IMAGE_ICON); zero for none.
 SIZE image_extent(HANDLE image, UINT type);
 

@@ -55,9 +55,9 @@ class HotKeyControlTest : public ::testing::Test {
     void TearDown() override { dawnrig::test::reset(); }
 
     // A hot-key field with the focus, an "E&xit" button and another field.
-    HWND Dialog() {
+    HWND Dialog(DWORD field_style = 0) {
         dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 160, 60, "Event", 3);
-        t.item(HOTKEY_CLASSA, "", WS_TABSTOP, 5, 5, 100, 14, id_hotkey);
+        t.item(HOTKEY_CLASSA, "", WS_TABSTOP | field_style, 5, 5, 100, 14, id_hotkey);
         t.item("button", "E&xit", WS_TABSTOP | BS_PUSHBUTTON, 110, 5, 45, 14, id_exit);
         t.item("button", "&Other", WS_TABSTOP | BS_PUSHBUTTON, 110, 25, 45, 14, id_other);
         HWND dlg =
@@ -343,6 +343,33 @@ TEST_F(HotKeyControlTest, TheFieldIsWhiteAndSunkenWithItsTextAndACaretAfterIt) {
     EXPECT_TRUE(dawnrig::test::save_window_png(dlg, dawnrig::test::artifact_dir() +
                                                         "/hotkey_disabled.png"));
     DestroyWindow(dlg);
+}
+
+TEST_F(HotKeyControlTest, ABorderIsTheOneSunkenEdgeWithNoBlackFrame) {
+    for (DWORD style : {0ul, static_cast<unsigned long>(WS_BORDER)}) {
+        SCOPED_TRACE(style);
+        HWND dlg = Dialog(style);
+        EXPECT_FALSE(GetWindowLongA(hotkey, GWL_STYLE) & WS_BORDER);
+        RECT field, client;
+        GetWindowRect(hotkey, &field);
+        GetClientRect(hotkey, &client);
+        EXPECT_EQ(field.right - field.left - client.right, 2 * GetSystemMetrics(SM_CXEDGE));
+        MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&field), 2);
+        // The outer ring shadow and highlight, the inner one black and light, then the field.
+        struct Ring {
+            int inset;
+            COLORREF top_left, bottom_right;
+        } rings[] = {{0, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT)},
+                     {1, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT)},
+                     {2, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOW)}};
+        for (const Ring& r : rings) {
+            int mid = (field.top + field.bottom) / 2;
+            EXPECT_EQ(dawnrig::test::pixel(dlg, field.left + r.inset, mid), r.top_left) << r.inset;
+            EXPECT_EQ(dawnrig::test::pixel(dlg, field.right - 1 - r.inset, mid), r.bottom_right)
+                << r.inset;
+        }
+        DestroyWindow(dlg);
+    }
 }
 
 } // namespace

@@ -1083,6 +1083,57 @@ TEST_F(ListViewTest, InADialogTheListTakesTheArrowsAndTheDialogKeepsEnter) {
     DestroyWindow(dlg);
 }
 
+INT_PTR CALLBACK PlainProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+// An empty list, its columns as wide as its client area.
+TEST_F(ListViewTest, InADialogABorderIsTheClientEdgeAndColumnsThatFitShowNoBar) {
+    const int edge = GetSystemMetrics(SM_CXEDGE);
+    struct Case {
+        DWORD style, ex_style;
+        int beyond; // the columns' width past what the client edge leaves
+        bool bar;
+    } cases[] = {
+        {WS_BORDER, WS_EX_CLIENTEDGE, 0, false}, // as the scheduler page's list
+        {WS_BORDER, WS_EX_CLIENTEDGE, 1, true},
+        {WS_BORDER, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ex_style << " " << c.beyond);
+        dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 120, "Events", 1);
+        t.item(WC_LISTVIEWA, "", LVS_REPORT | c.style, 7, 7, 150, 80, 1016, c.ex_style);
+        HWND dlg =
+            CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, PlainProc, 0);
+        ASSERT_NE(dlg, nullptr);
+        HWND list = GetDlgItem(dlg, 1016);
+        RECT frame;
+        GetWindowRect(list, &frame);
+        MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&frame), 2);
+        const int width = frame.right - frame.left - 2 * edge + c.beyond;
+        for (int k = 0; k < 2; ++k) {
+            LVCOLUMNA col{};
+            col.mask = LVCF_WIDTH | LVCF_TEXT;
+            col.cx = k == 0 ? width / 2 : width - width / 2;
+            col.pszText = const_cast<LPSTR>(k == 0 ? "Events" : "Hot key");
+            SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(k),
+                         reinterpret_cast<LPARAM>(&col));
+        }
+        dawnrig::test::pump();
+        const int mid = (frame.top + frame.bottom) / 2;
+        // The sunken edge and then the list, with no black line between.
+        EXPECT_EQ(dawnrig::test::pixel(dlg, frame.left, mid), GetSysColor(COLOR_3DSHADOW));
+        EXPECT_EQ(dawnrig::test::pixel(dlg, frame.left + 1, mid), GetSysColor(COLOR_3DDKSHADOW));
+        EXPECT_EQ(dawnrig::test::pixel(dlg, frame.left + edge, mid), GetSysColor(COLOR_WINDOW));
+        // Where a bar's trough would be, past its left arrow.
+        COLORREF low =
+            dawnrig::test::pixel(dlg, frame.left + edge + GetSystemMetrics(SM_CXHSCROLL) + 20,
+                                 frame.bottom - edge - GetSystemMetrics(SM_CYHSCROLL) / 2);
+        EXPECT_EQ(low != GetSysColor(COLOR_WINDOW), c.bar);
+        DestroyWindow(dlg);
+    }
+}
+
 TEST_F(ListViewTest, TenThousandRowsAreAllReachable) {
     HWND list = Make();
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);

@@ -1,11 +1,12 @@
 // The non-client frame: hit-testing its parts, the caption buttons pressed
 // through the mouse, moving a window by its caption and by the keyboard,
-// the system menu (its items, the program's own items and their commands,
-// opening it from the icon, the caption and Alt+Space), the icon's double
-// click, the pixels of active and inactive frames, and the caption
-// animation's trace.
+// the system menu (its items, Close drawn bold as its default, the
+// program's own items and their commands, opening it from the icon, the
+// caption and Alt+Space), the icon's double click, the pixels of active
+// and inactive frames, and the caption animation's trace.
 #include "dawnrig_test.h"
 
+#include "comctl/style_painter.h"
 #include "menu_rows.h"
 #include "test_resource.h"
 #include "user/input.h"
@@ -611,6 +612,59 @@ TEST(CaptionAnimation, IsTracedWithItsTwoRectangles) {
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("\tanimate\t10,20,60,39\t100,100,400,119\n"), std::string::npos) << text;
     fs::remove(trace);
+}
+
+// The ink's rightmost column in a row of an open menu, from `left`.
+int InkRight(HWND popup, const RECT& row, int left, int right, COLORREF colour) {
+    int edge = -1;
+    for (int y = row.top; y < row.bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (dawnrig::test::pixel(popup, x, y) == colour) edge = std::max(edge, x);
+    return edge;
+}
+
+TEST_F(FrameTest, CloseIsTheSystemMenusDefaultItemAndDrawnBold) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    const int close = GetMenuItemCount(menu) - 1;
+    ASSERT_EQ(GetMenuItemID(menu, close), static_cast<UINT>(SC_CLOSE));
+    const layer::frame::MenuLayout layout = layer::frame::menu_layout();
+    const int left = layout.frame + layout.check_column;
+    struct Case {
+        std::vector<UINT> keys;
+        COLORREF text;
+    } cases[] = {{{}, GetSysColor(COLOR_MENUTEXT)}, {{VK_END}, GetSysColor(COLOR_HIGHLIGHTTEXT)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        int width = 0, plain = 0, bold = 0;
+        // The menu's loop takes the keys of one step before the next.
+        dawnrig::test::when_modal_idle([&](HWND) {
+            for (UINT vk : c.keys)
+                dawnrig::test::press_key(vk);
+        });
+        dawnrig::test::when_modal_idle([&](HWND popup) {
+            HDC dc = GetDC(popup);
+            for (auto [is_bold, extent] : {std::pair{false, &plain}, std::pair{true, &bold}}) {
+                HGDIOBJ old = SelectObject(dc, layer::frame::menu_font(is_bold));
+                *extent = layer::style_painter::label_extent(dc, "&Close").cx;
+                SelectObject(dc, old);
+            }
+            ReleaseDC(popup, dc);
+            // Up to the accelerator's column, which starts after the widest label.
+            width = InkRight(popup, menu_rows::Rect(menu, close), left, left + bold + 4, c.text) +
+                    1 - left;
+            dawnrig::test::press_key(VK_ESCAPE);
+        });
+        EndIfStillRunning();
+        SetForegroundWindow(hwnd);
+        dawnrig::test::key_down(VK_MENU);
+        dawnrig::test::key_down(VK_SPACE);
+        dawnrig::test::key_up(VK_SPACE);
+        dawnrig::test::key_up(VK_MENU);
+        dawnrig::test::pump();
+        EXPECT_GT(bold, plain + 2);
+        EXPECT_NEAR(width, bold, 1);
+        dawnrig::test::drop_modal_steps();
+    }
 }
 
 } // namespace

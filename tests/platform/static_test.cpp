@@ -136,3 +136,59 @@ TEST_F(StaticTest, TextIsAlignedAndBrokenBetweenWordsAndAnEllipsisShortensIt) {
 }
 
 } // namespace
+
+TEST_F(StaticTest, SunkenIsAThinSunkenEdgeAndAThinDividerADarkLineBesideALightOne) {
+    const COLORREF dark = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
+    const COLORREF black = GetSysColor(COLOR_3DDKSHADOW);
+    struct Case {
+        DWORD style;
+        int w, h;
+        POINT at[3]; // in the control's window, top left (0, 0)
+        COLORREF seen[3];
+    } cases[] = {
+        // The alarm page's dividers, two pixels thick.
+        {SS_BLACKFRAME | SS_SUNKEN, 200, 2, {{100, 0}, {100, 1}, {0, 1}}, {dark, light, light}},
+        {SS_BLACKFRAME | SS_SUNKEN, 2, 60, {{0, 30}, {1, 30}, {1, 0}}, {dark, light, light}},
+        // The About box's.
+        {SS_ETCHEDHORZ | SS_SUNKEN, 200, 2, {{100, 0}, {100, 1}, {0, 0}}, {dark, light, dark}},
+        {SS_BLACKFRAME | SS_SUNKEN, 200, 1, {{0, 0}, {100, 0}, {198, 0}}, {dark, dark, dark}},
+        // Larger: the edge outside, the frame inside it.
+        {SS_BLACKFRAME | SS_SUNKEN, 20, 20, {{0, 10}, {1, 10}, {19, 10}}, {dark, black, light}},
+    };
+    for (const Case& c : cases) {
+        HWND s = Make("", c.style, c.w, c.h);
+        EXPECT_TRUE(GetWindowLongA(s, GWL_EXSTYLE) & WS_EX_STATICEDGE);
+        RECT r;
+        GetWindowRect(s, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dawnrig::test::pixel(parent, r.left + c.at[i].x, r.top + c.at[i].y),
+                      c.seen[i])
+                << c.style << " " << c.w << "x" << c.h << " at " << c.at[i].x << "," << c.at[i].y;
+        DestroyWindow(s);
+    }
+}
+
+TEST_F(StaticTest, DisabledTextIsEmbossedAsAButtonsLabelIs) {
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
+    for (DWORD style : {SS_LEFT, SS_CENTER | SS_ENDELLIPSIS}) {
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(std::to_string(style) + (enabled ? " enabled" : " disabled"));
+            HWND s = Make("Message Text", style | (enabled ? 0 : WS_DISABLED), 100, 20);
+            int grey = 0, white = 0, lone = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    COLORREF c = dawnrig::test::pixel(s, x, y);
+                    grey += c == shadow;
+                    white += c == light;
+                    // Each grey pixel has its light copy down and right, unless grey covers it.
+                    COLORREF below = dawnrig::test::pixel(s, x + 1, y + 1);
+                    lone += c == shadow && below != shadow && below != light;
+                }
+            EXPECT_EQ(grey > 0, !enabled);
+            EXPECT_EQ(white > 0, !enabled);
+            EXPECT_EQ(lone, 0);
+            DestroyWindow(s);
+        }
+    }
+}

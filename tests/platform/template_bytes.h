@@ -25,11 +25,11 @@ class TemplateBytes {
         text("MS Sans Serif");
     }
     void item(const char* cls, const char* title, DWORD style, short x, short y, short cx, short cy,
-              WORD id) {
+              WORD id, DWORD ex_style = 0) {
         while (bytes_.size() % 4)
             bytes_.push_back(0);
         dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
+        dword(ex_style);
         for (short v : {x, y, cx, cy})
             word(static_cast<WORD>(v));
         word(id);
