@@ -406,15 +406,17 @@ Image FlagPicture() {
     img.fill(12, 230, 37, 236, Grey);
     img.fill(12, 237, 37, 238, Black);
     // The cloth: columns shifted by a wave that grows towards the free end.
-    auto wave = [](int x) {
+    auto smooth = [](double x) {
         double t = (x - 28) / 170.0;
-        return static_cast<int>(10.0 * t * std::sin(t * 9.0));
+        return 10.0 * t * std::sin(t * 9.0);
     };
+    auto wave = [&](int x) { return static_cast<int>(smooth(x)); };
     const int top = 22, height = 104;
     for (int x = 28; x < 198; ++x) {
         int shift = wave(x);
-        int slope = wave(x + 1) - shift;
-        uint8_t cloth = slope > 0 ? Maroon : Red;
+        // A fold turning away from the light is in shadow as a whole, by
+        // the wave's own slope: the steps of the rounded wave make no seams.
+        uint8_t cloth = smooth(x + 0.5) - smooth(x - 0.5) > 0.04 ? Maroon : Red;
         for (int y = 0; y < height; ++y) img.set(x, top + y + shift, y < 6 || y >= height - 6 ? uint8_t(Navy) : cloth);
         img.set(x, top + shift - 1, Black);
         img.set(x, top + height + shift, Black);
@@ -437,9 +439,6 @@ Image FlagPicture() {
                         }
         x += 2 * (LetterWidth + LetterGap);
     }
-    // The shadow the cloth throws.
-    for (int x = 40; x < 190; x += 2)
-        img.set(x, top + height + 22 + wave(x) / 2, Grey);
     return img;
 }
 

@@ -418,5 +418,37 @@ TEST_F(SettingsSheetTest, ThePicturesGreyIsTheButtonFaceAlsoAfterAColourChange) 
     EXPECT_EQ(after, changed);
 }
 
+// The flag's cloth is shaded in broad folds, without columns of a pixel
+// that read as seams, and nothing of the picture lies on the page below
+// the cloth but the pole.
+TEST_F(SettingsSheetTest, TheFlagIsShadedInFoldsWithNothingStrayUnderIt) {
+    LastPage = 1;
+    std::vector<int> runs;
+    int stray = 0;
+    RunSheet({[&](HWND sheet) {
+        HWND page = Page(sheet);
+        RECT at = {200, 15, 0, 0};
+        MapDialogRect(page, &at);
+        dawnrig::test::pump();
+        const COLORREF red = RGB(255, 0, 0), maroon = RGB(128, 0, 0), face = GetSysColor(COLOR_BTNFACE);
+        // A row through the middle of the cloth, from the pole to its end.
+        COLORREF last = CLR_INVALID;
+        for (int x = 30; x < 196; ++x) {
+            COLORREF c = dawnrig::test::pixel(page, at.left + x, at.top + 100);
+            if (c != red && c != maroon) continue;
+            if (c != last) runs.push_back(0);
+            ++runs.back();
+            last = c;
+        }
+        // Below the cloth's lowest edge, right of the pole, down to its foot.
+        for (int y = at.top + 150; y < at.top + 228; ++y)
+            for (int x = at.left + 30; x < at.left + 200; ++x) stray += dawnrig::test::pixel(page, x, y) != face;
+        Cancel(sheet);
+    }});
+    ASSERT_GE(runs.size(), 2u) << "the cloth has its folds";
+    for (int r : runs) EXPECT_GT(r, 4) << "a fold a few pixels wide, not a seam";
+    EXPECT_EQ(stray, 0);
+}
+
 } // namespace
 } // namespace program_test
