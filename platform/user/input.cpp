@@ -23,6 +23,10 @@ struct Global {
     // The last button press, for double clicks.
     HWND last_down_window = nullptr;
     UINT last_down_message = 0;
+    // Counts the program's SetForegroundWindow calls, so that the desktop's
+    // word that the keyboard went elsewhere, older than the latest call,
+    // is known for stale when the thread takes it.
+    unsigned foreground_requests = 0;
     DWORD last_down_time = 0;
     POINT last_down_point{0, 0};
 };
@@ -317,8 +321,17 @@ void take_desktop_focus(HWND hwnd) {
     }
 }
 
-// On the thread: another program has the keyboard.
-void lose_desktop_focus() {
+// On the thread: another program has the keyboard, unless the program
+// asked to be in front after the desktop said so. Posted messages come
+// before input: the tray's click that opens a menu is handled before the
+// word of the focus a closed window left to the root, which would close
+// the menu at once.
+void lose_desktop_focus(unsigned requests_then) {
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        if (g.foreground_requests != requests_then) return;
+    }
     QueuePtr q = current_queue();
     HWND old = q->active;
     if (old == nullptr) return;
@@ -371,6 +384,12 @@ HWND modal_top(HWND top) {
 }
 
 void desktop_focus(HWND top) {
+    WPARAM requests;
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        requests = g.foreground_requests;
+    }
     QueuePtr q;
     if (top != nullptr) {
         q = queue_of_window(top);
@@ -386,7 +405,7 @@ void desktop_focus(HWND top) {
     if (!q) return;
     {
         std::lock_guard lock(q->mutex);
-        q->input.push_back(MSG{top, top != nullptr ? desktop_focus_in : desktop_focus_out, 0, 0, GetTickCount(), POINT{}});
+        q->input.push_back(MSG{top, top != nullptr ? desktop_focus_in : desktop_focus_out, requests, 0, GetTickCount(), POINT{}});
     }
     wake_queue(q);
 }
@@ -477,7 +496,7 @@ bool cook(MSG& msg) {
         return false;
     }
     if (msg.message == desktop_focus_out) {
-        lose_desktop_focus();
+        lose_desktop_focus(static_cast<unsigned>(msg.wParam));
         return false;
     }
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) return cook_mouse(msg);
@@ -631,6 +650,7 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
         Global& g = global();
         std::lock_guard lock(g.mutex);
         g.foreground = target;
+        ++g.foreground_requests;
     }
     backend().window_activated(target);
     if (top->queue == current_queue()) SetActiveWindow(target);

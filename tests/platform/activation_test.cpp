@@ -64,6 +64,23 @@ TEST_F(ActivationTest, AnotherProgramTakingTheKeyboardDeactivatesTheWindowUntilI
     EXPECT_EQ(seen, (std::vector<std::string>{"app active", "owner active"}));
 }
 
+// The desktop's word that the keyboard left (a closed window's focus fell
+// to the root) is taken after the program asked to be in front, as the
+// tray's menu asks when it opens: the program stays active.
+TEST_F(ActivationTest, TheDesktopsWordOlderThanTheProgramsRequestToBeInFrontIsStale) {
+    ASSERT_EQ(GetActiveWindow(), owner);
+    layer::input::desktop_focus(nullptr);
+    SetForegroundWindow(owner);
+    dawnrig::test::pump();
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetForegroundWindow(), owner);
+    EXPECT_EQ(seen, std::vector<std::string>{}) << "no deactivation";
+    // Newer than the request, it counts.
+    layer::input::desktop_focus(nullptr);
+    dawnrig::test::pump();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 TEST_F(ActivationTest, AWindowThatAModalBoxDisabledHandsActivationToTheBox) {
     // The box lies beside its owner, so that a click on the owner is the owner's.
     dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 50, "Box", 0, 220, 20);
