@@ -12,9 +12,11 @@
 #include "comdlg/file_paths.h"
 #include "comdlg/open_dialog_template.h"
 #include "comdlg/typed_name.h"
+#include "kernel/error_texts.h"
 #include "user/dialog_template.h"
 #include "user/dialogs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -87,13 +89,32 @@ void fill_look_in(OpenDialog& d) {
     SendMessageA(combo, CB_SETCURSEL, d.chain.size() - 1, 0);
 }
 
+// Why a folder could not be listed, in the system's words for the error.
+std::string folder_failure(int error) {
+    DWORD code;
+    switch (error) {
+    case ENOENT: code = ERROR_PATH_NOT_FOUND; break;
+    case ENOTDIR: code = ERROR_DIRECTORY; break;
+    case EACCES:
+    case EPERM: code = ERROR_ACCESS_DENIED; break;
+    case ELOOP: code = ERROR_CANT_RESOLVE_FILENAME; break;
+    case ENAMETOOLONG: code = 206; break; // ERROR_FILENAME_EXCED_RANGE
+    default: code = 31; break;            // ERROR_GEN_FAILURE
+    }
+    const char* found = error_texts::find(code);
+    std::string text = found != nullptr ? found : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 // Lists `folder` with the patterns of the moment; a folder that cannot be
-// read is reported and the dialog stays where it was.
+// read is reported with what failed, and the dialog stays where it was.
 bool show_folder(OpenDialog& d, const std::string& folder) {
     bool hidden_too = (d.request->flags & OFN_FORCESHOWHIDDEN) != 0;
     auto entries = list_folder(folder, patterns_of(d), hidden_too);
     if (!entries) {
-        warn(d, folder + " is not accessible.\n\nAccess is denied.");
+        int error = errno;
+        warn(d, folder + " is not accessible.\n\n" + folder_failure(error));
         return false;
     }
     d.entries = std::move(*entries);

@@ -788,6 +788,32 @@ TEST_F(OpenDialogTest, AMistakeShowsItsBoxAndTheDialogStaysOpen) {
     }
 }
 
+// A folder that cannot be listed says what failed; a folder of links that
+// lead nowhere, or of entries that cannot all be looked at, is listed.
+TEST_F(OpenDialogTest, AFolderThatCannotBeListedSaysWhatFailed) {
+    std::string gone = Path("Alpha/Deep");
+    fs::create_directories(root_ / "links");
+    fs::create_symlink(root_ / "nowhere", root_ / "links" / "dangling.wav");
+    fs::create_symlink(root_ / "links" / "loop", root_ / "links" / "loop");
+    std::ofstream(root_ / "links" / "ring.wav") << "x";
+    std::vector<std::string> links_rows;
+    dawnrig::test::when_modal_idle([&](HWND dialog) {
+        fs::remove_all(gone);
+        Alt('T');
+        dawnrig::test::press_key(VK_DOWN); // the list is read again, from a folder that is gone
+        TypeName(Path("links"));
+        links_rows = Rows(dialog);
+        dawnrig::test::press_key(VK_ESCAPE);
+    });
+    Request r(owner_, sound_filter);
+    r.ofn.lpstrInitialDir = gone.c_str();
+    EXPECT_EQ(r.run(), FALSE);
+    auto boxes = dawnrig::test::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, gone + " is not accessible.\n\nThe system cannot find the path specified.");
+    EXPECT_EQ(links_rows, (Rows_{"dangling.wav", "loop", "ring.wav"}));
+}
+
 TEST_F(OpenDialogTest, APathTooLongForTheCallersBufferShowsABoxAndTheDialogStaysOpen) {
     // The caller's 260 characters take a path of 259 with its zero.
     const size_t room = sizeof(Request::file);
