@@ -23,7 +23,8 @@ struct Note {
 std::vector<Note> notes;
 
 INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NOTIFY) notes.push_back(Note{wParam, *reinterpret_cast<const NMHDR*>(lParam)});
+    if (message == WM_NOTIFY)
+        notes.push_back(Note{wParam, *reinterpret_cast<const NMHDR*>(lParam)});
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
@@ -273,16 +274,19 @@ TEST_F(TimeDateEditTest, EveryChangeOfABoxIsReportedAsTdnUpdate) {
         std::function<void()> change;
     } cases[] = {
         {"a digit typed", [&] { TypeInto(Field(1), "4"); }},
-        {"the time set", [&] {
+        {"the time set",
+         [&] {
              SYSTEMTIME t{};
              t.wHour = 3;
              SetTime(t);
          }},
-        {"the spinner", [&] {
+        {"the spinner",
+         [&] {
              SetFocus(Field(0));
              ClickSpinner(true);
          }},
-        {"the text of a spin style", [&] {
+        {"the text of a spin style",
+         [&] {
              ASSERT_EQ(SendMessageA(control, TDM_SETSTYLE, TDS_SPINTEXT, 0), 1);
              notes.clear();
              SendMessageA(control, TDM_SETTEXT, 0, reinterpret_cast<LPARAM>("Monday"));
