@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -351,12 +352,26 @@ TEST_F(ButtonTest, TheFocusIsDottedAndADisabledLabelIsGreyAndEmbossed) {
                 n += dawnrig::test::pixel(b, x, y) == colour;
         return n;
     };
+    auto where = [&](COLORREF colour) {
+        std::set<std::pair<int, int>> at;
+        for (int y = 5; y < 18; ++y)
+            for (int x = 5; x < 70; ++x)
+                if (dawnrig::test::pixel(b, x, y) == colour) at.insert({x, y});
+        return at;
+    };
     EXPECT_GT(count(black), 0);
+    std::set<std::pair<int, int>> label = where(black);
     EnableWindow(b, FALSE);
     dawnrig::test::pump();
     EXPECT_EQ(count(black), 0);
     EXPECT_GT(count(GetSysColor(COLOR_3DSHADOW)), 0);
     EXPECT_GT(count(GetSysColor(COLOR_3DHILIGHT)), 0);
+    // Grey where the label stood, white a pixel below and right of it.
+    std::set<std::pair<int, int>> below;
+    for (auto [x, y] : label)
+        if (!label.count({x + 1, y + 1})) below.insert({x + 1, y + 1});
+    EXPECT_EQ(where(GetSysColor(COLOR_3DSHADOW)), label);
+    EXPECT_EQ(where(GetSysColor(COLOR_3DHILIGHT)), below);
 }
 
 TEST_F(ButtonTest, CheckBoxesAndRadioButtonsShowTheirState) {
