@@ -67,7 +67,8 @@ bool save_png(HWND hwnd, const std::string& path);
 bool save_window_png(HWND hwnd, const std::string& path);
 
 // The folder for renderings that tests leave to be looked at: the value of
-// DAWNRIG_ARTIFACTS, else "test-output" in the current folder. Created.
+// DAWNRIG_ARTIFACTS, else "test-output" in the current folder, as an
+// absolute path without "." or "..". Created.
 std::string artifact_dir();
 
 // Destroys the calling thread's windows and timers, empties its queue,

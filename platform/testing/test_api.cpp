@@ -224,10 +224,15 @@ bool save_window_png(HWND hwnd, const std::string& path) { return write_area(hwn
 
 std::string artifact_dir() {
     const char* setting = std::getenv("DAWNRIG_ARTIFACTS");
-    std::string dir = setting != nullptr && *setting != 0 ? setting : "test-output";
+    // Absolute and without "..": tests hand paths in it to other processes
+    // and to the Open dialog, which start from folders of their own.
+    std::filesystem::path dir =
+        std::filesystem::absolute(setting != nullptr && *setting != 0 ? setting : "test-output")
+            .lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
-    return dir;
+    return dir.string();
 }
 
 void reset() {

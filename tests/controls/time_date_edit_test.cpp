@@ -9,11 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
-INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) {
+// What the dialog heard as WM_NOTIFY: wParam and the header.
+struct Note {
+    WPARAM id;
+    NMHDR header;
+};
+std::vector<Note> notes;
+
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY)
+        notes.push_back(Note{wParam, *reinterpret_cast<const NMHDR*>(lParam)});
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
@@ -29,6 +40,7 @@ protected:
         control = GetDlgItem(dialog, IDC_EDITOR_FIRST_FIELD);
         ASSERT_NE(control, nullptr);
         dawnrig::test::pump();
+        notes.clear();
     }
     void TearDown() override {
         if (IsWindow(dialog)) DestroyWindow(dialog);
@@ -114,15 +126,18 @@ TEST_F(TimeDateEditTest, TheSpinnerFirstOnlyFocusesTheHourThenCountsTheFocusedFi
 TEST_F(TimeDateEditTest, PagingKeysJumpToTheEndsOfTheFieldsRange) {
     SYSTEMTIME t{};
     t.wHour = 12;
+    t.wMinute = 30;
     SetTime(t);
-    SetFocus(Field(0));
     struct Case {
+        int field;
         UINT key;
         const char* shown;
-    } cases[] = {{VK_PRIOR, "23"}, {VK_NEXT, "00"}, {VK_HOME, "23"}, {VK_END, "00"}};
+    } cases[] = {{0, VK_PRIOR, "23"}, {0, VK_NEXT, "00"}, {0, VK_HOME, "23"}, {0, VK_END, "00"},
+                 {1, VK_PRIOR, "59"}, {1, VK_NEXT, "00"}, {1, VK_HOME, "59"}, {1, VK_END, "00"}};
     for (const Case& c : cases) {
+        SetFocus(Field(c.field));
         dawnrig::test::press_key(c.key);
-        EXPECT_EQ(Text(Field(0)), c.shown) << c.key;
+        EXPECT_EQ(Text(Field(c.field)), c.shown) << "field " << c.field << ", key " << c.key;
     }
 }
 
@@ -150,7 +165,9 @@ TEST_F(TimeDateEditTest, TheDateLayoutCutsTheYearToTwoDigitsAndTheDaySpinnerFoll
 
     struct Case {
         int month, year, days;
-    } cases[] = {{2, 2005, 28}, {2, 2004, 29}, {2, 2000, 29}, {4, 2005, 30}, {1, 2005, 31}, {13, 2005, 31}};
+    } cases[] = {{1, 2005, 31},  {2, 2005, 28},  {3, 2005, 31}, {4, 2005, 30}, {5, 2005, 31},
+                 {6, 2005, 30},  {7, 2005, 31},  {8, 2005, 31}, {9, 2005, 30}, {10, 2005, 31},
+                 {11, 2005, 30}, {12, 2005, 31}, {2, 2004, 29}, {2, 2000, 29}, {13, 2005, 31}};
     for (const Case& c : cases) {
         t.wMonth = static_cast<WORD>(c.month);
         t.wYear = static_cast<WORD>(c.year);
@@ -195,8 +212,7 @@ TEST_F(TimeDateEditTest, EachLayoutAnswersOnlyItsOwnMessages) {
     EXPECT_EQ(last_result, 0);
     SYSTEMTIME zero{};
     EXPECT_EQ(std::memcmp(&back, &zero, sizeof zero), 0);
-    // The field reports its edit box's changes, by the user or the program.
-    EXPECT_EQ(SendMessageA(control, 1289, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(control, 1289, 0, 0), 0) << "a number of no message of the field's";
 }
 
 // A field made by the program with a style of its own, not restyled, so
@@ -248,6 +264,48 @@ TEST_F(TimeDateEditTest, TwoTypedDigitsAreTakenShownWholeAndHeld) {
     dawnrig::test::pump();
     EXPECT_GT(one, 0);
     EXPECT_EQ(InkOf(Field(0)), 2 * one) << "the second digit is cut";
+}
+
+// Each change of an edit box's text, typed or set, reaches the dialog as
+// TDN_UPDATE from the field itself.
+TEST_F(TimeDateEditTest, EveryChangeOfABoxIsReportedAsTdnUpdate) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a digit typed", [&] { TypeInto(Field(1), "4"); }},
+        {"the time set",
+         [&] {
+             SYSTEMTIME t{};
+             t.wHour = 3;
+             SetTime(t);
+         }},
+        {"the spinner",
+         [&] {
+             SetFocus(Field(0));
+             ClickSpinner(true);
+         }},
+        {"the text of a spin style",
+         [&] {
+             ASSERT_EQ(SendMessageA(control, TDM_SETSTYLE, TDS_SPINTEXT, 0), 1);
+             notes.clear();
+             SendMessageA(control, TDM_SETTEXT, 0, reinterpret_cast<LPARAM>("Monday"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notes.clear();
+        c.change();
+        int updates = 0;
+        for (const Note& n : notes) {
+            if (n.header.code != TDN_UPDATE) continue;
+            ++updates;
+            EXPECT_EQ(n.id, static_cast<WPARAM>(IDC_EDITOR_FIRST_FIELD));
+            EXPECT_EQ(n.header.hwndFrom, control);
+            EXPECT_EQ(n.header.idFrom, static_cast<UINT_PTR>(IDC_EDITOR_FIRST_FIELD));
+        }
+        EXPECT_GT(updates, 0);
+    }
 }
 
 TEST_F(TimeDateEditTest, TheArrowsGoOnFromTheTypedValue) {

@@ -25,10 +25,7 @@ class DesktopClipboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!Installed("xclip")) GTEST_SKIP() << "xclip is not installed";
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
     }
     void TearDown() override {
         if (probe == 0) return;

@@ -3,6 +3,8 @@
 // the test's folder.
 #include "desktop.h"
 
+#include "dawnrig_test.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -118,6 +120,12 @@ pid_t Desktop::Launch(char* const* argv, char* const* envp, const char* log, int
     }
     EXPECT_GT(pid, 0) << argv[0];
     return pid > 0 ? pid : 0;
+}
+
+fs::path TestFolder() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return fs::path(dawnrig::test::artifact_dir()) / "e2e" / name;
 }
 
 bool Desktop::Start(const fs::path& folder) {

@@ -42,6 +42,10 @@ struct Shot {
     void SavePng(const fs::path& path) const;
 };
 
+// The running test's own folder, under the tests' artifacts: absolute,
+// for the programs it starts and the paths it types.
+fs::path TestFolder();
+
 class Desktop {
 public:
     // Starts Xvfb; false when it is not installed.

@@ -24,10 +24,7 @@ bool IsInk(unsigned c) { return (c >> 16 & 0xFF) < 96 && (c >> 8 & 0xFF) < 96 &&
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
     }
 
     void StartProgram() {

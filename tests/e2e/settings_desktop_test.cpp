@@ -23,9 +23,33 @@ void WriteSound(const fs::path& path) {
     std::ofstream(path, std::ios::binary) << wav;
 }
 
+// A text as the registry's file writes it, quoted and escaped.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 class SettingsDesktopTest : public SheetDesktopTest {
 protected:
-    std::string Registry() const { return ReadAll(desktop.Home() / "registry.reg"); }
+  // What the registry's file holds for value `name` of the program's
+  // key `key`, as written after the "=", or "" when it holds none.
+  std::string Stored(const std::string& key, const std::string& name) const {
+      std::istringstream lines(ReadAll(desktop.Home() / "registry.reg"));
+      const std::string section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\" + key + "]";
+      const std::string value = Quoted(name) + "=";
+      bool inside = false;
+      for (std::string line; std::getline(lines, line);) {
+          if (!line.empty() && line[0] == '[')
+              inside = line == section;
+          else if (inside && line.compare(0, value.size(), value) == 0)
+              return line.substr(value.size());
+      }
+      return "";
+  }
 };
 
 TEST_F(SettingsDesktopTest, TheAlarmPageSetsAProgramThatTheAlarmStartsWithItsArgument) {
@@ -46,8 +70,8 @@ TEST_F(SettingsDesktopTest, TheAlarmPageSetsAProgramThatTheAlarmStartsWithItsArg
     WaitGone(sheet);
 
     desktop.WaitUntil("the program stored", [&] {
-        std::string r = Registry();
-        return r.find("\"Notification\"=dword:00000001") != std::string::npos && r.find("a b") != std::string::npos;
+        return Stored("Alarm Notification", "Notification") == "dword:00000001" &&
+               Stored("Alarm Notification", "FileName2") == Quoted(command);
     });
     desktop.WaitUntil("the alarm's program ran", [&] { return fs::exists(out); });
     EXPECT_EQ(ReadAll(out), std::string("a b\0", 4)) << "one argument, with its space";
@@ -94,8 +118,8 @@ TEST_F(SettingsDesktopTest, TheChimePageSetsEachHourWithASoundPickedInTheOpenDia
     WaitGone(sheet);
 
     desktop.WaitUntil("the chime stored", [&] {
-        std::string r = Registry();
-        return r.find("\"Notification\"=dword:00000002") != std::string::npos && r.find("chime.wav") != std::string::npos;
+        return Stored("Clock Notification", "Notification") == "dword:00000002" &&
+               Stored("Clock Notification", "FileName1") == Quoted((sounds / "chime.wav").string());
     });
     std::string played = "\tsound\t" + (sounds / "chime.wav").string() + "\t";
     desktop.WaitUntil("the chime at the full hour", [&] { return desktop.Trace().find(played) != std::string::npos; });

@@ -86,10 +86,7 @@ class SheetDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dawnrig::test::reset();
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
         desktop.StartTrayHost();
     }
     void TearDown() override { dawnrig::test::reset(); }

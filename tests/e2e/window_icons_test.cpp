@@ -70,11 +70,7 @@ int Channel(unsigned p, int shift) { return int(p >> shift & 0xFF); }
 class WindowIconsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" / name;
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
     }
     void TearDown() override {
         for (pid_t p : clients) {

@@ -37,10 +37,7 @@ std::string Hex(XId id) {
 class WindowManagerDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        fs::path folder = fs::path(artifacts ? artifacts : "test-output") / "e2e" /
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!desktop.Start(folder)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
     }
 
     bool Have(const char* program) {

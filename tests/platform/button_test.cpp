@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -351,12 +352,26 @@ TEST_F(ButtonTest, TheFocusIsDottedAndADisabledLabelIsGreyAndEmbossed) {
                 n += dawnrig::test::pixel(b, x, y) == colour;
         return n;
     };
+    auto where = [&](COLORREF colour) {
+        std::set<std::pair<int, int>> at;
+        for (int y = 5; y < 18; ++y)
+            for (int x = 5; x < 70; ++x)
+                if (dawnrig::test::pixel(b, x, y) == colour) at.insert({x, y});
+        return at;
+    };
     EXPECT_GT(count(black), 0);
+    std::set<std::pair<int, int>> label = where(black);
     EnableWindow(b, FALSE);
     dawnrig::test::pump();
     EXPECT_EQ(count(black), 0);
     EXPECT_GT(count(GetSysColor(COLOR_3DSHADOW)), 0);
     EXPECT_GT(count(GetSysColor(COLOR_3DHILIGHT)), 0);
+    // Grey where the label stood, white a pixel below and right of it.
+    std::set<std::pair<int, int>> below;
+    for (auto [x, y] : label)
+        if (!label.count({x + 1, y + 1})) below.insert({x + 1, y + 1});
+    EXPECT_EQ(where(GetSysColor(COLOR_3DSHADOW)), label);
+    EXPECT_EQ(where(GetSysColor(COLOR_3DHILIGHT)), below);
 }
 
 TEST_F(ButtonTest, CheckBoxesAndRadioButtonsShowTheirState) {
@@ -795,37 +810,100 @@ TEST_F(ButtonTest, ButtonMessagesAnswerAsThePlatformsDo) {
     }
 }
 
-// Every kind in every state, one row a kind, for the eye.
+// A button's client area, pixel by pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+Picture Take(HWND b) {
+    RECT r;
+    GetClientRect(b, &r);
+    Picture p{r.right, r.bottom, {}};
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            p.pixels.push_back(dawnrig::test::pixel(b, x, y));
+    return p;
+}
+
+// The box around the pixels in which `b` differs from `a`; empty when none.
+RECT Changed(const Picture& a, const Picture& b) {
+    RECT box{a.width, a.height, 0, 0};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box.right > box.left ? box : RECT{0, 0, 0, 0};
+}
+
+// Every pixel in which `b` differs from `a` is `colour` in `b`.
+bool ChangedOnlyTo(const Picture& a, const Picture& b, COLORREF colour) {
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (a.pixels[i] != b.pixels[i] && b.pixels[i] != colour) return false;
+    return true;
+}
+
+RECT InkIn(const Picture& p, RECT area, COLORREF colour) {
+    RECT box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (p.at(x, y) == colour) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box.right > box.left ? box : RECT{0, 0, 0, 0};
+}
+
+// Every kind in every state, one row a kind, each state held against the
+// kind's normal look: a check shows only on the kinds that keep one (in
+// the box, or as a button that stays down), a press sinks a push button's
+// face and label or greys a box's inside, the focus adds only black dots,
+// and a disabled button turns its ink grey; a group box shows none of the
+// first three.
 TEST_F(ButtonTest, EveryKindInEveryStateRendersForTheEye) {
     DestroyWindow(parent);
     parent = CreateWindowExA(0, "ButtonParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 640, 470,
                              nullptr, nullptr, nullptr, nullptr);
     HBITMAP red = RedBitmap(12, 10);
+    enum Look { push, box, group };
     struct Kind {
         const char* text;
         DWORD style;
         int height;
+        Look look;
+        bool keeps_check; // as a push button: stays down while checked
     } kinds[] = {
-        {"Push", BS_PUSHBUTTON, 23},
-        {"Default", BS_DEFPUSHBUTTON, 23},
-        {"&Check box", BS_AUTOCHECKBOX, 16},
-        {"Three states", BS_AUTO3STATE, 16},
-        {"&Radio", BS_AUTORADIOBUTTON, 16},
-        {"Text left", BS_AUTOCHECKBOX | BS_LEFTTEXT, 16},
-        {"Push-like box", BS_AUTOCHECKBOX | BS_PUSHLIKE, 23},
-        {"Push-like radio", BS_AUTORADIOBUTTON | BS_PUSHLIKE, 23},
-        {"Flat", BS_PUSHBUTTON | BS_FLAT, 23},
-        {"Left, top", BS_PUSHBUTTON | BS_LEFT | BS_TOP, 30},
-        {"A longer label on two lines", BS_PUSHBUTTON | BS_MULTILINE, 30},
-        {"", BS_PUSHBUTTON | BS_BITMAP, 23},
-        {"&Group", BS_GROUPBOX | BS_CENTER, 30},
+        {"Push", BS_PUSHBUTTON, 23, push, false},
+        {"Default", BS_DEFPUSHBUTTON, 23, push, false},
+        {"&Check box", BS_AUTOCHECKBOX, 16, box, true},
+        {"Three states", BS_AUTO3STATE, 16, box, true},
+        {"&Radio", BS_AUTORADIOBUTTON, 16, box, true},
+        {"Text left", BS_AUTOCHECKBOX | BS_LEFTTEXT, 16, box, true},
+        {"Push-like box", BS_AUTOCHECKBOX | BS_PUSHLIKE, 23, push, true},
+        {"Push-like radio", BS_AUTORADIOBUTTON | BS_PUSHLIKE, 23, push, true},
+        {"Flat", BS_PUSHBUTTON | BS_FLAT, 23, push, false},
+        {"Left, top", BS_PUSHBUTTON | BS_LEFT | BS_TOP, 30, push, false},
+        {"A longer label on two lines", BS_PUSHBUTTON | BS_MULTILINE, 30, push, false},
+        {"", BS_PUSHBUTTON | BS_BITMAP, 23, push, false},
+        {"&Group", BS_GROUPBOX | BS_CENTER, 30, group, false},
     };
     enum State { normal, checked, pressed, focused, disabled };
+    const COLORREF black = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_3DSHADOW);
     int y = 8;
     int id = 100;
+    std::vector<std::vector<HWND>> rows;
     for (const Kind& k : kinds) {
+        rows.emplace_back();
         for (int s = normal; s <= disabled; ++s) {
             HWND b = Make(k.text, k.style, id++, 8 + s * 124, y, 112, k.height);
+            rows.back().push_back(b);
             if (k.style & BS_BITMAP)
                 SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(red));
             switch (s) {
@@ -848,6 +926,58 @@ TEST_F(ButtonTest, EveryKindInEveryStateRendersForTheEye) {
     }
     dawnrig::test::pump();
     EXPECT_TRUE(dawnrig::test::save_png(parent, dawnrig::test::artifact_dir() + "/buttons.png"));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Kind& k = kinds[i];
+        SCOPED_TRACE(k.text);
+        Picture look[5];
+        for (int s = normal; s <= disabled; ++s)
+            look[s] = Take(rows[i][s]);
+        const int w = look[normal].width, h = look[normal].height;
+        RECT check_box = (k.style & BS_LEFTTEXT) ? RECT{w - 13, 0, w, h} : RECT{0, 0, 13, h};
+        auto within = [](const RECT& changed, const RECT& area) {
+            RECT both;
+            return !IsRectEmpty(&changed) && IntersectRect(&both, &changed, &area) &&
+                   EqualRect(&both, &changed);
+        };
+
+        // Where the label or the image stands, and its colour.
+        const COLORREF ink = (k.style & BS_BITMAP) ? RGB(255, 0, 0) : black;
+        RECT inside = k.look == push                 ? RECT{3, 3, w - 3, h - 3}
+                      : k.look == group              ? RECT{0, 0, w, h}
+                      : (k.style & BS_LEFTTEXT) != 0 ? RECT{0, 0, w - 14, h}
+                                                     : RECT{14, 0, w, h};
+
+        RECT c = Changed(look[normal], look[checked]);
+        if (k.look == box)
+            EXPECT_TRUE(within(c, check_box)) << "checked: a mark in the box";
+        else
+            EXPECT_EQ(!IsRectEmpty(&c), k.keeps_check) << "checked";
+
+        c = Changed(look[normal], look[pressed]);
+        if (k.look == box) {
+            EXPECT_TRUE(within(c, check_box)) << "pressed: the box's inside";
+        } else if (k.look == push) {
+            RECT label = InkIn(look[normal], inside, ink);
+            OffsetRect(&label, 1, 1);
+            RECT sunk = InkIn(look[pressed], inside, ink);
+            EXPECT_TRUE(EqualRect(&sunk, &label)) << "pressed: the label a pixel down and right";
+            EXPECT_TRUE(look[pressed].at(0, 0) != look[normal].at(0, 0) ||
+                        look[pressed].at(1, 1) != look[normal].at(1, 1))
+                << "pressed: the edge sunk";
+        } else {
+            EXPECT_TRUE(IsRectEmpty(&c)) << "pressed";
+        }
+
+        c = Changed(look[normal], look[focused]);
+        EXPECT_EQ(!IsRectEmpty(&c), k.look != group) << "focused";
+        EXPECT_TRUE(ChangedOnlyTo(look[normal], look[focused], black)) << "focused: black dots";
+
+        RECT label = InkIn(look[normal], inside, ink);
+        ASSERT_FALSE(IsRectEmpty(&label));
+        RECT own = InkIn(look[disabled], label, ink), shade = InkIn(look[disabled], label, grey);
+        EXPECT_TRUE(IsRectEmpty(&own)) << "disabled: no ink of its own";
+        EXPECT_FALSE(IsRectEmpty(&shade)) << "disabled: grey";
+    }
     DeleteObject(red);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -157,7 +158,7 @@ TEST_F(HeaderTest, ItemsAreInsertedSetAndRead) {
         set.cxy = 120;
         EXPECT_EQ(Header_SetItem(h, 1, &set), c.refuse == 0);
         EXPECT_EQ(Width(h, 1), c.width);
-        EXPECT_EQ(Codes(), c.told);
+        ASSERT_EQ(Codes(), c.told);
         EXPECT_EQ(watcher.notes[0].item, 1);
         EXPECT_EQ(watcher.notes[0].width, 120);
     }
@@ -206,7 +207,7 @@ TEST_F(HeaderTest, APressedCaptionLooksPushedInAndClicksWhenReleasedOnIt) {
         dawnrig::test::mouse_move(h, c.release.x, c.release.y);
         dawnrig::test::mouse_up(h, c.release.x, c.release.y);
         EXPECT_EQ(dawnrig::test::pixel(h, 100, 0), white);
-        EXPECT_EQ(Codes(), c.told);
+        ASSERT_EQ(Codes(), c.told);
         if (!c.told.empty()) {
             EXPECT_EQ(watcher.notes[0].item, 1);
         }
@@ -359,19 +360,80 @@ TEST_F(HeaderTest, ADoubleClickOnADividerFitsTheListsColumnToItsWidestTextOrCapt
     EXPECT_EQ(ListView_GetColumnWidth(list, 3), 60);
 }
 
+// The box around the pixels of `colour` within `area` of `h`; empty when
+// there are none.
+RECT InkBox(HWND h, const RECT& area, COLORREF colour) {
+    RECT box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (dawnrig::test::pixel(h, x, y) == colour) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box.right > box.left ? box : RECT{0, 0, 0, 0};
+}
+
+// Inside an item's bevel.
+RECT Inside(RECT item) {
+    InflateRect(&item, -2, -2);
+    return item;
+}
+
+// Each caption's ink stands inside its item, clear of the bevel and placed
+// by its format, a long one cut at its item's end; a pressed caption moves
+// a pixel down and right, and a disabled header's captions are grey with a
+// white copy below and right.
 TEST_F(HeaderTest, TheCaptionsRenderForTheEye) {
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_3DSHADOW),
+                   white = GetSysColor(COLOR_3DHILIGHT);
     HWND h = Make();
     HDITEMA longer{};
     longer.mask = HDI_TEXT | HDI_WIDTH;
     longer.pszText = const_cast<LPSTR>("A caption too long for its place");
     longer.cxy = 50;
     Header_InsertItem(h, 3, &longer);
+    dawnrig::test::pump();
+    std::vector<RECT> items, captions;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        RECT item{};
+        ASSERT_TRUE(Header_GetItemRect(h, i, &item));
+        RECT caption = InkBox(h, Inside(item), ink);
+        ASSERT_LT(caption.left, caption.right) << "no caption";
+        EXPECT_GE(caption.left, item.left + 6);
+        EXPECT_LE(caption.right, item.right - 6);
+        EXPECT_NEAR(caption.top - item.top, item.bottom - caption.bottom, 3)
+            << "centred from top to bottom";
+        items.push_back(item);
+        captions.push_back(caption);
+    }
+    EXPECT_LE(captions[0].left, items[0].left + 7) << "HDF_LEFT";
+    EXPECT_NEAR(captions[1].left - items[1].left, items[1].right - captions[1].right, 2)
+        << "HDF_CENTER";
+    EXPECT_GE(captions[2].right, items[2].right - 7) << "HDF_RIGHT";
+
     dawnrig::test::mouse_down(h, 130, 8);
     EXPECT_TRUE(dawnrig::test::save_png(h, dawnrig::test::artifact_dir() + "/header_pressed.png"));
+    RECT pressed = InkBox(h, Inside(items[1]), ink);
+    OffsetRect(&captions[1], 1, 1);
+    EXPECT_TRUE(EqualRect(&pressed, &captions[1])) << "pushed in by a pixel";
+    OffsetRect(&captions[1], -1, -1);
     dawnrig::test::mouse_up(h, 130, 8);
+
     EnableWindow(h, FALSE);
     dawnrig::test::pump();
     EXPECT_TRUE(dawnrig::test::save_png(h, dawnrig::test::artifact_dir() + "/header_disabled.png"));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(InkBox(h, Inside(items[i]), ink).right, 0) << "no black caption";
+        RECT shade = InkBox(h, Inside(items[i]), grey);
+        RECT light = InkBox(h, Inside(items[i]), white);
+        EXPECT_TRUE(EqualRect(&shade, &captions[i])) << "grey where the caption was";
+        EXPECT_EQ(light.right, captions[i].right + 1) << "a white copy to the right";
+        EXPECT_EQ(light.bottom, captions[i].bottom + 1) << "and below";
+    }
 }
 
 } // namespace

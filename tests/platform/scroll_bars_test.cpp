@@ -13,7 +13,9 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -981,7 +983,28 @@ TEST_F(ScrollBarLookTest, TheClassicBarsLeaveTheirPictures) {
     EXPECT_EQ(dawnrig::test::pixel(parent, corner.x, corner.y), GetSysColor(COLOR_3DFACE));
 }
 
-TEST_F(ScrollBarLookTest, TheControlsLeaveTheirPictures) {
+// The pixels of `colour` in `r` of `hwnd`, along its first and its last
+// line: rows of a vertical bar's arrow, columns of a horizontal one's.
+std::pair<int, int> EndLines(HWND hwnd, const RECT& r, COLORREF colour, bool rows) {
+    std::vector<int> lines;
+    int outer = rows ? r.bottom - r.top : r.right - r.left;
+    int inner = rows ? r.right - r.left : r.bottom - r.top;
+    for (int a = 0; a < outer; ++a) {
+        int n = 0;
+        for (int b = 0; b < inner; ++b)
+            n += dawnrig::test::pixel(hwnd, rows ? r.left + b : r.left + a,
+                                      rows ? r.top + a : r.top + b) == colour;
+        if (n > 0) lines.push_back(n);
+    }
+    if (lines.empty()) return {0, 0};
+    return {lines.front(), lines.back()};
+}
+
+// Each control's arrows point its way, black when it is enabled and grey
+// and embossed when not; an enabled control has a raised thumb on a
+// checkered trough, a disabled one none; the size grip is diagonal ridges;
+// and the focused bar's thumb blinks.
+TEST_F(ScrollBarLookTest, TheControlsPicturesShowTheirArrowsThumbsAndGrip) {
     dawnrig::test::TemplateBytes t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 90, "Bars", 4, 10, 10);
     t.item("scrollbar", "", SBS_VERT | WS_TABSTOP, 5, 5, 10, 70, 100);
     t.item("scrollbar", "", SBS_HORZ, 20, 5, 110, 10, 101);
@@ -995,9 +1018,69 @@ TEST_F(ScrollBarLookTest, TheControlsLeaveTheirPictures) {
     dawnrig::test::pump();
     EXPECT_TRUE(dawnrig::test::save_window_png(dlg, dawnrig::test::artifact_dir() +
                                                         "/scroll_bar_controls.png"));
+    const COLORREF black = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_3DSHADOW),
+                   white = GetSysColor(COLOR_3DHILIGHT), face = GetSysColor(COLOR_3DFACE);
+    struct Case {
+        int id;
+        bool vertical, enabled;
+    } cases[] = {{100, true, true}, {101, false, true}, {102, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND bar = GetDlgItem(dlg, c.id);
+        Parts p = PartsOf(bar, OBJID_CLIENT);
+        struct Arrow {
+            RECT r;
+            bool to_start;
+        } arrows[] = {{p.up, true}, {p.down, false}};
+        for (Arrow& a : arrows) {
+            RECT arrow = a.r;
+            InflateRect(&arrow, -2, -2); // inside the bevel
+            std::pair<int, int> ink = EndLines(bar, arrow, c.enabled ? black : grey, c.vertical);
+            ASSERT_GT(ink.first, 0) << "an arrow";
+            EXPECT_EQ(a.to_start, ink.first < ink.second) << "the tip points away from the trough";
+            if (!c.enabled) {
+                EXPECT_EQ(EndLines(bar, arrow, black, c.vertical).first, 0) << "no black";
+                EXPECT_GT(EndLines(bar, arrow, white, c.vertical).first, 0) << "embossed";
+            }
+        }
+        EXPECT_EQ((p.state[3] & STATE_SYSTEM_INVISIBLE) == 0, c.enabled);
+        if (!c.enabled) continue;
+        ASSERT_LT(p.thumb.left, p.thumb.right);
+        EXPECT_EQ(dawnrig::test::pixel(bar, p.thumb.left + 1, p.thumb.top + 1), white) << "raised";
+        EXPECT_EQ(dawnrig::test::pixel(bar, p.thumb.right - 1, p.thumb.bottom - 1),
+                  GetSysColor(COLOR_3DDKSHADOW));
+        POINT middle = Centre(p.thumb);
+        EXPECT_EQ(dawnrig::test::pixel(bar, middle.x, middle.y), face);
+        POINT trough =
+            c.vertical ? POINT{middle.x, p.up.bottom + 1} : POINT{p.up.right + 1, middle.y};
+        COLORREF a = dawnrig::test::pixel(bar, trough.x, trough.y),
+                 b = dawnrig::test::pixel(bar, trough.x + 1, trough.y);
+        EXPECT_NE(a, b) << "checkered";
+        EXPECT_TRUE(a == white || b == white);
+    }
+    // The grip: lines running from bottom left to top right, light and
+    // shadow, on the face.
+    HWND grip = GetDlgItem(dlg, 103);
+    RECT g;
+    GetClientRect(grip, &g);
+    std::map<int, COLORREF> diagonal; // x + y -> colour
+    std::set<COLORREF> seen;
+    for (int y = 0; y < g.bottom; ++y)
+        for (int x = 0; x < g.right; ++x) {
+            COLORREF at = dawnrig::test::pixel(grip, x, y);
+            seen.insert(at);
+            EXPECT_EQ(diagonal.emplace(x + y, at).first->second, at) << x << "," << y;
+        }
+    EXPECT_EQ(seen, (std::set<COLORREF>{face, grey, white}));
+    EXPECT_EQ(dawnrig::test::pixel(grip, 0, 0), face);
+
     dawnrig::test::advance(530);
     EXPECT_TRUE(dawnrig::test::save_window_png(dlg, dawnrig::test::artifact_dir() +
                                                         "/scroll_bar_control_focused.png"));
+    HWND focused = GetDlgItem(dlg, 100);
+    ASSERT_EQ(GetFocus(), focused);
+    POINT middle = Centre(PartsOf(focused, OBJID_CLIENT).thumb);
+    EXPECT_EQ(dawnrig::test::pixel(focused, middle.x, middle.y), Inverted(COLOR_3DFACE));
 }
 
 } // namespace

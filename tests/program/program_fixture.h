@@ -3,6 +3,8 @@
 // in files there.
 #pragma once
 
+#include "dawnrig_test.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -78,8 +80,7 @@ inline bool WaitFor(const std::function<bool()>& done, const std::string& what,
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* artifacts = std::getenv("DAWNRIG_ARTIFACTS");
-        home = fs::path(artifacts ? artifacts : "test-output") / "program" /
+        home = fs::path(dawnrig::test::artifact_dir()) / "program" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(home);
         fs::create_directories(home);

@@ -276,6 +276,30 @@ TEST_F(EventEditorTest, AWeeklyDayChangesOnlyByItsSpinnerAndTheHourlyMinuteKeeps
     EXPECT_EQ(e.Frequency, Weekly);
 }
 
+// The spin styles' field runs its frequency's range: PageUp shows its last
+// value, PageDown its first.
+TEST_F(EventEditorTest, EachSpunFieldRunsItsFrequencysRange) {
+    struct Case {
+        int frequency;
+        const char *last, *first;
+    } cases[] = {{Hourly, "59", "00"}, {Weekly, "Saturday", "Sunday"}, {Monthly, "31", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        EventRecord e = NewEvent();
+        std::vector<std::string> shown;
+        Edit(e, {[&](HWND editor) {
+                 ChooseFrequency(editor, c.frequency);
+                 SetFocus(GetDlgItem(First(editor), 0));
+                 for (UINT key : {VK_PRIOR, VK_NEXT}) {
+                     dawnrig::test::press_key(key);
+                     shown.push_back(FieldText(First(editor), 0));
+                 }
+                 dawnrig::test::press_key(VK_ESCAPE);
+             }});
+        EXPECT_EQ(shown, (std::vector<std::string>{c.last, c.first}));
+    }
+}
+
 TEST_F(EventEditorTest, OkStoresThePeriodTwiceTheSwitchAndTheTextsCut) {
     EventRecord e = NewEvent();
     e.Frequency = Periodically;

@@ -8,6 +8,8 @@
 #include "frame/settings.h"
 
 #include <functional>
+#include <set>
+#include <utility>
 
 namespace scheduler_test {
 namespace {
@@ -323,6 +325,101 @@ TEST_F(SchedulerPageTest, AClearedCheckBoxReachesTheEditorAndOkButNotCancel) {
         EXPECT_TRUE(disabled_shown);
         EXPECT_EQ(Stored()[0].Enabled, confirm ? 0 : 1);
     }
+}
+
+// After Edit the row shows what the editor stored, each column and the
+// check box, and OK writes the row's switch to the file.
+TEST_F(SchedulerPageTest, AnEditedRowShowsWhatTheEditorStored) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND editor)> change;
+        std::vector<std::string> cells;
+        bool on;
+    } cases[] = {
+        {"the description",
+         [](HWND editor) { SetDlgItemTextA(editor, IDC_EDITOR_DESCRIPTION, "Archive"); },
+         {"Archive", "Daily", "At 07:45", "Absence"},
+         true},
+        {"the time",
+         [](HWND editor) {
+             SYSTEMTIME t = At(8, 30);
+             SendDlgItemMessageA(editor, IDC_EDITOR_FIRST_FIELD, TDM_SETTIME,
+                                 reinterpret_cast<WPARAM>(&t), 0);
+         },
+         {"Backup", "Daily", "At 08:30", "Absence"},
+         true},
+        {"the hot key",
+         [](HWND editor) {
+             SendDlgItemMessageA(editor, IDC_EDITOR_HOT_KEY, HKM_SETHOTKEY,
+                                 (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | VK_F5, 0);
+         },
+         {"Backup", "Daily", "At 07:45", "Ctrl+Alt+F5"},
+         true},
+        {"Disable this event",
+         [](HWND editor) { Click(GetDlgItem(editor, IDC_EDITOR_DISABLED)); },
+         {"Backup", "Daily", "At 07:45", "Absence"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventRecord daily = Event(Daily, "/bin/daily");
+        std::strcpy(daily.Description, "Backup");
+        daily.DailyTime = At(7, 45);
+        CloseEventFile();
+        Open({daily});
+        std::vector<std::string> cells;
+        bool on = !c.on;
+        RunPage({[&](HWND sheet) { Press(sheet, IDC_EVENT_EDIT); }, EditorAnswers(IDOK, c.change),
+                 [&](HWND sheet) {
+                     for (int column = 0; column < 4; ++column)
+                         cells.push_back(Cell(sheet, 0, column));
+                     on = CheckedRow(sheet, 0);
+                     Ok(sheet);
+                 }});
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(on, c.on);
+        ASSERT_EQ(Stored().size(), 1u);
+        EXPECT_EQ(Stored()[0].Enabled, c.on ? 1 : 0);
+    }
+}
+
+// The pixels of `colour` in the caption of a page's button, right of its
+// glyph and inside its frame.
+std::set<std::pair<int, int>> CaptionInk(HWND button, COLORREF colour) {
+    RECT r;
+    GetClientRect(button, &r);
+    std::set<std::pair<int, int>> ink;
+    for (int y = 4; y < r.bottom - 4; ++y)
+        for (int x = 27; x < r.right - 4; ++x)
+            if (dawnrig::test::pixel(button, x, y) == colour) ink.insert({x, y});
+    return ink;
+}
+
+// Without a row the row's buttons are disabled and their captions
+// engraved: grey where the black text stood, white one pixel below and
+// right where the grey does not cover it.
+TEST_F(SchedulerPageTest, TheDisabledButtonsCaptionsAreEngraved) {
+    Open({Event(Daily, "/bin/a")});
+    std::set<std::pair<int, int>> black, grey, white;
+    RunPage({[&](HWND sheet) {
+        HWND edit = GetDlgItem(Page(sheet), IDC_EVENT_EDIT);
+        dawnrig::test::pump();
+        black = CaptionInk(edit, RGB(0, 0, 0));
+        Press(sheet, IDC_EVENT_DELETE);
+        dawnrig::test::pump();
+        EXPECT_FALSE(IsWindowEnabled(edit));
+        grey = CaptionInk(edit, GetSysColor(COLOR_GRAYTEXT));
+        white = CaptionInk(edit, GetSysColor(COLOR_BTNHIGHLIGHT));
+        dawnrig::test::save_window_png(sheet,
+                                       dawnrig::test::artifact_dir() + "/scheduler-page-empty.png");
+        Cancel(sheet);
+    }});
+    ASSERT_FALSE(black.empty());
+    EXPECT_EQ(grey, black);
+    std::set<std::pair<int, int>> below;
+    for (auto [x, y] : black)
+        if (!black.count({x + 1, y + 1})) below.insert({x + 1, y + 1});
+    EXPECT_EQ(white, below);
 }
 
 TEST_F(SchedulerPageTest, LaunchStartsTheCommandOfAnUncheckedRow) {

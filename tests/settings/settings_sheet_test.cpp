@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace program_test {
@@ -72,48 +73,106 @@ std::vector<int> EnabledOptions(HWND sheet) {
     return on;
 }
 
+// Each action's controls, reached from each of the other actions; the
+// Inline Sound box follows the device, whatever it holds.
 TEST_F(SettingsSheetTest, EachActionEnablesItsOwnControlsWithAndWithoutASoundDevice) {
     struct Case {
         bool device;
         int radio;
+        int inline_sound; // as stored
         std::vector<int> enabled;
     };
     const std::vector<Case> cases = {
-        {true, IDC_ALARM_SOUND,
-         {IDC_ALARM_SOUND_FILE, IDC_ALARM_BROWSE_SOUND, IDC_ALARM_SOUND_LABEL, IDC_ALARM_INLINE_SOUND}},
-        {false, IDC_ALARM_SOUND, {}},
-        {true, IDC_ALARM_PROGRAM, {IDC_ALARM_PROGRAM_FILE, IDC_ALARM_BROWSE_PROGRAM, IDC_ALARM_PROGRAM_LABEL}},
-        {false, IDC_ALARM_PROGRAM, {IDC_ALARM_PROGRAM_FILE, IDC_ALARM_BROWSE_PROGRAM, IDC_ALARM_PROGRAM_LABEL}},
-        {true, IDC_ALARM_MESSAGE, {IDC_ALARM_MESSAGE_TEXT, IDC_ALARM_MESSAGE_LABEL, IDC_ALARM_INLINE_MESSAGE}},
-        {true, IDC_ALARM_CLOSE_WINDOWS, {IDC_ALARM_CONFIRMATION}},
-        {false, IDC_ALARM_CLOSE_WINDOWS, {IDC_ALARM_CONFIRMATION}},
+        {true,
+         IDC_ALARM_SOUND,
+         0,
+         {IDC_ALARM_SOUND_FILE, IDC_ALARM_BROWSE_SOUND, IDC_ALARM_SOUND_LABEL,
+          IDC_ALARM_INLINE_SOUND}},
+        {true, IDC_ALARM_SOUND, 1, {IDC_ALARM_SOUND_LABEL, IDC_ALARM_INLINE_SOUND}},
+        {false, IDC_ALARM_SOUND, 0, {}},
+        {false, IDC_ALARM_SOUND, 1, {}},
+        {true,
+         IDC_ALARM_PROGRAM,
+         0,
+         {IDC_ALARM_PROGRAM_FILE, IDC_ALARM_BROWSE_PROGRAM, IDC_ALARM_PROGRAM_LABEL}},
+        {false,
+         IDC_ALARM_PROGRAM,
+         0,
+         {IDC_ALARM_PROGRAM_FILE, IDC_ALARM_BROWSE_PROGRAM, IDC_ALARM_PROGRAM_LABEL}},
+        {true,
+         IDC_ALARM_MESSAGE,
+         0,
+         {IDC_ALARM_MESSAGE_TEXT, IDC_ALARM_MESSAGE_LABEL, IDC_ALARM_INLINE_MESSAGE}},
+        {false,
+         IDC_ALARM_MESSAGE,
+         0,
+         {IDC_ALARM_MESSAGE_TEXT, IDC_ALARM_MESSAGE_LABEL, IDC_ALARM_INLINE_MESSAGE}},
+        {true, IDC_ALARM_CLOSE_WINDOWS, 0, {IDC_ALARM_CONFIRMATION}},
+        {false, IDC_ALARM_CLOSE_WINDOWS, 0, {IDC_ALARM_CONFIRMATION}},
     };
+    const int radios[] = {IDC_ALARM_SOUND, IDC_ALARM_PROGRAM, IDC_ALARM_MESSAGE,
+                          IDC_ALARM_CLOSE_WINDOWS};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radio);
         SCOPED_TRACE(c.device ? "with a sound device" : "without a sound device");
+        SCOPED_TRACE(c.inline_sound ? "Inline Sound stored" : "no Inline Sound stored");
         if (c.device)
             dawnrig::test::record_sounds(home + "/sounds");
         else
             dawnrig::test::use_no_sound_device();
         AlarmSettings.Notification = ExecuteProgram;
-        AlarmSettings.InlineSound = 0;
+        AlarmSettings.InlineSound = c.inline_sound;
         AlarmSettings.InlineMessage = 0;
         LastPage = 0;
-        std::vector<int> seen;
+        std::map<int, std::vector<int>> seen; // from which action -> enabled
         int inline_sound = -1;
         RunSheet({[&](HWND sheet) {
-            Click(Item(sheet, c.radio == IDC_ALARM_PROGRAM ? IDC_ALARM_SOUND : IDC_ALARM_PROGRAM));
-            Click(Item(sheet, c.radio));
-            seen = EnabledOptions(sheet);
+            for (int from : radios) {
+                if (from == c.radio) continue;
+                Click(Item(sheet, from));
+                Click(Item(sheet, c.radio));
+                seen[from] = EnabledOptions(sheet);
+            }
             inline_sound = Checked(sheet, IDC_ALARM_INLINE_SOUND);
-            if (c.radio == IDC_ALARM_SOUND && !c.device) SavePage(sheet, "alarm-page-no-device");
-            if (c.radio == IDC_ALARM_SOUND && c.device) SavePage(sheet, "alarm-page-sound");
+            if (c.radio == IDC_ALARM_SOUND && !c.device && !c.inline_sound)
+                SavePage(sheet, "alarm-page-no-device");
+            if (c.radio == IDC_ALARM_SOUND && c.device && !c.inline_sound)
+                SavePage(sheet, "alarm-page-sound");
             Ok(sheet);
         }});
-        EXPECT_EQ(seen, c.enabled);
-        EXPECT_EQ(inline_sound, c.device ? BST_UNCHECKED : BST_CHECKED)
-            << "without a device the alarm can only beep";
-        EXPECT_EQ(AlarmSettings.InlineSound, c.device ? 0 : 1);
+        ASSERT_EQ(seen.size(), 3u);
+        for (const auto& [from, enabled] : seen)
+            EXPECT_EQ(enabled, c.enabled) << "from " << from;
+        int stored = c.device ? c.inline_sound : 1;
+        EXPECT_EQ(inline_sound, stored) << "without a device the alarm can only beep";
+        EXPECT_EQ(AlarmSettings.InlineSound, stored);
+    }
+}
+
+// The page opens with each box as stored, and OK keeps what it shows.
+TEST_F(SettingsSheetTest, TheBoxesOpenAsStoredAndOkKeepsThem) {
+    dawnrig::test::record_sounds(home + "/sounds");
+    struct Case {
+        int confirmation, inline_sound, inline_message;
+    } cases[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.confirmation * 100 + c.inline_sound * 10 + c.inline_message);
+        AlarmSettings.Notification = CloseWindows;
+        AlarmSettings.Confirmation = c.confirmation;
+        AlarmSettings.InlineSound = c.inline_sound;
+        AlarmSettings.InlineMessage = c.inline_message;
+        LastPage = 0;
+        std::vector<int> shown;
+        RunSheet({[&](HWND sheet) {
+            for (int id :
+                 {IDC_ALARM_CONFIRMATION, IDC_ALARM_INLINE_SOUND, IDC_ALARM_INLINE_MESSAGE})
+                shown.push_back(Checked(sheet, id));
+            Ok(sheet);
+        }});
+        EXPECT_EQ(shown, (std::vector<int>{c.confirmation, c.inline_sound, c.inline_message}));
+        EXPECT_EQ(AlarmSettings.Confirmation, c.confirmation);
+        EXPECT_EQ(AlarmSettings.InlineSound, c.inline_sound);
+        EXPECT_EQ(AlarmSettings.InlineMessage, c.inline_message);
     }
 }
 
