@@ -347,7 +347,9 @@ TEST_F(SchedulerPageTest, TextsWithoutTheirTerminatorAreReadWithinTheirFields) {
     struct Case {
         const char* name;
         EventRecord record;
-    } cases[] = {{"every byte 'A'", {}}, {"a full command", Event(Daily, "")}, {"a full description", Event(Daily, "/bin/d")}};
+    } cases[] = {{"every byte 'A'", {}},
+                 {"a full command", Event(Daily, "")},
+                 {"a full description", Event(Daily, "/bin/d")}};
     std::memset(&cases[0].record, 'A', sizeof cases[0].record);
     std::memset(cases[1].record.CommandLine, 'c', sizeof cases[1].record.CommandLine);
     std::strcpy(cases[1].record.Description, "Backup");
@@ -366,7 +368,8 @@ TEST_F(SchedulerPageTest, TextsWithoutTheirTerminatorAreReadWithinTheirFields) {
                  EditorAnswers(IDCANCEL,
                                [&](HWND editor) {
                                    edit_command = Text(GetDlgItem(editor, IDC_EDITOR_COMMAND));
-                                   edit_description = Text(GetDlgItem(editor, IDC_EDITOR_DESCRIPTION));
+                                   edit_description =
+                                       Text(GetDlgItem(editor, IDC_EDITOR_DESCRIPTION));
                                }),
                  [&](HWND sheet) { Ok(sheet); }});
         EXPECT_EQ(row, Within(e.Description));
@@ -389,9 +392,10 @@ TEST_F(SchedulerPageTest, AnyNonzeroEnabledIsCheckedAndOnlyATouchedRowIsWrittenA
     } cases[] = {
         // Rows that all fit in the list: a scroll under the pointer would
         // make two clicks one double click.
-        {0, None, false, 0},         {INT32_MAX, None, true, INT32_MAX}, {32, None, true, 32},
-        {15, None, true, 15},        {-1, None, true, -1},               {32, Click, true, 0},
-        {0, Click, false, 1},        {INT32_MAX, Edit, true, 1},
+        {0, None, false, 0},  {INT32_MAX, None, true, INT32_MAX},
+        {32, None, true, 32}, {15, None, true, 15},
+        {-1, None, true, -1}, {32, Click, true, 0},
+        {0, Click, false, 1}, {INT32_MAX, Edit, true, 1},
     };
     std::vector<EventRecord> events;
     for (const Case& c : cases) {
@@ -404,7 +408,8 @@ TEST_F(SchedulerPageTest, AnyNonzeroEnabledIsCheckedAndOnlyATouchedRowIsWrittenA
     const int count = static_cast<int>(std::size(cases));
     std::vector<bool> shown;
     std::vector<Step> steps = {[&](HWND sheet) {
-        for (int i = 0; i < count; ++i) shown.push_back(CheckedRow(sheet, i));
+        for (int i = 0; i < count; ++i)
+            shown.push_back(CheckedRow(sheet, i));
         for (int i = 0; i < count; ++i)
             if (cases[i].touch == Click) ClickCheckBox(sheet, i);
     }};
