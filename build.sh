@@ -11,11 +11,11 @@
 #                      in build-fuzz/, each run over a fixed number of
 #                      inputs from its seeds (tests/fuzz/seeds/<target>/).
 #   ./build.sh fuzz [target] [seconds]
-#                      build the fuzz targets and run one (event_file or
-#                      registry; both when none is named) for that long
-#                      (default 600 s), keeping what it finds in
-#                      build-fuzz/corpus/<target>/ and any input that fails
-#                      in build-fuzz/crashes/.
+#                      build the fuzz targets and run one (event_file,
+#                      scheduler_page or registry; all when none is
+#                      named) for that long (default 600 s), keeping what
+#                      it finds in build-fuzz/corpus/<target>/ and any
+#                      input that fails in build-fuzz/crashes/.
 #   ./build.sh run     install what is missing, build, and start Dawnrig.
 #   ./build.sh bench   build and run the benchmarks.
 #   ./build.sh install [--no-autostart]
@@ -62,11 +62,11 @@ run_tests() { # dir
     (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
-fuzz_targets="event_file registry"
+fuzz_targets="event_file scheduler_page registry"
 
 build_fuzz() {
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAWNRIG_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target fuzz_event_file fuzz_registry
+    cmake --build build-fuzz -j "$jobs" --target fuzz_event_file fuzz_scheduler_page fuzz_registry
 }
 
 run_fuzz() { # target, corpus folder, libFuzzer options...
@@ -74,15 +74,20 @@ run_fuzz() { # target, corpus folder, libFuzzer options...
     corpus=$2
     shift 2
     mkdir -p "$corpus" build-fuzz/crashes
-    # The event file's run leaves the layer's caches and the test API's
+    # The event file's runs leave the layer's caches and the test API's
     # records between inputs, which a leak check per input would take for
     # leaks; the suite's sanitizer build checks its leaks.
     leaks=1
-    [ "$target" = event_file ] && leaks=0
+    seeds="tests/fuzz/seeds/$target"
+    case $target in
+    event_file) leaks=0 ;;
+    # The page meets the event files met so far, and its own.
+    scheduler_page) leaks=0 seeds="$seeds tests/fuzz/seeds/event_file" ;;
+    esac
     echo "Fuzzing $target"
     ASAN_OPTIONS=quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "build-fuzz/tests/fuzz/fuzz_$target" -detect_leaks=$leaks -close_fd_mask=2 \
-        -artifact_prefix="build-fuzz/crashes/$target-" "$@" "$corpus" "tests/fuzz/seeds/$target"
+        -artifact_prefix="build-fuzz/crashes/$target-" "$@" "$corpus" $seeds
 }
 
 bin_dir() { echo "${PREFIX:-$HOME/.local}/bin"; }
@@ -176,7 +181,10 @@ test)
     for target in $fuzz_targets; do
         rm -rf "build-fuzz/corpus-test/$target"
         log="build-fuzz/$target.log"
-        if ! run_fuzz "$target" "build-fuzz/corpus-test/$target" -runs=20000 -seed=1 >"$log" 2>&1; then
+        # Each of the page's inputs opens the settings sheet and the editor.
+        runs=20000
+        [ "$target" = scheduler_page ] && runs=2000
+        if ! run_fuzz "$target" "build-fuzz/corpus-test/$target" -runs=$runs -seed=1 >"$log" 2>&1; then
             tail -n 60 "$log"
             echo "fuzz target $target failed; its input is in build-fuzz/crashes/" >&2
             exit 1

@@ -148,6 +148,14 @@ void OnFrequencyChange(HWND dialog) {
     ShowFrequencyFields(dialog, frequency);
 }
 
+// A damaged file's text may fill its field with no terminator; the edit
+// gets it read within the field, as the engine reads a command.
+template <size_t Size> void SetFieldText(HWND dialog, int id, const char (&field)[Size]) {
+    char text[Size];
+    lstrcpynA(text, field, Size);
+    SetDlgItemTextA(dialog, id, text);
+}
+
 int CaptionOf(int command) {
     switch (command) {
     case IDC_EVENT_COPY: return IDS_COPY_EVENT;
@@ -176,8 +184,8 @@ INT_PTR OnInitDialog(HWND dialog, LPARAM lParam) {
     if (int id = CaptionOf(WorkingCopy.EditorCommand)) LoadStringA(ProgramInstance, id, caption, 255);
     SetWindowTextA(dialog, caption);
 
-    SetDlgItemTextA(dialog, IDC_EDITOR_DESCRIPTION, WorkingCopy.Description);
-    SetDlgItemTextA(dialog, IDC_EDITOR_COMMAND, WorkingCopy.CommandLine);
+    SetFieldText(dialog, IDC_EDITOR_DESCRIPTION, WorkingCopy.Description);
+    SetFieldText(dialog, IDC_EDITOR_COMMAND, WorkingCopy.CommandLine);
     ShowFrequencyFields(dialog, WorkingCopy.Frequency);
     CheckDlgButton(dialog, IDC_EDITOR_DISABLED, WorkingCopy.Enabled == 0 ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessageA(dialog, IDC_EDITOR_HOT_KEY, HKM_SETHOTKEY, static_cast<WPARAM>(WorkingCopy.HotKey), 0);

@@ -67,7 +67,13 @@ EventRecord* RecordOfRow(HWND list, int row) {
 // event is on.
 int CheckOfRow(HWND list, int row) {
     UINT state = static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
-    return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12) - 1;
+    return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2u) ? 1 : 0;
+}
+
+// The engine runs an event of any nonzero Enabled, which a damaged file may
+// hold: the check box shows it as on.
+int IsRecordEnabled(const EventRecord* record) {
+    return record->Enabled != 0 ? 1 : 0;
 }
 
 void SetRowTexts(HWND list, const EventRecord* record, int row) {
@@ -89,18 +95,27 @@ void SetRowTexts(HWND list, const EventRecord* record, int row) {
     SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     LVITEMA check = {};
     check.stateMask = LVIS_STATEIMAGEMASK;
-    check.state = INDEXTOSTATEIMAGEMASK(record->Enabled + 1);
+    check.state = INDEXTOSTATEIMAGEMASK(static_cast<UINT>(IsRecordEnabled(record) + 1));
     SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&check));
 }
 
-void InsertEventRow(HWND list, EventRecord* record, int row) {
+// Inserts the row or replaces the one there. A damaged file's description
+// may fill its field with no terminator; it is read within the field, as
+// the engine reads a command.
+void PutEventRow(HWND list, UINT message, EventRecord* record, int row) {
+    char description[sizeof record->Description];
+    lstrcpynA(description, record->Description, sizeof description);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row;
-    item.pszText = record->Description;
+    item.pszText = description;
     item.lParam = reinterpret_cast<LPARAM>(record);
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item));
     SetRowTexts(list, record, row);
+}
+
+void InsertEventRow(HWND list, EventRecord* record, int row) {
+    PutEventRow(list, LVM_INSERTITEMA, record, row);
 }
 
 // The platform leaves the focus on a window it disables, so the page,
@@ -176,13 +191,7 @@ void ReplaceSelectedRow(HWND list, EventRecord* record) {
         return;
     }
     delete RecordOfRow(list, row);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = row;
-    item.pszText = record->Description;
-    item.lParam = reinterpret_cast<LPARAM>(record);
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    SetRowTexts(list, record, row);
+    PutEventRow(list, LVM_SETITEMA, record, row);
 }
 
 // Add, Edit and Copy: the editor on a record the command owns until it
@@ -222,8 +231,10 @@ void LaunchSelectedRow(HWND page) {
     delete copy;
 }
 
-// The file takes the rows in list order, each with its check box's state;
-// the engine reloads whatever happened.
+// The file takes the rows in list order; a row whose check box differs from
+// its record takes the check as 1 or 0, and the others stay as read, so a
+// damaged file's odd Enabled is kept where the user left it alone. The
+// engine reloads whatever happened.
 void ApplyEventList(HWND page) {
     HWND list = ListOf(page);
     int count = RowCount(list);
@@ -231,7 +242,8 @@ void ApplyEventList(HWND page) {
     for (int row = 0; row < count; ++row) {
         EventRecord* record = RecordOfRow(list, row);
         if (record == nullptr) continue;
-        record->Enabled = CheckOfRow(list, row);
+        int check = CheckOfRow(list, row);
+        if (check != IsRecordEnabled(record)) record->Enabled = check;
         records.push_back(record);
     }
     ReplaceEventFile(records.data(), static_cast<int>(records.size()));

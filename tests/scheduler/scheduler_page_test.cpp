@@ -52,12 +52,17 @@ protected:
         return static_cast<int>(SendMessageA(List(sheet), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     }
     static std::string Cell(HWND sheet, int row, int column) {
-        char text[256] = "";
+        char text[1024] = "";
         LVITEMA item{};
         item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = sizeof text;
         SendMessageA(List(sheet), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    static std::string Text(HWND w) {
+        char text[1024] = "";
+        GetWindowTextA(w, text, sizeof text);
         return text;
     }
     // Which of Edit, Copy, Delete, Launch are enabled; Add always is.
@@ -82,6 +87,10 @@ protected:
         RECT b = RowRect(sheet, row);
         // The state image stands left of the icon and the label.
         dawnrig::test::click(List(sheet), b.left + 9, (b.top + b.bottom) / 2);
+    }
+    static void ClickRow(HWND sheet, int row) {
+        RECT r = RowRect(sheet, row);
+        dawnrig::test::click(List(sheet), r.left + 60, (r.top + r.bottom) / 2);
     }
     static bool CheckedRow(HWND sheet, int row) {
         UINT s = static_cast<UINT>(SendMessageA(List(sheet), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
@@ -420,6 +429,110 @@ TEST_F(SchedulerPageTest, TheDisabledButtonsCaptionsAreEngraved) {
     for (auto [x, y] : black)
         if (!black.count({x + 1, y + 1})) below.insert({x + 1, y + 1});
     EXPECT_EQ(white, below);
+}
+
+// What a text that fills its field shows: up to one short of the field's
+// size, as the engine starts a command.
+template <size_t N> std::string Within(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N - 1));
+}
+
+// A damaged file's texts may fill their fields with no terminator; the row
+// and the editor's edits read them within their fields, and a record that
+// the user leaves alone goes back as it was.
+TEST_F(SchedulerPageTest, TextsWithoutTheirTerminatorAreReadWithinTheirFields) {
+    struct Case {
+        const char* name;
+        EventRecord record;
+    } cases[] = {{"every byte 'A'", {}},
+                 {"a full command", Event(Daily, "")},
+                 {"a full description", Event(Daily, "/bin/d")}};
+    std::memset(&cases[0].record, 'A', sizeof cases[0].record);
+    std::memset(cases[1].record.CommandLine, 'c', sizeof cases[1].record.CommandLine);
+    std::strcpy(cases[1].record.Description, "Backup");
+    std::memset(cases[2].record.Description, 'd', sizeof cases[2].record.Description);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventRecord& e = c.record;
+        CloseEventFile();
+        Open({e});
+        std::string before = FileBytes();
+        std::string row, edit_command, edit_description;
+        RunPage({[&](HWND sheet) {
+                     row = Cell(sheet, 0, 0);
+                     Press(sheet, IDC_EVENT_EDIT);
+                 },
+                 EditorAnswers(IDCANCEL,
+                               [&](HWND editor) {
+                                   edit_command = Text(GetDlgItem(editor, IDC_EDITOR_COMMAND));
+                                   edit_description =
+                                       Text(GetDlgItem(editor, IDC_EDITOR_DESCRIPTION));
+                               }),
+                 [&](HWND sheet) { Ok(sheet); }});
+        EXPECT_EQ(row, Within(e.Description));
+        EXPECT_EQ(edit_description, Within(e.Description));
+        EXPECT_EQ(edit_command, Within(e.CommandLine));
+        EXPECT_EQ(FileBytes(), before);
+    }
+}
+
+// The engine runs an event of any nonzero Enabled. OK writes 1 or 0 only
+// where the user changed the check or edited the row; the other records of
+// a damaged file go back byte for byte.
+TEST_F(SchedulerPageTest, AnyNonzeroEnabledIsCheckedAndOnlyATouchedRowIsWrittenAsOneOrZero) {
+    enum Touch { None, Click, Edit };
+    struct Case {
+        int32_t enabled;
+        Touch touch;
+        bool shown;
+        int32_t stored;
+    } cases[] = {
+        // Rows that all fit in the list: a scroll under the pointer would
+        // make two clicks one double click.
+        {0, None, false, 0},  {INT32_MAX, None, true, INT32_MAX},
+        {32, None, true, 32}, {15, None, true, 15},
+        {-1, None, true, -1}, {32, Click, true, 0},
+        {0, Click, false, 1}, {INT32_MAX, Edit, true, 1},
+    };
+    std::vector<EventRecord> events;
+    for (const Case& c : cases) {
+        EventRecord e = Event(Daily, "/bin/" + std::to_string(events.size()));
+        e.Enabled = c.enabled;
+        std::memset(e.Reserved, 0x5A, sizeof e.Reserved);
+        events.push_back(e);
+    }
+    Open(events);
+    const int count = static_cast<int>(std::size(cases));
+    std::vector<bool> shown;
+    std::vector<Step> steps = {[&](HWND sheet) {
+        for (int i = 0; i < count; ++i)
+            shown.push_back(CheckedRow(sheet, i));
+        for (int i = 0; i < count; ++i)
+            if (cases[i].touch == Click) ClickCheckBox(sheet, i);
+    }};
+    for (int i = 0; i < count; ++i) {
+        if (cases[i].touch != Edit) continue;
+        steps.push_back([i](HWND sheet) {
+            ClickRow(sheet, i);
+            Press(sheet, IDC_EVENT_EDIT);
+        });
+        steps.push_back(EditorAnswers(IDOK));
+    }
+    steps.push_back([](HWND sheet) { Ok(sheet); });
+    RunPage(steps);
+    std::vector<EventRecord> stored = Stored();
+    ASSERT_EQ(shown.size(), std::size(cases));
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i], cases[i].shown);
+        EXPECT_EQ(stored[i].Enabled, cases[i].stored);
+        EventRecord want = events[i];
+        want.Enabled = cases[i].stored;
+        if (cases[i].touch != Edit) {
+            EXPECT_EQ(std::memcmp(&stored[i], &want, sizeof want), 0);
+        }
+    }
 }
 
 TEST_F(SchedulerPageTest, LaunchStartsTheCommandOfAnUncheckedRow) {
