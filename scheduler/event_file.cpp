@@ -120,8 +120,8 @@ int IsNewFileName(const char* found, const char* file) {
     if (std::strncmp(found, file, length) != 0) return 0;
     const char* tail = found + length;
     if (std::strcmp(tail, ".new") == 0) return 1;
-    return std::strlen(tail) == 21 && tail[0] == '.' && std::strspn(tail + 1, "0123456789abcdef") == 16 &&
-           std::strcmp(tail + 17, ".new") == 0;
+    return std::strlen(tail) == 21 && tail[0] == '.' &&
+           std::strspn(tail + 1, "0123456789abcdef") == 16 && std::strcmp(tail + 17, ".new") == 0;
 }
 
 // The user the program runs as, into a TOKEN_USER buffer.
@@ -137,8 +137,8 @@ int GetProgramUser(void* user, DWORD size) {
 int IsOwnedBy(const char* path, const TOKEN_USER* user) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                              &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return 0;
     int owned = EqualSid(owner, user->User.Sid);
     LocalFree(descriptor);
@@ -158,11 +158,14 @@ void RemoveLeftoverNewFiles(const char* path) {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
-    const DWORD NotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    const DWORD NotPlain =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
     do {
-        if ((found.dwFileAttributes & NotPlain) != 0 || !IsNewFileName(found.cFileName, name)) continue;
+        if ((found.dwFileAttributes & NotPlain) != 0 || !IsNewFileName(found.cFileName, name))
+            continue;
         char leftover[2 * MAX_PATH];
-        std::snprintf(leftover, sizeof leftover, "%.*s%s", static_cast<int>(name - path), path, found.cFileName);
+        std::snprintf(leftover, sizeof leftover, "%.*s%s", static_cast<int>(name - path), path,
+                      found.cFileName);
         if (IsOwnedBy(leftover, reinterpret_cast<const TOKEN_USER*>(user))) DeleteFileA(leftover);
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -341,8 +344,8 @@ HANDLE CreateNewEventFile(const char* path, char* fresh, size_t size) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         unsigned long long tag = (static_cast<unsigned long long>(random()) << 32) | random();
         std::snprintf(fresh, size, "%s.%016llx.new", path, tag);
-        HANDLE file = CreateFileA(fresh, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  EventFileHandle);
+        HANDLE file = CreateFileA(fresh, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, EventFileHandle);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;

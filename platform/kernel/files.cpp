@@ -50,7 +50,8 @@ DWORD not_found_error(const std::string& path) {
     if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
     std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st;
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                 : ERROR_PATH_NOT_FOUND;
 }
 
 namespace {
@@ -165,8 +166,9 @@ std::shared_ptr<File> file_of(HANDLE h) {
 using namespace layer;
 using namespace layer::files;
 
-HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
-                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
     if (faults::fails("CreateFileA")) return INVALID_HANDLE_VALUE;
     if (lpFileName == nullptr || *lpFileName == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);

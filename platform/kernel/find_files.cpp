@@ -44,7 +44,8 @@ bool matches(const char* pattern, const char* name) {
             return false;
         }
     }
-    while (*pattern == '*') ++pattern;
+    while (*pattern == '*')
+        ++pattern;
     return *pattern == 0;
 }
 
@@ -64,7 +65,8 @@ void describe(int folder, const char* name, const struct stat& st, WIN32_FIND_DA
         attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
         data.dwReserved0 = IO_REPARSE_TAG_SYMLINK;
         struct stat target;
-        if (fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+        if (fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+            attributes |= FILE_ATTRIBUTE_DIRECTORY;
     } else if (!S_ISREG(st.st_mode)) {
         attributes |= FILE_ATTRIBUTE_DEVICE;
     }
@@ -92,7 +94,8 @@ bool next_match(Search& s, WIN32_FIND_DATAA& data, DWORD none_left) {
             return false;
         }
         // A name the record cannot hold is not a name on the platform.
-        if (std::strlen(entry->d_name) >= MAX_PATH || !matches(s.pattern.c_str(), entry->d_name)) continue;
+        if (std::strlen(entry->d_name) >= MAX_PATH || !matches(s.pattern.c_str(), entry->d_name))
+            continue;
         struct stat st;
         // Gone since it was read: as if it had never been there.
         if (fstatat(dirfd(s.folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -115,7 +118,9 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
     }
     std::string path = lpFileName;
     auto slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
     auto search = std::make_shared<Search>();
     search->pattern = slash == std::string::npos ? path : path.substr(slash + 1);
     if (search->pattern == "*.*") search->pattern = "*";

@@ -162,7 +162,8 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
 }
 
 BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS TokenInformationClass,
-                                LPVOID TokenInformation, DWORD TokenInformationLength, PDWORD ReturnLength) {
+                                LPVOID TokenInformation, DWORD TokenInformationLength,
+                                PDWORD ReturnLength) {
     if (faults::fails("GetTokenInformation")) return FALSE;
     auto token = handles::lookup_as<Token>(TokenHandle);
     if (!token) {

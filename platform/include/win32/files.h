@@ -110,7 +110,8 @@ typedef struct _WIN32_FIND_DATAA {
     CHAR cFileName[MAX_PATH];
     CHAR cAlternateFileName[14];
 } WIN32_FIND_DATAA, *PWIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
-static_assert(sizeof(WIN32_FIND_DATAA) == 320, "WIN32_FIND_DATAA is the platform's 320-byte record");
+static_assert(sizeof(WIN32_FIND_DATAA) == 320,
+              "WIN32_FIND_DATAA is the platform's 320-byte record");
 
 HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
