@@ -1,6 +1,7 @@
 // The event file: its path, the header check that sets a file that is not
-// ours aside for a fresh one, the mapped header, and positioned reads and
-// writes of the count and the records.
+// ours aside for a fresh one, the mapped header, positioned reads and
+// writes of the count and the records, and the whole file replaced through
+// a new one of a name nobody can tell in advance.
 #include "scheduler/event_file.h"
 
 #include "frame/failures.h"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 const unsigned char EventFileMagic[10] = {0x51, 0x44, 0x00, 0x00, 0x00, 0x4B, 0x54, 0x5A, 0x00, 0x00};
 
@@ -111,6 +113,64 @@ int ReplaceForeignFile() {
 
 int SeekToRecord(int index) { return SeekTo(HeaderSize + static_cast<LONGLONG>(RecordSize) * index); }
 
+// The name ReplaceEventFile gives its new file: <file>.<16 hex digits>.new,
+// or <file>.new as older runs named it.
+int IsNewFileName(const char* found, const char* file) {
+    size_t length = std::strlen(file);
+    if (std::strncmp(found, file, length) != 0) return 0;
+    const char* tail = found + length;
+    if (std::strcmp(tail, ".new") == 0) return 1;
+    return std::strlen(tail) == 21 && tail[0] == '.' &&
+           std::strspn(tail + 1, "0123456789abcdef") == 16 && std::strcmp(tail + 17, ".new") == 0;
+}
+
+// The user the program runs as, into a TOKEN_USER buffer.
+int GetProgramUser(void* user, DWORD size) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 0;
+    DWORD length = 0;
+    int got = GetTokenInformation(token, TokenUser, user, size, &length);
+    CloseHandle(token);
+    return got;
+}
+
+int IsOwnedBy(const char* path, const TOKEN_USER* user) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return 0;
+    int owned = EqualSid(owner, user->User.Sid);
+    LocalFree(descriptor);
+    return owned;
+}
+
+// A save cut short (the program ended while it wrote) leaves its new file
+// beside the event file. Only a plain file of our naming and our own goes:
+// a link is neither followed nor removed, nor is anything of others'.
+void RemoveLeftoverNewFiles(const char* path) {
+    alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    if (!GetProgramUser(user, sizeof user)) return;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    char pattern[MAX_PATH + 8];
+    std::snprintf(pattern, sizeof pattern, "%s.*", path);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    const DWORD NotPlain =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    do {
+        if ((found.dwFileAttributes & NotPlain) != 0 || !IsNewFileName(found.cFileName, name))
+            continue;
+        char leftover[2 * MAX_PATH];
+        std::snprintf(leftover, sizeof leftover, "%.*s%s", static_cast<int>(name - path), path,
+                      found.cFileName);
+        if (IsOwnedBy(leftover, reinterpret_cast<const TOKEN_USER*>(user))) DeleteFileA(leftover);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 } // namespace
 
 int GetEventFilePath(char* path) {
@@ -142,6 +202,8 @@ int OpenEventFile() {
         ReportSystemError(IDS_CANNOT_OPEN_EVENT_FILE, GetLastError(), MB_ICONERROR);
         return 0;
     }
+    // Held now, the file is saved by no other copy of the program.
+    RemoveLeftoverNewFiles(path);
     if (!CheckEventFileHeader() || !MapEventFileHeader()) {
         MarkEventFileClosed();
         return 0;
@@ -273,12 +335,25 @@ int WriteWhole(HANDLE file, const void* data, DWORD size) {
     return 1;
 }
 
-// Header and records into a new file beside the event file, on the disk
-// before it is renamed; 0 with the last error set.
-int WriteNewEventFile(const char* path, EventRecord* const* records, int count) {
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+// A new file beside the event file, at <file>.<16 random hex digits>.new:
+// a name taken (by a link planted there, say) is passed over, never
+// followed. The open event file is its template, so that it is never
+// readable by more than the old one is.
+HANDLE CreateNewEventFile(const char* path, char* fresh, size_t size) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        unsigned long long tag = (static_cast<unsigned long long>(random()) << 32) | random();
+        std::snprintf(fresh, size, "%s.%016llx.new", path, tag);
+        HANDLE file = CreateFileA(fresh, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, EventFileHandle);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Header and records, on the disk before the file is renamed; 0 with the
+// last error set.
+int WriteNewEventFile(HANDLE file, EventRecord* const* records, int count) {
     EventFileHeader header;
     std::memcpy(header.Magic, EventFileMagic, sizeof EventFileMagic);
     header.Reserved[0] = header.Reserved[1] = 0;
@@ -286,9 +361,6 @@ int WriteNewEventFile(const char* path, EventRecord* const* records, int count) 
     int ok = WriteWhole(file, &header, HeaderSize);
     for (int i = 0; ok && i < count; ++i) ok = WriteWhole(file, records[i], RecordSize);
     if (ok) ok = FlushFileBuffers(file);
-    DWORD error = GetLastError();
-    CloseHandle(file);
-    SetLastError(error);
     return ok;
 }
 
@@ -296,12 +368,18 @@ int WriteNewEventFile(const char* path, EventRecord* const* records, int count) 
 
 int ReplaceEventFile(EventRecord* const* records, int count) {
     char path[MAX_PATH];
-    char fresh[MAX_PATH + 8];
+    char fresh[MAX_PATH + 24];
     if (EventFileHandle == INVALID_HANDLE_VALUE || !GetEventFilePath(path)) return 0;
-    lstrcpyA(fresh, path);
-    lstrcatA(fresh, ".new");
-    if (!WriteNewEventFile(fresh, records, count)) {
+    HANDLE file = CreateNewEventFile(path, fresh, sizeof fresh);
+    if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
+        ReloadEventTable();
+        return ReportIoError(error);
+    }
+    int written = WriteNewEventFile(file, records, count);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!written) {
         DeleteFileA(fresh);
         ReloadEventTable();
         return ReportIoError(error);
@@ -310,7 +388,7 @@ int ReplaceEventFile(EventRecord* const* records, int count) {
     // first lets the rename replace it on every platform.
     CloseEventFile();
     int ok = MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    DWORD error = GetLastError();
+    error = GetLastError();
     if (!ok) DeleteFileA(fresh);
     int reopened = OpenEventFile();
     if (!ok) return ReportIoError(error);

@@ -81,7 +81,8 @@ extern EventFileHeader* EventFileHeaderView;
 int GetEventFilePath(char* path);
 
 // Each returns 1 on success and 0 on failure; failures of system calls
-// have shown their message box. OpenEventFile also loads the scheduler.
+// have shown their message box. OpenEventFile also loads the scheduler,
+// and removes the new file that a replacement cut short left beside it.
 int OpenEventFile();
 int CloseEventFile();
 // Gives an empty file its header; a file without one (shorter, or of
@@ -100,5 +101,7 @@ int WriteEventRecord(int index, const EventRecord* record);
 int TruncateEventFile();
 // Replaces the whole file with `count` records, in order, through a new
 // file that takes the old one's name only once it is complete: a failure
-// leaves the old records as they were. The table is reloaded either way.
+// leaves the old records as they were. The new file has a random name,
+// is made where nothing stands (never through a link) and has the old
+// one's permissions. The table is reloaded either way.
 int ReplaceEventFile(EventRecord* const* records, int count);

@@ -88,6 +88,7 @@ constexpr Entry entries[] = {
     {ERROR_NOT_ALL_ASSIGNED, "Not all privileges or groups referenced are assigned to the caller.\r\n"},
     {ERROR_NO_SUCH_PRIVILEGE, "A specified privilege does not exist.\r\n"},
     {ERROR_PRIVILEGE_NOT_HELD, "A required privilege is not held by the client.\r\n"},
+    {ERROR_INVALID_SID, "The security ID structure is invalid.\r\n"},
     {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
     {ERROR_INVALID_MENU_HANDLE, "Invalid menu handle.\r\n"},
     {ERROR_INVALID_CURSOR_HANDLE, "Invalid cursor handle.\r\n"},

@@ -6,6 +6,7 @@
 // the locks go with the descriptor when the handle (and its last view) is
 // closed.
 #include "kernel/faults.h"
+#include "kernel/file_errors.h"
 #include "kernel/handles.h"
 
 #include <fcntl.h>
@@ -19,6 +20,40 @@
 #include <string>
 
 namespace layer::files {
+
+DWORD error_of(int err) {
+    switch (err) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EMFILE:
+    case ENFILE: return 4; // ERROR_TOO_MANY_OPEN_FILES
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EIO: return ERROR_GEN_FAILURE;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+DWORD not_found_error(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                 : ERROR_PATH_NOT_FOUND;
+}
+
 namespace {
 
 constexpr off_t share_lock_base = off_t{1} << 62;
@@ -56,42 +91,9 @@ Views& views() {
     return *v;
 }
 
-DWORD error_of(int err) {
-    switch (err) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case EMFILE:
-    case ENFILE: return 4; // ERROR_TOO_MANY_OPEN_FILES
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EIO: return ERROR_GEN_FAILURE;
-    default: return ERROR_GEN_FAILURE;
-    }
-}
-
 BOOL fail(DWORD error) {
     SetLastError(error);
     return FALSE;
-}
-
-// A missing file in a folder that exists, or a missing folder.
-DWORD not_found_error(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st;
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
 // A name that is a symbolic link to nothing: opening it finds no file,
@@ -99,6 +101,15 @@ DWORD not_found_error(const std::string& path) {
 bool dangling_link(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// CREATE_ALWAYS neither truncates nor creates through a link at the
+// name: the link may be someone else's, and so may what it leads to.
+DWORD link_at_name_error(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return ERROR_CANT_RESOLVE_FILENAME;
+    if (stat(path.c_str(), &st) == 0) return ERROR_ACCESS_DENIED;
+    return errno == ENOENT ? ERROR_PATH_NOT_FOUND : error_of(errno);
 }
 
 bool take_share_byte(int fd, ShareByte b) {
@@ -155,8 +166,9 @@ std::shared_ptr<File> file_of(HANDLE h) {
 using namespace layer;
 using namespace layer::files;
 
-HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
-                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
     if (faults::fails("CreateFileA")) return INVALID_HANDLE_VALUE;
     if (lpFileName == nullptr || *lpFileName == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -176,6 +188,20 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     // Share locks need a readable descriptor, so writers read too when they may.
     int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    // A file made after a template takes its permissions, as it takes its
+    // attributes: never, not even while it is written, wider than those.
+    bool from_template = hTemplateFile != nullptr;
+    if (from_template) {
+        auto t = file_of(hTemplateFile);
+        if (!t) return INVALID_HANDLE_VALUE;
+        struct stat st;
+        if (!t->can_read || fstat(t->fd, &st) != 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        mode = st.st_mode & 0777;
+    }
+    if (dwCreationDisposition == CREATE_ALWAYS) flags |= O_NOFOLLOW;
     bool existed = true;
     int fd = -1;
     DWORD error = ERROR_SUCCESS;
@@ -184,14 +210,20 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     for (int round = 0; fd < 0 && error == ERROR_SUCCESS; ++round) {
         if (dwCreationDisposition != CREATE_NEW) {
             fd = open(path.c_str(), flags);
-            if (fd < 0 && write && errno == EACCES && !read) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 && write && errno == EACCES && !read)
+                fd = open(path.c_str(), O_WRONLY | (flags & O_NOFOLLOW) | O_CLOEXEC);
             if (fd >= 0) break;
+            if (errno == ELOOP && (flags & O_NOFOLLOW)) {
+                error = link_at_name_error(path);
+                break;
+            }
             if (errno != ENOENT || dwCreationDisposition == OPEN_EXISTING ||
                 dwCreationDisposition == TRUNCATE_EXISTING) {
                 error = errno == ENOENT ? not_found_error(path) : error_of(errno);
                 break;
             }
         }
+        // With O_EXCL a link at the name is a name taken, never followed.
         fd = open(path.c_str(), flags | O_CREAT | O_EXCL, mode);
         if (fd >= 0) {
             existed = false;
@@ -224,6 +256,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     file->ino = st.st_ino;
     if (!claim_share(fd, read, write, dwShareMode)) {
         SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!existed && from_template && fchmod(fd, mode) != 0) {
+        SetLastError(error_of(errno));
         return INVALID_HANDLE_VALUE;
     }
     bool truncate = existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING);

@@ -1,11 +1,14 @@
-// OpenProcessToken, LookupPrivilegeValueA and AdjustTokenPrivileges over
-// one token per process. The process holds one privilege, the shutdown
-// privilege, disabled until it is enabled; the other names the lookup
-// knows are privileges the process does not hold.
+// OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges and
+// GetTokenInformation over one token per process. The process holds one
+// privilege, the shutdown privilege, disabled until it is enabled; the
+// other names the lookup knows are privileges the process does not hold.
 #include "kernel/privileges.h"
 
 #include "kernel/faults.h"
 #include "kernel/handles.h"
+#include "kernel/security.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -155,5 +158,37 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
     }
     shutdown_state = after;
     SetLastError(all_assigned ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED);
+    return TRUE;
+}
+
+BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS TokenInformationClass,
+                                LPVOID TokenInformation, DWORD TokenInformationLength,
+                                PDWORD ReturnLength) {
+    if (faults::fails("GetTokenInformation")) return FALSE;
+    auto token = handles::lookup_as<Token>(TokenHandle);
+    if (!token) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if ((token->access & TOKEN_QUERY) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (TokenInformationClass != TokenUser || ReturnLength == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The SID follows the record in the caller's buffer.
+    DWORD needed = static_cast<DWORD>(sizeof(TOKEN_USER)) + security::sid_size;
+    *ReturnLength = needed;
+    if (TokenInformation == nullptr || TokenInformationLength < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    auto* user = static_cast<TOKEN_USER*>(TokenInformation);
+    BYTE* sid = static_cast<BYTE*>(TokenInformation) + sizeof(TOKEN_USER);
+    security::write_sid(sid, security::user_sid, geteuid());
+    user->User.Sid = sid;
+    user->User.Attributes = 0;
     return TRUE;
 }

@@ -20,7 +20,8 @@ namespace layer::sound {
     X(snd_pcm_writei) X(snd_pcm_recover) X(snd_pcm_drop) X(snd_pcm_drain)
 
 #define DAWNRIG_SNDFILE_CALLS(X)                                                                   \
-    X(sf_open) X(sf_open_virtual) X(sf_readf_short) X(sf_writef_short) X(sf_close) X(sf_format_check)
+    X(sf_open) X(sf_open_fd) X(sf_open_virtual) X(sf_readf_short) X(sf_writef_short) X(sf_close)   \
+    X(sf_format_check)
 
 #define DAWNRIG_SOUND_CALL(name) decltype(&::name) name;
 struct Alsa {

@@ -4,6 +4,10 @@
 
 #include "sound/libraries.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -80,9 +84,20 @@ uint32_t le32(const unsigned char* p) {
 std::optional<Pcm> decode_file(const char* path) {
     const Sndfile* sf = sndfile();
     if (sf == nullptr || path == nullptr || *path == 0) return std::nullopt;
+    // Without O_NONBLOCK, opening a pipe waits for a writer for ever; only
+    // a plain file is a sound file, whatever can be opened by its name.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf->sf_open(path, SFM_READ, &info);
-    return read_all(*sf, file, info);
+    SNDFILE* file = sf->sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    std::optional<Pcm> pcm = read_all(*sf, file, info);
+    ::close(fd);
+    return pcm;
 }
 
 std::optional<Pcm> decode_memory(const void* data) {

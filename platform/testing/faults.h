@@ -11,10 +11,10 @@ namespace dawnrig::test {
 
 // The (skip + 1)-th next call of the named function ("ReadFile",
 // "WriteFile", "SetFilePointer", "GetFileSize", "SetEndOfFile",
-// "CreateFileA", "CreateFileMappingA", "MapViewOfFile",
-// "GetModuleFileNameA", "GetVersionExA", "OpenProcessToken",
-// "LookupPrivilegeValueA", "AdjustTokenPrivileges", "ExitWindowsEx",
-// "GetSystemMenu")
+// "CreateFileA", "CreateFileMappingA", "MapViewOfFile", "FindFirstFileA",
+// "GetNamedSecurityInfoA", "GetModuleFileNameA", "GetVersionExA",
+// "OpenProcessToken", "GetTokenInformation", "LookupPrivilegeValueA",
+// "AdjustTokenPrivileges", "ExitWindowsEx", "GetSystemMenu")
 // fails with `error`, from any thread.
 void fail_next_call(const std::string& call, DWORD error, int skip = 0);
 // The (skip + 1)-th next "ReadFile" or "WriteFile" moves at most `bytes`

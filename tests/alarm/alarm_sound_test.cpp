@@ -2,6 +2,13 @@
 // it, a sound file played once, and what happens without a sound device.
 #include "alarm_fixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace alarm_test {
 namespace {
 
@@ -92,6 +99,40 @@ TEST_F(AlarmTest, AMissingSoundFileGivesTheDefaultSound) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_TRUE(sounds[0].fell_back);
     EXPECT_TRUE(sounds[0].result);
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
+}
+
+// A writer waits in its open until a reader comes; then it feeds the pipe
+// a sound that plays. Opened for reading as a file would be, the pipe
+// would give that sound; being no file, it gives the default one.
+TEST_F(AlarmTest, ASoundFileThatIsAPipeGivesTheDefaultSoundAtOnce) {
+    std::string fifo = soundFolder + "-pipe.wav";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<char> sound = ReadBytes(SoundFile());
+    std::thread writer([&] {
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        [[maybe_unused]] ssize_t written = write(fd, sound.data(), sound.size());
+        close(fd);
+    });
+    AlarmSettingsRecord a = {};
+    a.Notification = Sound;
+    lstrcpyA(a.FileName1, fifo.c_str());
+    EXPECT_EQ(RunAction(a), 1u);
+    // A writer that no reader met is let go.
+    close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    writer.join();
+    auto sounds = dawnrig::test::sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_TRUE(sounds[0].fell_back);
+    EXPECT_TRUE(sounds[0].result);
+    EXPECT_EQ(ReadWaveFormat(ReadBytes(sounds[0].recording)).bits, 16)
+        << "the default sound's samples";
     EXPECT_TRUE(dawnrig::test::message_boxes().empty());
 }
 

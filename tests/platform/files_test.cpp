@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -127,6 +131,159 @@ TEST_F(FilesTest, ALinkToNothingOrInACircleOpensNothingAndCreatesNothing) {
                              sizeof text, nullptr),
               0u);
     EXPECT_STREQ(text, "The name of the file cannot be resolved by the system.\r\n");
+}
+
+// Creating is never a way to write into what a link planted at the name
+// leads to; opening an existing file still goes through a link.
+TEST_F(FilesTest, ALinkToAFileIsNeitherCreatedThroughNorTruncated) {
+    struct Case {
+        DWORD disposition;
+        DWORD error; // ERROR_SUCCESS: opens the target
+    };
+    const Case cases[] = {
+        {CREATE_NEW, ERROR_FILE_EXISTS},
+        {CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        {OPEN_EXISTING, ERROR_SUCCESS},
+        {OPEN_ALWAYS, ERROR_ALREADY_EXISTS},
+    };
+    fs::path target = dir / "target.bin";
+    std::ofstream(target, std::ios::binary) << "abc";
+    fs::create_symlink("target.bin", path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "disposition " << c.disposition);
+        SetLastError(0xDEAD);
+        HANDLE h = Open(GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE,
+                  c.error == ERROR_SUCCESS || c.error == ERROR_ALREADY_EXISTS);
+        EXPECT_EQ(GetLastError(), c.error);
+        if (h != INVALID_HANDLE_VALUE) Close(h);
+        EXPECT_EQ(Content(), "abc");
+        EXPECT_TRUE(fs::is_symlink(path));
+    }
+}
+
+// The permissions come from the template from the first moment, whatever
+// the umask; an existing file keeps its own.
+TEST_F(FilesTest, ANewFileTakesItsTemplatesPermissions) {
+    mode_t umask_before = umask(027);
+    std::string model = (dir / "model.bin").string();
+    std::ofstream(model) << "model";
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0666)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << static_cast<int>(mode));
+        fs::permissions(model, mode, fs::perm_options::replace);
+        HANDLE templ = CreateFileA(model.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(templ, INVALID_HANDLE_VALUE);
+        fs::remove(path);
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, templ);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        CloseHandle(templ);
+    }
+    fs::permissions(path, fs::perms(0644), fs::perm_options::replace);
+    HANDLE templ = CreateFileA(model.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, templ);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
+    CloseHandle(templ);
+
+    HANDLE writer = CreateFileA(model.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    fs::remove(path);
+    EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, writer),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "a template is read";
+    EXPECT_FALSE(fs::exists(path));
+    CloseHandle(writer);
+    umask(umask_before);
+}
+
+// Each entry as it is: a link is the link, whatever it leads to.
+TEST_F(FilesTest, FindingFilesListsTheMatchingEntriesWithoutFollowingLinks) {
+    Put("abc");
+    fs::create_directory(dir / "data.dir");
+    fs::create_symlink("data.bin", dir / "data.link");
+    fs::create_symlink("data.dir", dir / "data.folder-link");
+    fs::create_symlink("nowhere", dir / "data.dangling");
+    ASSERT_EQ(mkfifo((dir / "data.pipe").c_str(), 0600), 0);
+    std::ofstream(dir / "other.bin") << "";
+    const std::map<std::string, DWORD> expected = {
+        {"data.bin", FILE_ATTRIBUTE_NORMAL},
+        {"data.dir", FILE_ATTRIBUTE_DIRECTORY},
+        {"data.link", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"data.folder-link", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+        {"data.dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"data.pipe", FILE_ATTRIBUTE_DEVICE},
+    };
+    std::map<std::string, DWORD> found;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((dir / "data.*").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        found[data.cFileName] = data.dwFileAttributes;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            EXPECT_EQ(data.dwReserved0, static_cast<DWORD>(IO_REPARSE_TAG_SYMLINK))
+                << data.cFileName;
+        }
+        if (std::string(data.cFileName) == "data.bin") {
+            EXPECT_EQ(data.nFileSizeLow, 3u);
+        }
+    } while (FindNextFileA(search, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_EQ(found, expected);
+
+    HANDLE one = FindFirstFileA((dir / "?ther.b*").c_str(), &data);
+    ASSERT_NE(one, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "other.bin");
+    EXPECT_FALSE(FindNextFileA(one, &data));
+    FindClose(one);
+    EXPECT_EQ(FindFirstFileA((dir / "DATA.*").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FindFirstFileA((dir / "missing" / "*").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// Files are owned by the user the process runs as, told by its token.
+TEST_F(FilesTest, AFilesOwnerIsTheUserWhoMadeIt) {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD needed = 0;
+    EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<unsigned char> user(needed);
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), needed, &needed));
+    CloseHandle(token);
+    PSID me = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+
+    Put("mine");
+    std::string other = (dir / "other.bin").string();
+    std::ofstream(other) << "not mine";
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+    }
+    for (const auto& [file, mine] : {std::pair{path, true}, std::pair{other, !root}}) {
+        SCOPED_TRACE(file);
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_EQ(GetNamedSecurityInfoA(file.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                        &owner, nullptr, nullptr, nullptr, &descriptor),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(EqualSid(owner, me) != FALSE, mine);
+        LocalFree(descriptor);
+    }
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr;
+    EXPECT_EQ(GetNamedSecurityInfoA((dir / "missing").c_str(), SE_FILE_OBJECT,
+                                    OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                                    &descriptor),
+              static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(FilesTest, ReadsWritesAndMovesThePointerLikeThePlatform) {

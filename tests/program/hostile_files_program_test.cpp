@@ -115,6 +115,46 @@ TEST_F(HostileFilesTest, SavingTheSettingsNeverWritesThroughALinkPlantedBesideTh
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A save of the events killed while it wrote leaves its new file beside
+// them; the next start takes it away, and nothing else that only looks
+// like one.
+TEST_F(HostileFilesTest, ANewEventFileThatAKilledSaveLeftIsRemovedAtTheNextStart) {
+    fs::path bin = home / "bin";
+    fs::path victim = home / "victim";
+    std::ofstream(victim) << "not yours";
+    const std::string leftovers[] = {"dawnrig.dbs.0123456789abcdef.new", "dawnrig.dbs.new"};
+    for (const std::string& name : leftovers)
+        std::ofstream(bin / name) << std::string(4096, 'x');
+    std::vector<std::string> kept = {"dawnrig.dbs.fedcba9876543210.new",
+                                     "dawnrig.dbs.1111111111111111.new",
+                                     "dawnrig.dbs.2222222222222222.new", "dawnrig.dbs.notes.new",
+                                     "dawnrig.dbs.0123456789ABCDEF.new"};
+    fs::create_symlink(victim, bin / kept[0]);
+    fs::create_directory(bin / kept[1]);
+    ASSERT_EQ(mkfifo((bin / kept[2]).c_str(), 0600), 0);
+    std::ofstream(bin / kept[3]) << "someone's notes";
+    std::ofstream(bin / kept[4]) << "not of our naming either";
+    if (geteuid() == 0) {
+        kept.push_back("dawnrig.dbs.3333333333333333.new");
+        std::ofstream(bin / kept.back()) << "someone else's";
+        ASSERT_EQ(chown((bin / kept.back()).c_str(), 65534, 65534), 0);
+    }
+    pid_t pid = Start("run");
+    // The leftovers go once the event file is held, before its header is mapped.
+    fs::path maps = "/proc/" + std::to_string(pid) + "/maps";
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(maps).find("/bin/dawnrig.dbs") != std::string::npos; },
+                "the event file's header mapped"));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(bin / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::symlink_status(bin / name).type() != fs::file_type::not_found) << name;
+    EXPECT_TRUE(fs::is_symlink(bin / kept[0]));
+    EXPECT_EQ(ReadFile(victim), "not yours");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+}
+
 TEST_F(HostileFilesTest, AHomeFolderOthersMayWriteIsNeitherReadNorWritten) {
     struct Case {
         const char* name;

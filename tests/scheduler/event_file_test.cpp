@@ -1,8 +1,8 @@
 // The event file: a fresh header for a missing, short or foreign file (a
 // foreign one set aside first), the path beside the executable, appending
-// and its bounds, truncation, a count beyond the records and a file cut by
-// another program, and every I/O failure reported with its text and the
-// system's.
+// and its bounds, truncation, the whole file replaced, a count beyond the
+// records and a file cut by another program, and every I/O failure
+// reported with its text and the system's.
 #include "scheduler_fixture.h"
 
 namespace scheduler_test {
@@ -362,6 +362,32 @@ TEST_F(SchedulerTest, RecordAndTruncateFailuresAreReportedAndChangeNothing) {
         ASSERT_EQ(WriteEventRecord(0, &e), 1);
         EXPECT_EQ(FileBytes(), Header(1) + Bytes({e}));
     }
+}
+
+// The new file is never made through a link: neither one planted where
+// older runs made it nor one at a name the save draws. The file keeps its
+// permissions, and nothing of the save is left beside it.
+TEST_F(SchedulerTest, ReplacingTheFileNeverWritesThroughALinkAndKeepsItsPermissions) {
+    PutEvents({Event(Daily, "/bin/old")});
+    fs::permissions(EventFile(), fs::perms(0600), fs::perm_options::replace);
+    ASSERT_EQ(OpenEventFile(), 1);
+    std::ofstream(dir / "victim") << "not yours";
+    fs::create_symlink("victim", EventFile() + ".new");
+    // The first name drawn is taken, as it is when a link was planted there.
+    dawnrig::test::fail_next_call("CreateFileA", ERROR_FILE_EXISTS);
+    EventRecord a = Event(Daily, "/bin/a"), b = Event(Hourly, "/bin/b");
+    EventRecord* records[] = {&a, &b};
+    ASSERT_EQ(ReplaceEventFile(records, 2), 1);
+    EXPECT_EQ(FileBytes(), EventFileBytes({a, b}));
+    EXPECT_EQ(EventCount, 2);
+    EXPECT_FALSE(fs::is_symlink(EventFile()));
+    EXPECT_EQ(fs::status(EventFile()).permissions(), fs::perms(0600));
+    std::ifstream victim(dir / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "not yours");
+    EXPECT_EQ(EventFileNames(), (std::vector<std::string>{"Dawnrig.dbs", "Dawnrig.dbs.new"}))
+        << "the link is not ours to remove";
+    EXPECT_TRUE(fs::is_symlink(EventFile() + ".new"));
+    EXPECT_TRUE(dawnrig::test::message_boxes().empty());
 }
 
 } // namespace

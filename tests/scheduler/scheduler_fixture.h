@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,15 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // The names in the folder that begin with the event file's, sorted.
+    std::vector<std::string> EventFileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with("Dawnrig.dbs"))
+                names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     EventRecord StoredEvent(int index) const {
         EventRecord e;

@@ -621,7 +621,7 @@ TEST_F(SchedulerPageTest, AWriteThatFailsPartWayKeepsTheOldEventsWholeAndSaysSo)
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().text.find("I/O processing"), std::string::npos) << boxes.back().text;
     EXPECT_EQ(EventCount, 3) << "the engine keeps the old events";
-    EXPECT_FALSE(fs::exists(EventFile() + ".new"));
+    EXPECT_EQ(EventFileNames(), std::vector<std::string>{"Dawnrig.dbs"}) << "no new file is left";
 }
 
 TEST_F(SchedulerPageTest, APageNeverShownLeavesTheFileAlone) {

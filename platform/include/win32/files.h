@@ -4,6 +4,7 @@
 
 #include "win32/types.h"
 
+#define ERROR_NO_MORE_FILES 18L
 #define ERROR_WRITE_FAULT 29L
 #define ERROR_READ_FAULT 30L
 #define ERROR_GEN_FAILURE 31L
@@ -34,8 +35,13 @@
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_DEVICE 0x00000040
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
+
+#define IO_REPARSE_TAG_SYMLINK 0xA000000CL
 
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
@@ -53,7 +59,11 @@ typedef struct _OVERLAPPED {
 
 // Share modes hold between processes as they do within one: a handle that
 // denies writing keeps every other open for writing out with
-// ERROR_SHARING_VIOLATION. Overlapped I/O is not supported.
+// ERROR_SHARING_VIOLATION. Overlapped I/O is not supported. CREATE_NEW
+// finds a link at the name a name taken (ERROR_FILE_EXISTS); CREATE_ALWAYS
+// neither truncates nor creates through one (ERROR_ACCESS_DENIED when it
+// leads to a file). A file made after a template (a handle with
+// GENERIC_READ) takes the template's permissions.
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -81,6 +91,31 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 // once the new name is on the disk.
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+
+// Listing a folder. The name's last part may hold the wildcards * and ?,
+// matched with the case of each letter as this file system keeps it. Each
+// entry is described as it is, a link as the link itself
+// (FILE_ATTRIBUTE_REPARSE_POINT, dwReserved0 IO_REPARSE_TAG_SYMLINK); a
+// pipe, socket or device is FILE_ATTRIBUTE_DEVICE. There are no short
+// names.
+typedef struct _WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA, *PWIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+static_assert(sizeof(WIN32_FIND_DATAA) == 320,
+              "WIN32_FIND_DATAA is the platform's 320-byte record");
+
+HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
+BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
+BOOL WINAPI FindClose(HANDLE hFindFile);
 
 #define PAGE_READONLY 0x02
 #define PAGE_READWRITE 0x04

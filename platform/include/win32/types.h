@@ -57,6 +57,7 @@ typedef BOOL* LPBOOL;
 typedef INT* LPINT;
 typedef WORD* LPWORD;
 typedef DWORD* LPDWORD;
+typedef DWORD* PDWORD;
 typedef LONG* LPLONG;
 typedef COLORREF* LPCOLORREF;
 
