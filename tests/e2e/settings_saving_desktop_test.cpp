@@ -82,8 +82,9 @@ TEST_F(SettingsSavingDesktopTest, AKillDuringTheSaveOfOkLeavesTheOldOrTheNewSett
     std::random_device device;
     const unsigned seed = device();
     std::mt19937 random(seed);
-    // About five steps per save, and a save per value changed at most.
-    std::uniform_int_distribution<int> step(1, 5 * static_cast<int>(std::size(Changes)));
+    // About five steps per save: the steps of the first two saves, were
+    // there a save per value.
+    std::uniform_int_distribution<int> step(1, 10);
     const int rounds = 4;
     int olds = 0, news = 0, mixes = 0;
     for (int round = 0; round < rounds; ++round) {

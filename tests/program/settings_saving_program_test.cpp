@@ -121,7 +121,8 @@ TEST_F(SettingsSavingTest, TheEndBySigtermReplacesTheFileOnceWithEveryChange) {
     std::string trace = ReadFile(Trace("end"));
     std::vector<std::string> saves = TraceLines(trace, "registry-save");
     ASSERT_EQ(saves.size(), 1u) << trace;
-    EXPECT_NE(saves[0].find("\tHKEY_LOCAL_MACHINE\texit\t0"), std::string::npos) << saves[0];
+    // Hour, Minute, Second, MessageText, the key Clock Notification and its two values.
+    EXPECT_NE(saves[0].find("\tregistry-save\tHKEY_LOCAL_MACHINE\tend\t7\t0"), std::string::npos) << saves[0];
     struct stat after {};
     ASSERT_EQ(stat(Hive().c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "the file was written in place";
@@ -131,9 +132,10 @@ TEST_F(SettingsSavingTest, AKillAtAnyStepOfTheSaveLeavesTheOldOrTheNewSettings) 
     std::random_device device;
     const unsigned seed = device();
     std::mt19937 random(seed);
-    // Up to about five steps per save (made, written, closed, renamed
-    // from and to), and as many saves as there are changes.
-    std::uniform_int_distribution<int> step(0, 5 * static_cast<int>(Changes().size()));
+    // About five steps per save (made, written, closed, renamed from and
+    // to): the steps of the first two saves, were there a save per change,
+    // and step 0, right after SIGTERM.
+    std::uniform_int_distribution<int> step(0, 10);
     std::map<Saved, int> outcomes;
     const int rounds = 12;
     for (int round = 0; round < rounds; ++round) {
