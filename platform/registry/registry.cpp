@@ -290,12 +290,11 @@ LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     Value old = *v;
     size_t index = static_cast<size_t>(place - key.values.begin());
     key.values.erase(place);
-    return finish(commit(s, *t.hive, key,
-                         [held = key.shared_from_this(), old = std::move(old), index]() mutable {
-                             size_t at = std::min(index, held->values.size());
-                             held->values.insert(held->values.begin() + static_cast<ptrdiff_t>(at),
-                                                 std::move(old));
-                         }));
+    return finish(commit(
+        s, *t.hive, key, [held = key.shared_from_this(), old = std::move(old), index]() mutable {
+            size_t at = std::min(index, held->values.size());
+            held->values.insert(held->values.begin() + static_cast<ptrdiff_t>(at), std::move(old));
+        }));
 }
 
 LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {

@@ -35,20 +35,22 @@ const Change Changes[] = {
 
 // Every setting is there, so that OK's four are all that the save changes.
 std::string OldBody() {
-    std::string body = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig]\n\"LastPage\"=dword:00000000\n\n"
-                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n\"Active\"=dword:00000000\n"
-                       "\"Second\"=dword:00000000\n\"Minute\"=dword:00000000\n\"Hour\"=dword:00000000\n\n"
-                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Clock Notification]\n"
-                       "\"Notification\"=dword:00000000\n\"FileName1\"=\"\"\n\n";
+    std::string body =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig]\n\"LastPage\"=dword:00000000\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n\"Active\"=dword:00000000\n"
+        "\"Second\"=dword:00000000\n\"Minute\"=dword:00000000\n\"Hour\"=dword:00000000\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Clock Notification]\n"
+        "\"Notification\"=dword:00000000\n\"FileName1\"=\"\"\n\n";
     // Without a sound device the page stores the built-in sound: that is
     // no change of OK's.
     body += AlarmKey + "\"Notification\"=dword:00000000\n\"Confirmation\"=dword:00000001\n"
-                                  "\"InlineMessage\"=dword:00000000\n\"InlineSound\"=dword:00000001\n"
-                                  "\"FileName1\"=\"\"\n\"FileName2\"=\"\"\n\"MessageText\"=\"\"\n\n";
+                       "\"InlineMessage\"=dword:00000000\n\"InlineSound\"=dword:00000001\n"
+                       "\"FileName1\"=\"\"\n\"FileName2\"=\"\"\n\"MessageText\"=\"\"\n\n";
     for (int k = 0; k < 2000; ++k) {
         body += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Program " + std::to_string(k) + "]\n";
         for (int v = 0; v < 20; ++v)
-            body += "\"Setting " + std::to_string(v) + "\"=\"a value of some length, as other programs keep them\"\n";
+            body += "\"Setting " + std::to_string(v) +
+                    "\"=\"a value of some length, as other programs keep them\"\n";
         body += "\n";
     }
     return body;
@@ -58,7 +60,8 @@ std::string OldBody() {
 void Count(const std::string& hive, int* before, int* after, std::string* detail) {
     *before = *after = 0;
     size_t at = hive.find(AlarmKey);
-    std::string section = at == std::string::npos ? "" : hive.substr(at, hive.find("\n\n", at) - at + 1);
+    std::string section =
+        at == std::string::npos ? "" : hive.substr(at, hive.find("\n\n", at) - at + 1);
     for (const Change& c : Changes) {
         std::string line = "\n\"" + std::string(c.name) + "\"=";
         size_t found = section.find(line);
@@ -76,8 +79,9 @@ void Count(const std::string& hive, int* before, int* after, std::string* detail
 class SettingsSavingDesktopTest : public SheetDesktopTest {};
 
 TEST_F(SettingsSavingDesktopTest, AKillDuringTheSaveOfOkLeavesTheOldOrTheNewSettings) {
-    Centres centres = SheetCentres(0, {IDC_ALARM_CLOSE_WINDOWS, IDC_ALARM_CONFIRMATION, IDC_ALARM_PROGRAM,
-                                       IDC_ALARM_PROGRAM_FILE, IDC_ALARM_MESSAGE, IDC_ALARM_MESSAGE_TEXT});
+    Centres centres =
+        SheetCentres(0, {IDC_ALARM_CLOSE_WINDOWS, IDC_ALARM_CONFIRMATION, IDC_ALARM_PROGRAM,
+                         IDC_ALARM_PROGRAM_FILE, IDC_ALARM_MESSAGE, IDC_ALARM_MESSAGE_TEXT});
     const std::string old_body = OldBody();
     std::random_device device;
     const unsigned seed = device();
@@ -89,8 +93,8 @@ TEST_F(SettingsSavingDesktopTest, AKillDuringTheSaveOfOkLeavesTheOldOrTheNewSett
     int olds = 0, news = 0, mixes = 0;
     for (int round = 0; round < rounds; ++round) {
         int kill_at = step(random);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", killed at step " +
-                     std::to_string(kill_at));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+                     ", killed at step " + std::to_string(kill_at));
         desktop.WaitUntil("no icon left of the last round", [&] {
             for (const XWin& w : desktop.Windows())
                 if (w.res_name == "dawnrig-tray") return false;
@@ -119,7 +123,8 @@ TEST_F(SettingsSavingDesktopTest, AKillDuringTheSaveOfOkLeavesTheOldOrTheNewSett
         fs::path hive = desktop.Home() / "registry.reg";
         std::thread killer([&] {
             events.WaitFor(kill_at, [&] {
-                if (events.last_kind() != IN_MOVED_TO || events.last_name() != "registry.reg") return false;
+                if (events.last_kind() != IN_MOVED_TO || events.last_name() != "registry.reg")
+                    return false;
                 int before = 0, after = 0;
                 std::string detail;
                 Count(ReadAll(hive), &before, &after, &detail);
@@ -135,13 +140,17 @@ TEST_F(SettingsSavingDesktopTest, AKillDuringTheSaveOfOkLeavesTheOldOrTheNewSett
         std::string detail;
         Count(ReadAll(desktop.Home() / "registry.reg"), &before, &after, &detail);
         const int all = static_cast<int>(std::size(Changes));
-        if (before == all) ++olds;
-        else if (after == all) ++news;
-        else ++mixes;
-        EXPECT_TRUE(before == all || after == all) << detail << "after " << events.seen() << " steps";
+        if (before == all)
+            ++olds;
+        else if (after == all)
+            ++news;
+        else
+            ++mixes;
+        EXPECT_TRUE(before == all || after == all)
+            << detail << "after " << events.seen() << " steps";
     }
-    std::cout << "old " << olds << ", new " << news << ", mixed " << mixes << " of " << rounds << " (seed " << seed
-              << ")\n";
+    std::cout << "old " << olds << ", new " << news << ", mixed " << mixes << " of " << rounds
+              << " (seed " << seed << ")\n";
 }
 
 } // namespace

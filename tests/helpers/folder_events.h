@@ -16,12 +16,13 @@
 namespace test_helpers {
 
 class FolderEvents {
-public:
+  public:
     explicit FolderEvents(const std::filesystem::path& folder) {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ >= 0)
             inotify_add_watch(fd_, folder.c_str(),
-                              IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+                              IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_DELETE);
     }
     FolderEvents(const FolderEvents&) = delete;
     FolderEvents& operator=(const FolderEvents&) = delete;
@@ -50,7 +51,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void Drain() {
         alignas(inotify_event) char buffer[8192];
         for (;;) {

@@ -323,11 +323,11 @@ class HelperJobs : public ::testing::Environment {
         if (job == nullptr) return;
         dawnrig::test::use_registry_home(std::getenv("DAWNRIG_REGISTRY_HELPER_HOME"));
         std::string name = job;
-        std::_Exit(name == "saver"          ? run_saver()
-                   : name == "tracer"       ? run_tracer()
-                   : name == "ender"        ? run_ender()
+        std::_Exit(name == "saver"         ? run_saver()
+                   : name == "tracer"      ? run_tracer()
+                   : name == "ender"       ? run_ender()
                    : name == "save-tracer" ? run_save_tracer()
-                                            : 1);
+                                           : 1);
     }
 };
 
@@ -1001,7 +1001,8 @@ TEST_F(RegistryTest, TheChangesMadeForOneMessageReplaceTheFileOnceWhenTheThreadN
         ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
         ASSERT_EQ(msg.message, static_cast<UINT>(WM_APP));
         set_group(static_cast<DWORD>(msg.wParam));
-        EXPECT_EQ(dawnrig::test::registry_saves().tried, saves) << "saved before the message was handled";
+        EXPECT_EQ(dawnrig::test::registry_saves().tried, saves)
+            << "saved before the message was handled";
         EXPECT_EQ(inode_of(file()), before);
         EXPECT_FALSE(file_holds_group(file(), round));
 
@@ -1052,8 +1053,8 @@ TEST_F(RegistryTest, TheFileHoldsEveryChangeOnceTheThreadWaitsFlushesOrEnds) {
     wc.lpfnWndProc = ChangingProc;
     wc.lpszClassName = "RegistryChanging";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "RegistryChanging", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "RegistryChanging", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     struct Moment {
         const char* what;
@@ -1091,7 +1092,8 @@ TEST_F(RegistryTest, TheFileHoldsEveryChangeOnceTheThreadWaitsFlushesOrEnds) {
          [&](DWORD n) {
              set_group(n);
              HKEY key = nullptr;
-             ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key), ERROR_SUCCESS);
+             ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key),
+                       ERROR_SUCCESS);
              EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
              RegCloseKey(key);
          }},
@@ -1109,7 +1111,8 @@ TEST_F(RegistryTest, TheFileHoldsEveryChangeOnceTheThreadWaitsFlushesOrEnds) {
     DestroyWindow(window);
     UnregisterClassA("RegistryChanging", nullptr);
 
-    EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS) << "a hive in memory has nothing to write";
+    EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS)
+        << "a hive in memory has nothing to write";
     EXPECT_EQ(RegFlushKey(reinterpret_cast<HKEY>(0x1234)), ERROR_INVALID_HANDLE);
 }
 
@@ -1122,7 +1125,8 @@ TEST_F(RegistryTest, TheFileHoldsEveryChangeOnceTheProcessEnds) {
                     End{"SIGTERM", SIGTERM}}) {
         SCOPED_TRACE(end.how);
         fs::remove_all(home);
-        Helper ender = start_helper("ender", home, {std::string("DAWNRIG_REGISTRY_HELPER_END=") + end.how});
+        Helper ender =
+            start_helper("ender", home, {std::string("DAWNRIG_REGISTRY_HELPER_END=") + end.how});
         if (end.status == SIGTERM) {
             DWORD ready = 0;
             ASSERT_TRUE(next_report(ender, &ready));

@@ -45,8 +45,10 @@ std::string OldHive() {
     std::string text = "REGEDIT4\n\n[" + Base + "]\n\"LastPage\"=dword:00000000\n\n";
     text += "[" + Base + "\\Alarm Time]\n\"Active\"=dword:00000001\n";
     for (const Change& c : Changes())
-        if (std::string(c.key) == "Alarm Time") text += "\"" + std::string(c.name) + "\"=" + c.before + "\n";
-    text += "\n[" + Base + "\\Alarm Notification]\n"
+        if (std::string(c.key) == "Alarm Time")
+            text += "\"" + std::string(c.name) + "\"=" + c.before + "\n";
+    text += "\n[" + Base +
+            "\\Alarm Notification]\n"
             "\"Notification\"=dword:00000000\n\"Confirmation\"=dword:00000001\n"
             "\"InlineMessage\"=dword:00000000\n\"InlineSound\"=dword:00000000\n"
             "\"FileName1\"=\"\"\n\"FileName2\"=\"\"\n\"MessageText\"=" +
@@ -56,7 +58,8 @@ std::string OldHive() {
     for (int k = 0; k < 2000; ++k) {
         text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Program " + std::to_string(k) + "]\n";
         for (int v = 0; v < 20; ++v)
-            text += "\"Setting " + std::to_string(v) + "\"=\"a value of some length, as other programs keep them\"\n";
+            text += "\"Setting " + std::to_string(v) +
+                    "\"=\"a value of some length, as other programs keep them\"\n";
         text += "\n";
     }
     return text;
@@ -69,7 +72,8 @@ std::string ValueIn(const std::string& hive, const std::string& key, const std::
     size_t at = hive.find(header);
     if (at == std::string::npos) return "";
     size_t end = hive.find("\n\n", at);
-    std::string section = hive.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    std::string section =
+        hive.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
     std::string line = "\n\"" + name + "\"=";
     size_t found = section.find(line);
     if (found == std::string::npos) return "";
@@ -79,14 +83,26 @@ std::string ValueIn(const std::string& hive, const std::string& key, const std::
 
 enum class Saved { old_settings, new_settings, mix };
 
+std::ostream& operator<<(std::ostream& out, Saved saved) {
+    return out << (saved == Saved::old_settings   ? "the old settings"
+                   : saved == Saved::new_settings ? "the new settings"
+                                                  : "a mix");
+}
+
 // What the file holds: each change before, each after, or some of both.
 Saved Classify(const std::string& hive, std::string* detail) {
     int before = 0, after = 0;
     for (const Change& c : Changes()) {
         std::string now = ValueIn(hive, c.key, c.name);
-        if (now == c.before) ++before;
-        else if (now == c.after) ++after;
-        *detail += std::string(c.key) + "\\" + c.name + (now == c.before ? " old" : now == c.after ? " new" : " other") + "; ";
+        if (now == c.before)
+            ++before;
+        else if (now == c.after)
+            ++after;
+        *detail += std::string(c.key) + "\\" + c.name +
+                   (now == c.before  ? " old"
+                    : now == c.after ? " new"
+                                     : " other") +
+                   "; ";
     }
     int all = static_cast<int>(Changes().size());
     if (before == all) return Saved::old_settings;
@@ -95,7 +111,7 @@ Saved Classify(const std::string& hive, std::string* detail) {
 }
 
 class SettingsSavingTest : public ProgramTest {
-protected:
+  protected:
     fs::path Hive() const { return home / "home" / "registry.reg"; }
 
     void WriteOldHive() {
@@ -109,7 +125,8 @@ TEST_F(SettingsSavingTest, TheEndBySigtermReplacesTheFileOnceWithEveryChange) {
     WriteOldHive();
     pid_t pid = Start("end");
     ASSERT_TRUE(WaitForTrace("end", "\ttray\tadd"));
-    EXPECT_TRUE(TraceLines(ReadFile(Trace("end")), "registry-save").empty()) << "nothing changed yet";
+    EXPECT_TRUE(TraceLines(ReadFile(Trace("end")), "registry-save").empty())
+        << "nothing changed yet";
     struct stat before {};
     ASSERT_EQ(stat(Hive().c_str(), &before), 0);
     kill(pid, SIGTERM);
@@ -122,7 +139,8 @@ TEST_F(SettingsSavingTest, TheEndBySigtermReplacesTheFileOnceWithEveryChange) {
     std::vector<std::string> saves = TraceLines(trace, "registry-save");
     ASSERT_EQ(saves.size(), 1u) << trace;
     // Hour, Minute, Second, MessageText, the key Clock Notification and its two values.
-    EXPECT_NE(saves[0].find("\tregistry-save\tHKEY_LOCAL_MACHINE\tend\t7\t0"), std::string::npos) << saves[0];
+    EXPECT_NE(saves[0].find("\tregistry-save\tHKEY_LOCAL_MACHINE\tend\t7\t0"), std::string::npos)
+        << saves[0];
     struct stat after {};
     ASSERT_EQ(stat(Hive().c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "the file was written in place";
@@ -140,8 +158,8 @@ TEST_F(SettingsSavingTest, AKillAtAnyStepOfTheSaveLeavesTheOldOrTheNewSettings) 
     const int rounds = 12;
     for (int round = 0; round < rounds; ++round) {
         int kill_at = step(random);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", killed at step " +
-                     std::to_string(kill_at));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+                     ", killed at step " + std::to_string(kill_at));
         WriteOldHive();
         std::string tag = "round" + std::to_string(round);
         pid_t pid = Start(tag);
@@ -169,8 +187,9 @@ TEST_F(SettingsSavingTest, AKillAtAnyStepOfTheSaveLeavesTheOldOrTheNewSettings) 
             EXPECT_EQ(saved, Saved::new_settings) << "it ended by itself: " << detail;
         }
     }
-    std::cout << "old " << outcomes[Saved::old_settings] << ", new " << outcomes[Saved::new_settings] << ", mixed "
-              << outcomes[Saved::mix] << " of " << rounds << " (seed " << seed << ")\n";
+    std::cout << "old " << outcomes[Saved::old_settings] << ", new "
+              << outcomes[Saved::new_settings] << ", mixed " << outcomes[Saved::mix] << " of "
+              << rounds << " (seed " << seed << ")\n";
 }
 
 } // namespace

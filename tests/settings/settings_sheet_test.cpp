@@ -413,10 +413,12 @@ TEST_F(SettingsSheetTest, OkWritesTheRegistryFileOnceWithEveryChange) {
         Type("Tea is ready");
         Ok(sheet);
     }});
-    EXPECT_EQ(dawnrig::test::registry_saves().tried, before + 1) << "one replacement for all that OK changed";
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, before + 1)
+        << "one replacement for all that OK changed";
     const std::string saved = text();
-    for (const char* line : {"\"Notification\"=dword:00000002\n", "\"Confirmation\"=dword:00000000\n",
-                             "\"FileName2\"=\"/usr/bin/true\"\n", "\"MessageText\"=\"Tea is ready\"\n"})
+    for (const char* line :
+         {"\"Notification\"=dword:00000002\n", "\"Confirmation\"=dword:00000000\n",
+          "\"FileName2\"=\"/usr/bin/true\"\n", "\"MessageText\"=\"Tea is ready\"\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line;
 }
 
