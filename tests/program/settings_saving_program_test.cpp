@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
 #include <map>
 #include <random>
 
