@@ -4,8 +4,8 @@
 #                      the normal build in build/, then the same suite built
 #                      with AddressSanitizer and UndefinedBehaviorSanitizer
 #                      in build-asan/, then the tests of threaded code (the
-#                      alarm and chime, the layer's threads, sleeps and
-#                      sounds) built with ThreadSanitizer in build-tsan/.
+#                      alarm and chime, the layer's threads, sleeps, sounds
+#                      and registry) built with ThreadSanitizer in build-tsan/.
 #                      Fails when any test fails.
 #                      Then the fuzz targets, built by Clang with libFuzzer
 #                      in build-fuzz/, each run over a fixed number of
@@ -176,7 +176,7 @@ test)
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAWNRIG_TSAN=ON >/dev/null
     cmake --build build-tsan -j "$jobs" --target alarm_tests platform_tests
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" --timeout 300 --no-tests=error \
-        -R '^(AlarmTest|Threads|SoundTest|ClockTest|PrivilegesTest)\.')
+        -R '^(AlarmTest|Threads|SoundTest|ClockTest|PrivilegesTest|RegistryTest)\.')
     build_fuzz
     for target in $fuzz_targets; do
         rm -rf "build-fuzz/corpus-test/$target"

@@ -4,6 +4,7 @@
 // filter does: whatever locks that thread held at the fault stay held.
 #include "kernel/failures.h"
 
+#include "kernel/write_behind.h"
 #include "shell/taskbar.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -276,11 +277,15 @@ void watch_quit_signals() {
         }
         int sig = quit_signal.load();
         QueuePtr q = main_queue();
+        // Ending at once still leaves the registry's changes on disk, as the
+        // platform keeps them whatever becomes of the process.
         if (!q && sig == 0 && session_ending) {
+            write_behind::settle_all();
             std::fflush(nullptr);
             _exit(1);
         }
         if (!q) {
+            write_behind::settle_all();
             signal(sig, SIG_DFL);
             raise(sig);
             continue;
@@ -363,7 +368,9 @@ _se_translator_function _set_se_translator(_se_translator_function seTransFuncti
 void WINAPI ExitProcess(UINT uExitCode) {
     // Other threads stop where they are, as on the platform; so neither
     // exit handlers nor destructors of statics run, but streams are
-    // flushed.
+    // flushed, and so is the registry, which the platform keeps apart from
+    // the process.
+    layer::write_behind::settle_all();
     std::fflush(nullptr);
     _exit(static_cast<int>(uExitCode));
 }

@@ -1,13 +1,14 @@
 // The registry calls: handles onto keys of the hives in store.h, with the
 // platform's rules for names, rights and results. A change to a key kept in
-// the file is saved before the call returns; when the save fails the change
-// is undone, so that the file and memory never disagree.
+// the file is taken down with what undoes it, for the next save of the
+// hive (store.h); RegFlushKey saves at once and reports what the save met.
 #include "registry/store.h"
 
 #include "kernel/calendar.h"
 #include "kernel/trace.h"
 #include "win32/kernel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -54,12 +55,19 @@ HKEY new_handle(Store& s, const Target& t, Key& key, REGSAM access) {
     return reinterpret_cast<HKEY>(id);
 }
 
-// Saves after a change to `key`; undoes the change when the save fails.
-LONG commit(Store& s, const Hive& hive, const Key& key, const std::function<void()>& undo) {
+// Takes down a change to `key` for the next save of its hive. The undo
+// runs later, if at all, so it holds on to what it needs.
+LONG commit(Store& s, const Hive& hive, const Key& key, std::function<void()> undo) {
     if (!hive.kept_in_file || key.is_volatile) return ERROR_SUCCESS;
-    LONG result = save(s);
-    if (result != ERROR_SUCCESS) undo();
-    return result;
+    return note_change(s, std::move(undo));
+}
+
+// A key taken out of the tree, with everything below it: handles onto
+// them find it deleted.
+void mark_deleted(Key& key) {
+    key.deleted = true;
+    for (auto& [name, child] : key.children)
+        mark_deleted(*child);
 }
 
 int64_t utc_ms() {
@@ -171,11 +179,13 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOp
             key->is_volatile = make_volatile;
             key->last_write_ms = now;
         }
-        std::string first(names[found]);
-        LONG r = commit(s, *t.hive, *key, [&] {
-            Key* undone = top->child(first);
-            undone->deleted = true;
-            top->children.erase(first);
+        KeyPtr above = top->shared_from_this();
+        LONG r = commit(s, *t.hive, *key, [above, first = std::string(names[found])] {
+            auto it = above->children.find(first);
+            if (it == above->children.end()) return;
+            mark_deleted(*it->second);
+            it->second->parent = nullptr;
+            above->children.erase(it);
         });
         if (r != ERROR_SUCCESS) return r;
     }
@@ -185,12 +195,26 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOp
     return ERROR_SUCCESS;
 }
 
+// Writes nothing, as on the platform: the settings store closes its key
+// after every value, and a save here would split OK's changes again.
 LONG WINAPI RegCloseKey(HKEY hKey) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (predefined(s, hKey) != nullptr) return ERROR_SUCCESS;
     return s.handles.erase(reinterpret_cast<uintptr_t>(hKey)) == 1 ? ERROR_SUCCESS
                                                                    : ERROR_INVALID_HANDLE;
+}
+
+// The platform writes a hive lazily; this writes it now, with every change
+// not yet in its file, and tells what the save met (the changes are then
+// undone). Hives kept in memory have nothing to write.
+LONG WINAPI RegFlushKey(HKEY hKey) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    Target t;
+    if (LONG r = resolve(s, hKey, t); r != ERROR_SUCCESS) return r;
+    if (!t.hive->kept_in_file) return ERROR_SUCCESS;
+    return save_unsaved(s, "flush");
 }
 
 LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
@@ -234,13 +258,15 @@ LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, c
     key.set_value(name, dwType, std::move(data));
     int64_t last_write = key.last_write_ms;
     key.last_write_ms = utc_ms();
-    return finish(commit(s, *t.hive, key, [&] {
-        if (old)
-            key.set_value(name, old->type, std::move(old->data));
-        else
-            key.erase_value(name);
-        key.last_write_ms = last_write;
-    }));
+    return finish(commit(s, *t.hive, key,
+                         [held = key.shared_from_this(), value_name = std::string(name),
+                          old = std::move(old), last_write]() mutable {
+                             if (old)
+                                 held->set_value(value_name, old->type, std::move(old->data));
+                             else
+                                 held->erase_value(value_name);
+                             held->last_write_ms = last_write;
+                         }));
 }
 
 LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
@@ -264,9 +290,11 @@ LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     Value old = *v;
     size_t index = static_cast<size_t>(place - key.values.begin());
     key.values.erase(place);
-    return finish(commit(s, *t.hive, key, [&] {
-        key.values.insert(key.values.begin() + static_cast<ptrdiff_t>(index), std::move(old));
-    }));
+    return finish(commit(
+        s, *t.hive, key, [held = key.shared_from_this(), old = std::move(old), index]() mutable {
+            size_t at = std::min(index, held->values.size());
+            held->values.insert(held->values.begin() + static_cast<ptrdiff_t>(at), std::move(old));
+        }));
 }
 
 LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
@@ -289,14 +317,14 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
     // As on Windows NT: a key with subkeys, or a hive's root, stays.
     if (key->parent == nullptr || !key->children.empty() || !writable(s, *t.hive))
         return finish(ERROR_ACCESS_DENIED);
-    Key* parent = key->parent;
+    KeyPtr parent = key->parent->shared_from_this();
     KeyPtr hold = key->shared_from_this();
     parent->children.erase(key->name);
     hold->deleted = true;
     hold->parent = nullptr;
-    return finish(commit(s, *t.hive, *hold, [&] {
+    return finish(commit(s, *t.hive, *hold, [hold, parent] {
         hold->deleted = false;
-        hold->parent = parent;
+        hold->parent = parent.get();
         parent->children.emplace(hold->name, hold);
     }));
 }

@@ -5,6 +5,8 @@
 #include "registry/text_format.h"
 
 #include "kernel/shared_section.h"
+#include "kernel/trace.h"
+#include "kernel/write_behind.h"
 #include "win32/kernel.h"
 
 #include <unistd.h>
@@ -17,7 +19,12 @@
 namespace layer::registry {
 namespace {
 
+// More changes than this are not left waiting for the thread's next wait:
+// a thread that never waits would otherwise hold them all in memory.
+constexpr size_t most_unsaved = 4096;
+
 void reset_hives(Store& s) {
+    s.unsaved.clear();
     s.handles.clear();
     for (Hive& h : s.hives) {
         if (h.root) h.root->deleted = true;
@@ -83,6 +90,27 @@ void read_file(Store& s) {
     s.damaged = false;
 }
 
+// Writes the hive's whole text in one replacement of the file.
+LONG write_file(Store& s) {
+    if (s.read_only) return ERROR_ACCESS_DENIED;
+    Hive& hive = machine_hive(s);
+    std::string text = format_hive(*hive.root, hive.name);
+    int error = hive_file::save(s.folder, s.path, text, s.save_break);
+    switch (error) {
+    case 0: return ERROR_SUCCESS;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    default: return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+void save_owed(write_behind::Occasion occasion) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    save_unsaved(s, occasion == write_behind::Occasion::wait ? "wait" : "end");
+}
+
 } // namespace
 
 Store& store() {
@@ -128,17 +156,28 @@ bool writable(Store& s, const Hive& hive) {
     return hive_file::writable(s.folder, s.path);
 }
 
-LONG save(Store& s) {
-    Hive& hive = machine_hive(s);
-    std::string text = format_hive(*hive.root, hive.name);
-    int error = hive_file::save(s.folder, s.path, text, s.save_break);
-    switch (error) {
-    case 0: return ERROR_SUCCESS;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    default: return ERROR_REGISTRY_IO_FAILED;
+LONG note_change(Store& s, std::function<void()> undo) {
+    s.unsaved.push_back(std::move(undo));
+    write_behind::owe(&save_owed);
+    if (s.unsaved.size() < most_unsaved) return ERROR_SUCCESS;
+    return save_unsaved(s, "full");
+}
+
+LONG save_unsaved(Store& s, const char* occasion) {
+    if (s.unsaved.empty()) return ERROR_SUCCESS;
+    LONG result = write_file(s);
+    ++s.saves_tried;
+    size_t changes = s.unsaved.size();
+    if (result != ERROR_SUCCESS) {
+        ++s.saves_failed;
+        for (auto undo = s.unsaved.rbegin(); undo != s.unsaved.rend(); ++undo)
+            (*undo)();
     }
+    s.unsaved.clear();
+    if (trace::enabled())
+        trace::emit("registry-save", {machine_hive(s).name, occasion, std::to_string(changes),
+                                      std::to_string(result)});
+    return result;
 }
 
 void use_folder(const std::string& folder) {
@@ -150,6 +189,7 @@ void use_folder(const std::string& folder) {
     s.loaded = false;
     s.read_only = false;
     s.save_break = hive_file::Break::none;
+    s.saves_tried = s.saves_failed = 0;
 }
 
 std::string file_path() {
@@ -169,6 +209,12 @@ void set_save_break(hive_file::Break at_half) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     s.save_break = at_half;
+}
+
+SaveCounts save_counts() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return {s.saves_tried, s.saves_failed};
 }
 
 } // namespace layer::registry

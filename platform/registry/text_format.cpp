@@ -13,19 +13,27 @@ namespace {
 
 constexpr size_t wrap_column = 76;
 
+// Copies the runs between escapes whole: a hive of other programs' values
+// is megabytes of plain text, formatted again at every save.
 void append_quoted(std::string& out, std::string_view text) {
     out += '"';
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' && text[i] != '"') continue;
+        out.append(text.substr(run, i - run));
+        out += '\\';
+        run = i;
     }
+    out.append(text.substr(run));
     out += '"';
 }
 
 bool fits_quotes(const Value& v) {
     if (v.type != REG_SZ || v.data.empty() || v.data.back() != '\0') return false;
     std::string_view text(v.data.data(), v.data.size() - 1);
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    // One search per character: find_first_of would search the set once per byte.
+    return text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos &&
+           text.find('\0') == std::string_view::npos;
 }
 
 void append_value(std::string& out, const Value& v) {

@@ -80,8 +80,10 @@ std::string artifact_dir();
 void reset();
 
 // The registry. Points HKEY_LOCAL_MACHINE at `folder`/registry.reg, to be
-// read again at the next registry call; every open key becomes invalid and
-// the switches below are turned off. For the start of each registry test.
+// read again at the next registry call; every open key becomes invalid,
+// changes not yet in the file are dropped (as a kill would drop them), the
+// counts below start again and the switches below are turned off. For the
+// start of each registry test.
 void use_registry_home(const std::string& folder);
 // The file of the machine hive in use.
 std::string registry_file();
@@ -93,6 +95,13 @@ void set_registry_read_only(bool read_only);
 // (SIGSTOP), for a test to kill it in the middle of the save.
 enum class SaveBreak { none, fail, stop };
 void break_registry_saves(SaveBreak how);
+// The saves of the machine hive since use_registry_home: each one that
+// was tried replaced the file once, unless it failed.
+struct RegistrySaves {
+    unsigned tried = 0;
+    unsigned failed = 0;
+};
+RegistrySaves registry_saves();
 
 // Dialogs and message boxes. pump() and the helpers that pump hand the
 // messages of a dialog to IsDialogMessageA first, as the program's loops

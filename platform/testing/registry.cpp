@@ -24,4 +24,9 @@ void break_registry_saves(SaveBreak how) {
                                                              : Break::none);
 }
 
+RegistrySaves registry_saves() {
+    layer::registry::SaveCounts counts = layer::registry::save_counts();
+    return {counts.tried, counts.failed};
+}
+
 } // namespace dawnrig::test

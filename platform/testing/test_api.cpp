@@ -16,6 +16,7 @@
 #include "kernel/module_path.h"
 #include "user/hotkeys.h"
 #include "kernel/privileges.h"
+#include "kernel/write_behind.h"
 #include "sound/record.h"
 #include "sound/voice.h"
 #include "user/caption_animations.h"
@@ -87,7 +88,12 @@ void pump() {
     if (layer::modal::in_loop_step()) return;
     MSG msg;
     for (int guard = 0; guard < 1000000; ++guard) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // The queue ran dry, where a loop would wait: the disk gets
+            // what the messages left for it.
+            layer::write_behind::settle(layer::write_behind::Occasion::wait);
+            return;
+        }
         if (msg.message == WM_QUIT) {
             // Leave the request for the code under test to find.
             PostQuitMessage(static_cast<int>(msg.wParam));

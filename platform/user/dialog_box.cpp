@@ -5,6 +5,7 @@
 // owner hears WM_ENTERIDLE, unless the template says DS_NOIDLEMSG.
 #include "user/dialogs.h"
 
+#include "kernel/write_behind.h"
 #include "user/window.h"
 
 #include <deque>
@@ -86,6 +87,9 @@ INT_PTR run_modal(HWND dialog, const std::function<bool(HWND)>& at_idle) {
             }
             continue;
         }
+        // Idle, about to wait: a test's step then finds the disk as the
+        // wait would leave it.
+        write_behind::settle(write_behind::Occasion::wait);
         if (idle_message)
             SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
         if (st->ended || !IsWindow(dialog)) break;

@@ -2,6 +2,7 @@
 // platform: messages sent from other threads (handled inside the call),
 // posted messages, input, the quit request, WM_PAINT, WM_TIMER.
 #include "kernel/clock.h"
+#include "kernel/write_behind.h"
 #include "user/input.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -121,6 +122,9 @@ bool fetch(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
     QueuePtr q = current_queue();
     for (;;) {
         handle_incoming_sends(q);
+        // A thread that waits is done with the messages it handled, those
+        // sent to it just now included: what they left for the disk goes.
+        if (wait) write_behind::settle(write_behind::Occasion::wait);
         std::unique_lock lock(q->mutex);
         if (!q->sent.empty()) continue;
         if (take_message(q->posted, out, filter, lo, hi, remove)) {

@@ -2,6 +2,7 @@
 // manager's: a test step waits for whichever loop goes idle first.
 #include "user/modal_loop.h"
 
+#include "kernel/write_behind.h"
 #include "user/dialogs.h"
 
 namespace layer::modal {
@@ -31,6 +32,9 @@ bool next_message(MSG& msg, HWND loop_window, HWND idle_owner, WPARAM idle_reaso
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
+        // Idle, about to wait: a test's step then finds the disk as the
+        // wait would leave it.
+        write_behind::settle(write_behind::Occasion::wait);
         if (!told_owner && idle_owner != nullptr && IsWindow(idle_owner)) {
             told_owner = true;
             SendMessageA(idle_owner, WM_ENTERIDLE, idle_reason,

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <spawn.h>
 #include <string>
@@ -131,8 +132,14 @@ class RegistryTest : public ::testing::Test {
         fs::remove_all(home);
         dawnrig::test::use_registry_home(home.string());
     }
-    // Drops what is in memory; the next call reads the file again.
-    void reload() { dawnrig::test::use_registry_home(home.string()); }
+    // Saves what is in memory, as the process's end would, and drops it;
+    // the next call reads the file again.
+    void reload() {
+        EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+        dawnrig::test::use_registry_home(home.string());
+    }
+    // Saves what is in memory, as the thread's next wait for messages would.
+    static void flush() { EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS); }
     fs::path file() const { return home / "registry.reg"; }
 
     fs::path home;
@@ -221,9 +228,10 @@ std::string blob(DWORD n) {
     return data;
 }
 
-// Saves the hive again and again, each time with a big value that tells
-// which save it is, and reports each save done on fd 3, until killed. With
-// DAWNRIG_REGISTRY_HELPER_STOP_AFTER=k the save after the k-th stops half-way.
+// Saves the hive again and again (RegFlushKey), each time with a big value
+// that tells which save it is, and reports each save done on fd 3, until
+// killed. With DAWNRIG_REGISTRY_HELPER_STOP_AFTER=k the save after the
+// k-th stops half-way.
 int run_saver() {
     DWORD n = 0;
     if (Read last = query(saver_key, "Blob", blob_size); last.result == ERROR_SUCCESS)
@@ -231,11 +239,13 @@ int run_saver() {
     const char* stop = std::getenv("DAWNRIG_REGISTRY_HELPER_STOP_AFTER");
     int stop_after = stop != nullptr ? std::atoi(stop) : 0;
     if (set_value(saver_key, "Marker", REG_SZ, sz("present")) != ERROR_SUCCESS) return 2;
+    if (RegFlushKey(HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) return 2;
     for (int done = 0;; ++done) {
         if (done == stop_after && stop_after > 0)
             dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::stop);
         ++n;
         if (set_value(saver_key, "Blob", REG_BINARY, blob(n)) != ERROR_SUCCESS) return 3;
+        if (RegFlushKey(HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) return 3;
         if (::write(3, &n, sizeof n) != sizeof n) return 4;
     }
 }
@@ -257,6 +267,55 @@ int run_tracer() {
     return 0;
 }
 
+// Changes two values and ends as DAWNRIG_REGISTRY_HELPER_END says: by
+// exit(), as the program's main() ends, also while the changes are
+// another thread's that still runs; by ExitProcess; or, having said
+// "ready" on fd 3, by the SIGTERM it waits for with no message queue.
+int run_ender() {
+    const std::string how = std::getenv("DAWNRIG_REGISTRY_HELPER_END");
+    auto change = [] {
+        set_value(base_key, "LastPage", REG_DWORD, dword(2));
+        set_value(alarm_key, "MessageText", REG_SZ, sz("Tea"));
+    };
+    if (how == "exit elsewhere") {
+        std::promise<void> made;
+        std::thread([&] {
+            change();
+            made.set_value();
+            for (;;)
+                ::pause();
+        }).detach();
+        made.get_future().wait();
+        std::exit(0);
+    }
+    change();
+    if (how == "exit") std::exit(0);
+    if (how == "ExitProcess") ExitProcess(0);
+    const DWORD ready = 1;
+    if (::write(3, &ready, sizeof ready) != sizeof ready) return 4;
+    for (;;)
+        ::pause();
+}
+
+// Saves at each of its moments, one failing, for the trace.
+int run_save_tracer() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue
+    set_value(base_key, "LastPage", REG_DWORD, dword(1));
+    set_value(base_key, "Other", REG_DWORD, dword(1));
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    GetMessageA(&msg, nullptr, 0, 0);
+    set_value(base_key, "LastPage", REG_DWORD, dword(2));
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::fail);
+    set_value(base_key, "LastPage", REG_DWORD, dword(3));
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::none);
+    std::thread([] { set_value(base_key, "LastPage", REG_DWORD, dword(4)); }).join();
+    set_value(base_key, "LastPage", REG_DWORD, dword(5));
+    std::exit(0);
+}
+
 class HelperJobs : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -264,7 +323,11 @@ class HelperJobs : public ::testing::Environment {
         if (job == nullptr) return;
         dawnrig::test::use_registry_home(std::getenv("DAWNRIG_REGISTRY_HELPER_HOME"));
         std::string name = job;
-        std::_Exit(name == "saver" ? run_saver() : name == "tracer" ? run_tracer() : 1);
+        std::_Exit(name == "saver"         ? run_saver()
+                   : name == "tracer"      ? run_tracer()
+                   : name == "ender"       ? run_ender()
+                   : name == "save-tracer" ? run_save_tracer()
+                                           : 1);
     }
 };
 
@@ -293,6 +356,7 @@ TEST_F(RegistryTest, FirstRunFindsNothingAndCreatesNothingByReading) {
     ASSERT_EQ(create(alarm_key, &key, &disposition), ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     RegCloseKey(key);
+    flush();
     EXPECT_TRUE(fs::exists(file()));
     for (const char* path : {"SOFTWARE", "SOFTWARE\\KTZ", base_key})
         EXPECT_TRUE(key_exists(path)) << path;
@@ -582,6 +646,7 @@ TEST_F(RegistryTest, WritesTheExportFormat) {
         expected += l.text + "\n";
     expected += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n"
                 "\"Hour\"=dword:00000007\n\n";
+    flush();
     EXPECT_EQ(read_text(file()), expected);
 
     reload();
@@ -727,6 +792,7 @@ TEST_F(RegistryTest, SetsADamagedFileAsideAndStartsEmpty) {
 
 TEST_F(RegistryTest, OnlyItsOwnerMayReadTheFile) {
     ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(1)), ERROR_SUCCESS);
+    flush();
     struct stat st {};
     ASSERT_EQ(::stat(file().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -775,6 +841,7 @@ TEST_F(RegistryTest, AKilledSaveLeavesAWholeHive) {
             << saved << " after " << acknowledged;
         EXPECT_TRUE(leftovers(home).empty()) << "the dead saver's temporary file stayed";
         ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(0)), ERROR_SUCCESS);
+        flush();
         EXPECT_FALSE(fs::exists(home / "registry.reg.damaged"))
             << "part of the file could not be read";
     }
@@ -782,6 +849,7 @@ TEST_F(RegistryTest, AKilledSaveLeavesAWholeHive) {
 
 TEST_F(RegistryTest, AFailedSaveKeepsTheOldFileAndUndoesTheChange) {
     ASSERT_EQ(set_value(alarm_key, "Kept", REG_DWORD, dword(1)), ERROR_SUCCESS);
+    flush();
     const std::string old_text = read_text(file());
     HKEY key = nullptr;
     ASSERT_EQ(create(alarm_key, &key), ERROR_SUCCESS);
@@ -806,7 +874,10 @@ TEST_F(RegistryTest, AFailedSaveKeepsTheOldFileAndUndoesTheChange) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
-        EXPECT_NE(c.attempt(), ERROR_SUCCESS);
+        // The change is taken at once; the save, which fails as a full
+        // disk does, says so and takes it back.
+        EXPECT_EQ(c.attempt(), ERROR_SUCCESS);
+        EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_REGISTRY_IO_FAILED);
         EXPECT_EQ(read_text(file()), old_text);
         EXPECT_TRUE(leftovers(home).empty());
         Read r = query(alarm_key, "Kept", 4);
@@ -817,8 +888,10 @@ TEST_F(RegistryTest, AFailedSaveKeepsTheOldFileAndUndoesTheChange) {
         EXPECT_TRUE(key_exists(alarm_key));
     }
     dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::none);
-    for (const Change& c : changes)
+    for (const Change& c : changes) {
         EXPECT_EQ(c.attempt(), ERROR_SUCCESS) << c.what << " once saves work";
+        EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS) << c.what << " once saves work";
+    }
     RegCloseKey(key);
 }
 
@@ -844,6 +917,7 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenRefusesWriteAccessOnly) {
          }},
     };
     ASSERT_EQ(set_value(alarm_key, "Notification", REG_DWORD, dword(2)), ERROR_SUCCESS);
+    flush();
     for (const Way& way : ways) {
         if (way.needs_ordinary_user && ::geteuid() == 0) continue;
         SCOPED_TRACE(way.what);
@@ -882,7 +956,262 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenRefusesWriteAccessOnly) {
         way.lock(false);
         EXPECT_EQ(set_value(alarm_key, "Notification", REG_DWORD, dword(3)), ERROR_SUCCESS);
         EXPECT_EQ(set_value(alarm_key, "Notification", REG_DWORD, dword(2)), ERROR_SUCCESS);
+        flush();
     }
+}
+
+// Saving lazily.
+
+const char* const group_names[] = {"Notification", "FileName2", "MessageText", "Confirmation"};
+
+// What OK on the settings sheet does to the registry: four values, each
+// written as the settings store writes it.
+void set_group(DWORD n) {
+    for (const char* name : group_names)
+        EXPECT_EQ(set_value(alarm_key, name, REG_DWORD, dword(n)), ERROR_SUCCESS);
+}
+
+bool file_holds_group(const fs::path& file, DWORD n) {
+    char line[64];
+    std::string text = read_text(file);
+    for (const char* name : group_names) {
+        std::snprintf(line, sizeof line, "\"%s\"=dword:%08x\n", name, static_cast<unsigned>(n));
+        if (text.find(line) == std::string::npos) return false;
+    }
+    return true;
+}
+
+ino_t inode_of(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(RegistryTest, TheChangesMadeForOneMessageReplaceTheFileOnceWhenTheThreadNextWaits) {
+    ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(0)), ERROR_SUCCESS);
+    flush();
+    const ino_t first = inode_of(file());
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue
+    for (DWORD round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned saves = dawnrig::test::registry_saves().tried;
+        const ino_t before = inode_of(file());
+        ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP, round, 0));
+        ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 0, 0));
+        ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+        ASSERT_EQ(msg.message, static_cast<UINT>(WM_APP));
+        set_group(static_cast<DWORD>(msg.wParam));
+        EXPECT_EQ(dawnrig::test::registry_saves().tried, saves)
+            << "saved before the message was handled";
+        EXPECT_EQ(inode_of(file()), before);
+        EXPECT_FALSE(file_holds_group(file(), round));
+
+        ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+        EXPECT_EQ(dawnrig::test::registry_saves().tried, saves + 1);
+        EXPECT_NE(inode_of(file()), before) << "the file was not replaced";
+        EXPECT_TRUE(file_holds_group(file(), round));
+        EXPECT_TRUE(leftovers(home).empty());
+    }
+    EXPECT_NE(inode_of(file()), first);
+
+    // Writing what is there already changes nothing, and nothing is written.
+    const unsigned saves = dawnrig::test::registry_saves().tried;
+    ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0));
+    set_group(3);
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, saves);
+}
+
+TEST_F(RegistryTest, AChangeIsSeenAtOnceByEveryThreadBeforeItIsSaved) {
+    ASSERT_EQ(set_value(alarm_key, "MessageText", REG_SZ, sz("Tea")), ERROR_SUCCESS);
+    HKEY key = nullptr;
+    ASSERT_EQ(create(alarm_key, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(key, "Gone"), ERROR_FILE_NOT_FOUND);
+    const BYTE one[4] = {1, 0, 0, 0};
+    ASSERT_EQ(RegSetValueExA(key, "Gone", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueA(key, "Gone"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    auto look = [] {
+        Read r = query(alarm_key, "MessageText", 16);
+        EXPECT_EQ(r.result, ERROR_SUCCESS);
+        EXPECT_EQ(data_of(r), sz("Tea"));
+        EXPECT_EQ(query(alarm_key, "Gone", 4).result, ERROR_FILE_NOT_FOUND);
+    };
+    look();
+    std::thread(look).join();
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, 0u);
+    EXPECT_FALSE(fs::exists(file())) << "saved before the thread waited";
+}
+
+LRESULT CALLBACK ChangingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP) set_group(static_cast<DWORD>(wp));
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(RegistryTest, TheFileHoldsEveryChangeOnceTheThreadWaitsFlushesOrEnds) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ChangingProc;
+    wc.lpszClassName = "RegistryChanging";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "RegistryChanging", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Moment {
+        const char* what;
+        std::function<void(DWORD n)> change_and_wait; // leaves the queue empty
+    };
+    const Moment moments[] = {
+        {"GetMessageA",
+         [&](DWORD n) {
+             PostMessageA(window, WM_APP, n, 0);
+             PostMessageA(window, WM_NULL, 0, 0);
+             MSG msg;
+             GetMessageA(&msg, nullptr, 0, 0);
+             DispatchMessageA(&msg);
+             GetMessageA(&msg, nullptr, 0, 0);
+         }},
+        {"WaitMessage",
+         [&](DWORD n) {
+             SendMessageA(window, WM_APP, n, 0);
+             PostMessageA(window, WM_NULL, 0, 0);
+             WaitMessage();
+             MSG msg;
+             PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+         }},
+        {"the loop of a message box",
+         [&](DWORD n) {
+             dawnrig::test::when_modal_idle([&, n](HWND) { PostMessageA(window, WM_APP, n, 0); });
+             dawnrig::test::when_modal_idle([&, n](HWND) {
+                 EXPECT_TRUE(file_holds_group(file(), n)) << "at the loop's next idle moment";
+             });
+             dawnrig::test::answer_message_boxes({IDOK});
+             MessageBoxA(nullptr, "Saved?", "Dawnrig", MB_OK);
+             dawnrig::test::drop_modal_steps();
+         }},
+        {"RegFlushKey",
+         [&](DWORD n) {
+             set_group(n);
+             HKEY key = nullptr;
+             ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key),
+                       ERROR_SUCCESS);
+             EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+             RegCloseKey(key);
+         }},
+        {"the thread's end", [&](DWORD n) { std::thread([n] { set_group(n); }).join(); }},
+    };
+    DWORD n = 0;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        ++n;
+        const unsigned saves = dawnrig::test::registry_saves().tried;
+        m.change_and_wait(n);
+        EXPECT_TRUE(file_holds_group(file(), n));
+        EXPECT_EQ(dawnrig::test::registry_saves().tried, saves + 1);
+    }
+    DestroyWindow(window);
+    UnregisterClassA("RegistryChanging", nullptr);
+
+    EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS)
+        << "a hive in memory has nothing to write";
+    EXPECT_EQ(RegFlushKey(reinterpret_cast<HKEY>(0x1234)), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, TheFileHoldsEveryChangeOnceTheProcessEnds) {
+    struct End {
+        const char* how;
+        int status; // as waitpid gives it
+    };
+    for (End end : {End{"exit", 0}, End{"exit elsewhere", 0}, End{"ExitProcess", 0},
+                    End{"SIGTERM", SIGTERM}}) {
+        SCOPED_TRACE(end.how);
+        fs::remove_all(home);
+        Helper ender =
+            start_helper("ender", home, {std::string("DAWNRIG_REGISTRY_HELPER_END=") + end.how});
+        if (end.status == SIGTERM) {
+            DWORD ready = 0;
+            ASSERT_TRUE(next_report(ender, &ready));
+            ::kill(ender.pid, SIGTERM);
+        }
+        int status = finish_helper(ender);
+        if (end.status == SIGTERM) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        reload();
+        Read r = query(base_key, "LastPage", 4);
+        EXPECT_EQ(r.result, ERROR_SUCCESS);
+        EXPECT_EQ(data_of(r), dword(2));
+        EXPECT_EQ(data_of(query(alarm_key, "MessageText", 16)), sz("Tea"));
+    }
+}
+
+TEST_F(RegistryTest, ASaveThatFailsWhenTheThreadWaitsUndoesTheWholeGroupOnce) {
+    set_group(1);
+    flush();
+    const std::string old_text = read_text(file());
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue
+    dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::fail);
+    const dawnrig::test::RegistrySaves before = dawnrig::test::registry_saves();
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    set_group(2);
+    ASSERT_EQ(set_value(alarm_key, "Added", REG_DWORD, dword(2)), ERROR_SUCCESS);
+    GetMessageA(&msg, nullptr, 0, 0);
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, before.tried + 1);
+    EXPECT_EQ(dawnrig::test::registry_saves().failed, before.failed + 1);
+    EXPECT_EQ(read_text(file()), old_text);
+    EXPECT_TRUE(leftovers(home).empty());
+    for (const char* name : group_names)
+        EXPECT_EQ(data_of(query(alarm_key, name, 4)), dword(1)) << name << " was not taken back";
+    EXPECT_EQ(query(alarm_key, "Added", 4).result, ERROR_FILE_NOT_FOUND);
+
+    // What was taken back is not tried again at every later wait.
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    GetMessageA(&msg, nullptr, 0, 0);
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, before.tried + 1);
+
+    // The next save of the settings writes them again.
+    dawnrig::test::break_registry_saves(dawnrig::test::SaveBreak::none);
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    set_group(2);
+    GetMessageA(&msg, nullptr, 0, 0);
+    EXPECT_TRUE(file_holds_group(file(), 2));
+}
+
+TEST_F(RegistryTest, AThreadThatNeverWaitsHasItsChangesSavedInGroupsOf4096) {
+    HKEY key = nullptr;
+    ASSERT_EQ(create(base_key, &key), ERROR_SUCCESS); // one change
+    for (DWORD i = 1; i < 4096; ++i)
+        ASSERT_EQ(RegSetValueExA(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4),
+                  ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, 1u);
+    std::string text = read_text(file());
+    EXPECT_NE(text.find("\"Count\"=dword:00000fff"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, TracesEachSaveWithItsMomentAndResult) {
+    fs::path trace = home.string() + ".trace";
+    fs::remove(trace);
+    Helper tracer = start_helper("save-tracer", home, {"DAWNRIG_TRACE=" + trace.string()});
+    int status = finish_helper(tracer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> lines;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.compare(tab + 1, 14, "registry-save\t") == 0)
+            lines.push_back(line.substr(tab + 15));
+    }
+    // The first group: the keys down to Dawnrig, and two values.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "HKEY_LOCAL_MACHINE\twait\t3\t0",
+                         "HKEY_LOCAL_MACHINE\tflush\t1\t0",
+                         "HKEY_LOCAL_MACHINE\tflush\t1\t1016",
+                         "HKEY_LOCAL_MACHINE\tend\t1\t0",
+                         "HKEY_LOCAL_MACHINE\tend\t1\t0",
+                     }));
 }
 
 // Threads.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -447,6 +448,37 @@ TEST_F(SettingsSheetTest, StrokeKeepsTheSoundFileAndAKindOutsideTheListShowsNoSe
     ChimeSettings.Notification = 9;
     RunSheet({[&](HWND sheet) { Ok(sheet); }});
     EXPECT_EQ(ChimeSettings.Notification, -1);
+}
+
+TEST_F(SettingsSheetTest, OkWritesTheRegistryFileOnceWithEveryChange) {
+    LastPage = 0;
+    SaveSettings();
+    dawnrig::test::pump(); // the file holds the settings as they are
+    const std::string hive = home + "/registry.reg";
+    auto text = [&] {
+        std::ifstream in(hive, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_NE(text().find("\"Confirmation\"=dword:00000001"), std::string::npos);
+    const unsigned before = dawnrig::test::registry_saves().tried;
+    RunSheet({[&](HWND sheet) {
+        Click(Item(sheet, IDC_ALARM_CLOSE_WINDOWS));
+        Click(Item(sheet, IDC_ALARM_CONFIRMATION));
+        Click(Item(sheet, IDC_ALARM_PROGRAM));
+        Click(Item(sheet, IDC_ALARM_PROGRAM_FILE));
+        Type("/usr/bin/true");
+        Click(Item(sheet, IDC_ALARM_MESSAGE));
+        Click(Item(sheet, IDC_ALARM_MESSAGE_TEXT));
+        Type("Tea is ready");
+        Ok(sheet);
+    }});
+    EXPECT_EQ(dawnrig::test::registry_saves().tried, before + 1)
+        << "one replacement for all that OK changed";
+    const std::string saved = text();
+    for (const char* line :
+         {"\"Notification\"=dword:00000002\n", "\"Confirmation\"=dword:00000000\n",
+          "\"FileName2\"=\"/usr/bin/true\"\n", "\"MessageText\"=\"Tea is ready\"\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
 }
 
 TEST_F(SettingsSheetTest, APageNeverShownAppliesNothing) {

@@ -1,6 +1,9 @@
 // The registry: predefined keys, access rights, value types and the calls
 // that open, create, read, write, delete and enumerate keys and values.
-// HKEY_LOCAL_MACHINE is kept in the file of the layer's machine state; the
+// HKEY_LOCAL_MACHINE is kept in the file of the layer's machine state,
+// written lazily as on the platform: a change is seen at once and reaches
+// the file with the others when the thread that made it next waits for
+// messages, at RegFlushKey, or when the thread or the process ends. The
 // other predefined keys are empty hives that live as long as the process.
 #pragma once
 
@@ -57,6 +60,7 @@ LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lp
                             const LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                             LPDWORD lpdwDisposition);
 LONG WINAPI RegCloseKey(HKEY hKey);
+LONG WINAPI RegFlushKey(HKEY hKey);
 LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                              LPBYTE lpData, LPDWORD lpcbData);
 LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
