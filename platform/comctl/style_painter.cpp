@@ -1150,7 +1150,8 @@ void paint_icon_row(HDC dc, const RECT& r, std::string_view text, SmallIcon icon
     paint_label(dc, RECT{label.left + 2, label.top, label.right, label.bottom}, text, Align::left,
                 true, false);
     SetTextColor(dc, old);
-    if (focused) paint_focus_rect(dc, label);
+    // Inverted dots, as a list's focus: black ones vanish on the highlight.
+    if (focused) paint_list_focus(dc, label);
 }
 
 void paint_up_folder_button(HDC dc, const RECT& rect, bool pressed, bool enabled, bool focused) {

@@ -976,7 +976,7 @@ TEST_F(OpenDialogTest, AFolderOfManyFilesScrolls) {
 
 TEST_F(OpenDialogTest, RowsShowAFolderOrAFileIconAndTheDialogIsSavedAsAPicture) {
     std::string root = Path();
-    COLORREF folder_icon = CLR_INVALID, file_icon = CLR_INVALID;
+    COLORREF folder_icon = CLR_INVALID, file_icon = CLR_INVALID, focus_dot = CLR_INVALID;
     dawnrig::test::when_modal_idle([&](HWND dialog) {
         HWND list = Item(dialog, od::file_list);
         RECT alpha = RowRect(dialog, "Alpha"), chime = RowRect(dialog, "chime.wav");
@@ -984,6 +984,9 @@ TEST_F(OpenDialogTest, RowsShowAFolderOrAFileIconAndTheDialogIsSavedAsAPicture) 
         folder_icon = dawnrig::test::pixel(list, alpha.left + 2 + 7, alpha.top + 8);
         file_icon = dawnrig::test::pixel(list, chime.left + 2 + 7, chime.top + 8);
         ClickRow(dialog, "chime.wav");
+        // The focus's dots stand out on the highlight: its colour inverted.
+        EXPECT_EQ(GetFocus(), list);
+        focus_dot = dawnrig::test::pixel(list, chime.left + 2 + 16 + 2, chime.top);
         std::string dir = dawnrig::test::artifact_dir();
         EXPECT_TRUE(dawnrig::test::save_window_png(dialog, dir + "/open_dialog.png"));
         dawnrig::test::press_key(VK_ESCAPE);
@@ -993,6 +996,7 @@ TEST_F(OpenDialogTest, RowsShowAFolderOrAFileIconAndTheDialogIsSavedAsAPicture) 
     r.run();
     EXPECT_EQ(folder_icon, RGB(255, 255, 0));
     EXPECT_EQ(file_icon, RGB(255, 255, 255));
+    EXPECT_EQ(focus_dot, GetSysColor(COLOR_HIGHLIGHT) ^ 0x00FFFFFF) << "the selected file shows the focus";
 }
 
 TEST_F(OpenDialogTest, OnTheHeadlessBackendNobodyAnswersADialogWithoutSteps) {
