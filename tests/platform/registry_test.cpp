@@ -981,6 +981,8 @@ bool file_holds_group(const fs::path& file, DWORD n) {
     return true;
 }
 
+// Within one replacement the new file exists beside the old one, so their
+// numbers differ; across several, a freed number may come back.
 ino_t inode_of(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -989,7 +991,6 @@ ino_t inode_of(const fs::path& path) {
 TEST_F(RegistryTest, TheChangesMadeForOneMessageReplaceTheFileOnceWhenTheThreadNextWaits) {
     ASSERT_EQ(set_value(base_key, "LastPage", REG_DWORD, dword(0)), ERROR_SUCCESS);
     flush();
-    const ino_t first = inode_of(file());
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue
     for (DWORD round = 1; round <= 3; ++round) {
@@ -1012,7 +1013,6 @@ TEST_F(RegistryTest, TheChangesMadeForOneMessageReplaceTheFileOnceWhenTheThreadN
         EXPECT_TRUE(file_holds_group(file(), round));
         EXPECT_TRUE(leftovers(home).empty());
     }
-    EXPECT_NE(inode_of(file()), first);
 
     // Writing what is there already changes nothing, and nothing is written.
     const unsigned saves = dawnrig::test::registry_saves().tried;
