@@ -121,16 +121,21 @@ HWND MakeEdit(HWND window, int id, DWORD style, int x, int y, int cx, int cy) {
     return edit;
 }
 
+// The size of `digits` in the boxes' font, which sizes the boxes.
+SIZE DigitsSize(HWND window, const char* digits) {
+    HDC dc = GetDC(window);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, digits, lstrlenA(digits), &size);
+    SelectObject(dc, oldFont);
+    ReleaseDC(window, dc);
+    return size;
+}
+
 int MakeFieldLayout(HWND window, TimeDateState* state, DWORD style) {
     bool date = IsDate(style);
     bool longForm = (style & TDS_LONG) != 0;
-    HDC dc = GetDC(window);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SIZE two = {}, four = {};
-    GetTextExtentPoint32A(dc, "99", 2, &two);
-    GetTextExtentPoint32A(dc, "9999", 4, &four);
-    SelectObject(dc, oldFont);
-    ReleaseDC(window, dc);
+    const SIZE two = DigitsSize(window, "99"), four = DigitsSize(window, "9999");
     const int w = two.cx, h = two.cy, step = w + w / 2;
     int fields = date || longForm ? 3 : 2;
     for (int k = 0; k < fields; ++k) {
@@ -153,13 +158,8 @@ int MakeSpinField(HWND window, TimeDateState* state, DWORD style, int cx) {
     RECT spinner;
     GetWindowRect(state->Spinner, &spinner);
     DWORD number = (style & TDS_SPINNUMBER) ? ES_NUMBER : 0;
-    HDC dc = GetDC(window);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SIZE two = {};
-    GetTextExtentPoint32A(dc, "99", 2, &two);
-    SelectObject(dc, oldFont);
-    ReleaseDC(window, dc);
-    HWND edit = MakeEdit(window, 0, number, 2, 2, cx - (spinner.right - spinner.left) - 11, two.cy + 2);
+    HWND edit =
+        MakeEdit(window, 0, number, 2, 2, cx - (spinner.right - spinner.left) - 11, DigitsSize(window, "99").cy + 2);
     if (edit == nullptr) return 0;
     state->Fields[0] = edit;
     SendMessageA(state->Spinner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);

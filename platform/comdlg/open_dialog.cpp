@@ -13,6 +13,7 @@
 #include "comdlg/open_dialog_template.h"
 #include "comdlg/typed_name.h"
 #include "kernel/error_texts.h"
+#include "kernel/file_errors.h"
 #include "user/dialog_template.h"
 #include "user/dialogs.h"
 
@@ -89,18 +90,10 @@ void fill_look_in(OpenDialog& d) {
     SendMessageA(combo, CB_SETCURSEL, d.chain.size() - 1, 0);
 }
 
-// Why a folder could not be listed, in the system's words for the error.
+// Why a folder could not be listed, in the system's words for the error:
+// a folder that is missing or is no folder, not a missing file.
 std::string folder_failure(int error) {
-    DWORD code;
-    switch (error) {
-    case ENOENT: code = ERROR_PATH_NOT_FOUND; break;
-    case ENOTDIR: code = ERROR_DIRECTORY; break;
-    case EACCES:
-    case EPERM: code = ERROR_ACCESS_DENIED; break;
-    case ELOOP: code = ERROR_CANT_RESOLVE_FILENAME; break;
-    case ENAMETOOLONG: code = 206; break; // ERROR_FILENAME_EXCED_RANGE
-    default: code = 31; break;            // ERROR_GEN_FAILURE
-    }
+    DWORD code = error == ENOENT ? ERROR_PATH_NOT_FOUND : error == ENOTDIR ? ERROR_DIRECTORY : files::error_of(error);
     const char* found = error_texts::find(code);
     std::string text = found != nullptr ? found : "";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

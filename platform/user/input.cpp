@@ -385,23 +385,15 @@ HWND modal_top(HWND top) {
 
 void desktop_focus(HWND top) {
     WPARAM requests;
+    HWND foreground;
     {
         Global& g = global();
         std::lock_guard lock(g.mutex);
         requests = g.foreground_requests;
+        foreground = g.foreground;
     }
-    QueuePtr q;
-    if (top != nullptr) {
-        q = queue_of_window(top);
-    } else {
-        HWND foreground;
-        {
-            Global& g = global();
-            std::lock_guard lock(g.mutex);
-            foreground = g.foreground;
-        }
-        q = foreground != nullptr ? queue_of_window(foreground) : nullptr;
-    }
+    HWND target = top != nullptr ? top : foreground;
+    QueuePtr q = target != nullptr ? queue_of_window(target) : nullptr;
     if (!q) return;
     {
         std::lock_guard lock(q->mutex);

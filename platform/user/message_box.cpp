@@ -81,58 +81,6 @@ UINT icon_of(UINT style) {
                : 0;
 }
 
-// The lines of `text` within `width` pixels, broken at spaces as the
-// static control breaks them, and a word wider than that where it reaches
-// the edge, so that the control shows these lines and the box fits.
-std::vector<std::string> wrap(HDC dc, const std::string& text, int width) {
-    auto extent = [&](const std::string& s) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
-        return size.cx;
-    };
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find('\n', start);
-        std::string para =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!para.empty() && para.back() == '\r') para.pop_back();
-        std::string line;
-        size_t i = 0;
-        while (i < para.size()) {
-            size_t word_end = para.find(' ', i);
-            if (word_end == std::string::npos) word_end = para.size();
-            std::string word = para.substr(i, word_end - i);
-            if (extent(word) > width) {
-                if (!line.empty()) lines.push_back(line);
-                size_t fits = 1;
-                while (word.size() > 1) {
-                    fits = 1;
-                    while (fits < word.size() && extent(word.substr(0, fits + 1)) <= width) ++fits;
-                    if (fits == word.size()) break;
-                    lines.push_back(word.substr(0, fits));
-                    word.erase(0, fits);
-                }
-                line = word;
-                i = word_end + 1;
-                continue;
-            }
-            std::string candidate = line.empty() ? word : line + " " + word;
-            if (extent(candidate) > width && !line.empty()) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = candidate;
-            }
-            i = word_end + 1;
-        }
-        lines.push_back(line);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 LOGFONTA box_font() {
     LOGFONTA lf{};
     lf.lfHeight = -MulDiv(8, 96, 72);
@@ -190,14 +138,11 @@ std::vector<BYTE> make_template(Box& box) {
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    int max_width = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
-    std::vector<std::string> lines = wrap(dc, box.text, max_width);
-    int widest = 0;
-    for (const std::string& l : lines) {
-        SIZE s{};
-        GetTextExtentPoint32A(dc, l.c_str(), static_cast<int>(l.size()), &s);
-        widest = std::max<int>(widest, s.cx);
-    }
+    // Measured as the static control lays it out (its breaks, a word too
+    // wide broken at the edge), so that the box holds what the control shows.
+    RECT measured{0, 0, GetSystemMetrics(SM_CXSCREEN) * 5 / 8, 0};
+    DrawTextA(dc, box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    int widest = measured.right - measured.left;
     SIZE caption{};
     GetTextExtentPoint32A(dc, box.caption.c_str(), static_cast<int>(box.caption.size()), &caption);
     SelectObject(dc, old);
@@ -216,7 +161,7 @@ std::vector<BYTE> make_template(Box& box) {
     }
     int text_left = icon_w > 0 ? margin + icon_w + margin : margin;
     int text_w = across(std::max(widest, 1));
-    int text_h = down(static_cast<int>(lines.size()) * tm.tmHeight);
+    int text_h = down(std::max<int>(measured.bottom - measured.top, tm.tmHeight));
     int text_top = icon_h > text_h ? margin + (icon_h - text_h) / 2 : margin;
     int content_bottom = std::max(icon_h > 0 ? margin + icon_h : 0, text_top + text_h);
 

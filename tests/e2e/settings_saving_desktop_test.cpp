@@ -6,6 +6,7 @@
 // never some of each. Each round kills at a step chosen at random (made,
 // written, closed, renamed); more rounds by hand with --gtest_repeat.
 #include "settings_sheet_desktop.h"
+#include "tests/helpers/other_programs_keys.h"
 
 #include "resources/resource.h"
 #include "tests/helpers/folder_events.h"
@@ -46,13 +47,7 @@ std::string OldBody() {
     body += AlarmKey + "\"Notification\"=dword:00000000\n\"Confirmation\"=dword:00000001\n"
                        "\"InlineMessage\"=dword:00000000\n\"InlineSound\"=dword:00000001\n"
                        "\"FileName1\"=\"\"\n\"FileName2\"=\"\"\n\"MessageText\"=\"\"\n\n";
-    for (int k = 0; k < 2000; ++k) {
-        body += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Program " + std::to_string(k) + "]\n";
-        for (int v = 0; v < 20; ++v)
-            body += "\"Setting " + std::to_string(v) +
-                    "\"=\"a value of some length, as other programs keep them\"\n";
-        body += "\n";
-    }
+    body += OtherProgramsKeys();
     return body;
 }
 

@@ -217,6 +217,24 @@ int finish_helper(Helper& h) {
     return status;
 }
 
+// The trace lines of `kind` that the helper `job` leaves, each without its
+// moment and kind.
+std::vector<std::string> HelperTrace(const fs::path& home, const std::string& job, const std::string& kind) {
+    fs::path trace = home.string() + ".trace";
+    fs::remove(trace);
+    Helper tracer = start_helper(job, home, {"DAWNRIG_TRACE=" + trace.string()});
+    int status = finish_helper(tracer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> lines;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.compare(tab + 1, kind.size() + 1, kind + "\t") == 0)
+            lines.push_back(line.substr(tab + kind.size() + 2));
+    }
+    return lines;
+}
+
 constexpr DWORD blob_size = 256 * 1024;
 const char* const saver_key = "SOFTWARE\\Saver";
 
@@ -1192,18 +1210,7 @@ TEST_F(RegistryTest, AThreadThatNeverWaitsHasItsChangesSavedInGroupsOf4096) {
 }
 
 TEST_F(RegistryTest, TracesEachSaveWithItsMomentAndResult) {
-    fs::path trace = home.string() + ".trace";
-    fs::remove(trace);
-    Helper tracer = start_helper("save-tracer", home, {"DAWNRIG_TRACE=" + trace.string()});
-    int status = finish_helper(tracer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::vector<std::string> lines;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        size_t tab = line.find('\t');
-        if (tab != std::string::npos && line.compare(tab + 1, 14, "registry-save\t") == 0)
-            lines.push_back(line.substr(tab + 15));
-    }
+    std::vector<std::string> lines = HelperTrace(home, "save-tracer", "registry-save");
     // The first group: the keys down to Dawnrig, and two values.
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "HKEY_LOCAL_MACHINE\twait\t3\t0",
@@ -1247,19 +1254,7 @@ TEST_F(RegistryTest, ThreadsWriteAndReadAtOnce) {
 // The trace.
 
 TEST_F(RegistryTest, TracesEachChange) {
-    fs::path trace = home.string() + ".trace";
-    fs::remove(trace);
-    Helper tracer = start_helper("tracer", home, {"DAWNRIG_TRACE=" + trace.string()});
-    int status = finish_helper(tracer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::vector<std::string> lines;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        // The moment is the first field; what follows is the registry's.
-        size_t tab = line.find('\t');
-        if (tab != std::string::npos && line.compare(tab + 1, 9, "registry\t") == 0)
-            lines.push_back(line.substr(tab + 10));
-    }
+    std::vector<std::string> lines = HelperTrace(home, "tracer", "registry");
     const std::string machine = "HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\KTZ\\\\Dawnrig";
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "set\t" + machine + "\tLastPage\tREG_DWORD\t0",

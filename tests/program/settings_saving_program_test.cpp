@@ -6,6 +6,7 @@
 // SIGKILL at any step of that save, as a session's end sends after its
 // SIGTERM, leaves the old settings or the new ones, never a mix.
 #include "program_fixture.h"
+#include "tests/helpers/other_programs_keys.h"
 
 #include "tests/helpers/folder_events.h"
 
@@ -54,15 +55,7 @@ std::string OldHive() {
             "\"InlineMessage\"=dword:00000000\n\"InlineSound\"=dword:00000000\n"
             "\"FileName1\"=\"\"\n\"FileName2\"=\"\"\n\"MessageText\"=" +
             Changes()[3].before + "\n\n";
-    // Other programs' keys, some megabytes, so that each save takes long
-    // enough for kills to land inside it.
-    for (int k = 0; k < 2000; ++k) {
-        text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Program " + std::to_string(k) + "]\n";
-        for (int v = 0; v < 20; ++v)
-            text += "\"Setting " + std::to_string(v) +
-                    "\"=\"a value of some length, as other programs keep them\"\n";
-        text += "\n";
-    }
+    text += OtherProgramsKeys();
     return text;
 }
 
