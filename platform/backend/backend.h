@@ -69,7 +69,7 @@ public:
     virtual void cursor_changed(HCURSOR) {}
     virtual void beep() {}
 
-    // The desktop's clipboard text, in the layer's Windows-1252, with CR LF
+    // The desktop's clipboard text, in the layer's code page (UTF-8), with CR LF
     // line ends. clipboard_set makes the program the clipboard's owner with
     // that text (none: an empty clipboard), as the layer's CloseClipboard
     // leaves it; a backend shared with other programs then answers theirs

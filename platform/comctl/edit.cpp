@@ -12,15 +12,24 @@
 // fields. The pixels of the text and the selection are the style painter's.
 // As the field of a combo box it passes the keys of the list to the combo
 // box (combo_edit.h).
+//
+// Positions are byte offsets, as the ANSI calls count them, but every one
+// the control takes is a character boundary of the code page: the caret
+// and the selection move, delete and cut by whole characters, and a
+// character typed as several WM_CHAR bytes goes in once it is complete.
+// A text holding bytes that are not UTF-8 is shown and kept as it is
+// until the user edits it; then it becomes the UTF-8 of what was shown.
 #include "comctl/combo_edit.h"
 #include "comctl/controls.h"
 #include "comctl/letter_case.h"
 #include "comctl/style_painter.h"
+#include "kernel/code_page.h"
 #include "user/window.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +43,22 @@ constexpr size_t largest_limit = 0x7FFFFFFE;
 constexpr UINT_PTR drag_timer = 0xED17; // scrolls while a drag is held past an end
 constexpr UINT drag_period = 100;
 
+namespace cp = code_page;
+
 bool is_space(char c) {
     return c == ' ' || c == '\t';
+}
+
+// The position in `now` of the boundary that is as many characters in as
+// `at` is in `before`.
+size_t same_character(std::string_view before, std::string_view now, size_t at) {
+    size_t n = 0;
+    for (size_t i = 0; i < at && i < before.size(); i = cp::next(before, i))
+        ++n;
+    size_t j = 0;
+    while (n-- > 0 && j < now.size())
+        j = cp::next(now, j);
+    return j;
 }
 
 class Edit {
@@ -63,6 +86,9 @@ class Edit {
     void refresh_widths();
     RECT format_rect() const;
     int width(size_t from, size_t to) const { return prefix_[to] - prefix_[from]; }
+    int char_width(std::string_view ch) const;
+    size_t next(size_t at) const { return cp::next(text_, at); }
+    size_t previous(size_t at) const { return cp::previous(text_, at); }
     int origin() const;
     int x_of(size_t index) const;
     size_t index_at(int x) const;
@@ -75,7 +101,7 @@ class Edit {
     void changed();
     void select(size_t anchor, size_t caret, bool jump = true);
     bool replace_selection(std::string fresh, Run run, bool undoable);
-    void remember_for_undo(Run run);
+    void remember_for_undo(Run run, Snapshot before);
     bool undo();
     void set_text(const char* text);
     std::string fit_case(std::string text) const;
@@ -121,6 +147,8 @@ class Edit {
     char password_char_ = '*';
     HFONT font_ = nullptr;
     std::array<int, 256> char_widths_{};
+    mutable std::map<std::string, int, std::less<>> wide_widths_; // characters of several bytes
+    cp::Assembler typed_;
     std::vector<int> prefix_{0}; // x of each character boundary from the text's start
     int line_height_ = 0;
     int average_width_ = 0;
@@ -149,14 +177,35 @@ void Edit::measure() {
     average_width_ = tm.tmAveCharWidth;
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
+    wide_widths_.clear();
     refresh_widths();
 }
 
+int Edit::char_width(std::string_view ch) const {
+    if (ch.size() == 1) return char_widths_[static_cast<unsigned char>(ch[0])];
+    auto it = wide_widths_.find(ch);
+    if (it != wide_widths_.end()) return it->second;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_)
+                                                    : GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, ch.data(), static_cast<int>(ch.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return wide_widths_.emplace(std::string(ch), size.cx).first->second;
+}
+
+// Inside a character's bytes the x stays at its start.
 void Edit::refresh_widths() {
     prefix_.assign(text_.size() + 1, 0);
-    for (size_t i = 0; i < text_.size(); ++i) {
-        char shown = password() ? password_char_ : text_[i];
-        prefix_[i + 1] = prefix_[i] + char_widths_[static_cast<unsigned char>(shown)];
+    for (size_t i = 0; i < text_.size();) {
+        size_t n = cp::char_length(text_, i);
+        int w = password() ? char_widths_[static_cast<unsigned char>(password_char_)]
+                           : char_width(std::string_view(text_).substr(i, n));
+        for (size_t k = 1; k < n; ++k)
+            prefix_[i + k] = prefix_[i];
+        prefix_[i + n] = prefix_[i] + w;
+        i += n;
     }
 }
 
@@ -189,8 +238,8 @@ int Edit::x_of(size_t index) const {
 // The character boundary nearest to x.
 size_t Edit::index_at(int x) const {
     int at = x_of(0);
-    for (size_t i = 0; i < text_.size(); ++i) {
-        int w = width(i, i + 1);
+    for (size_t i = 0; i < text_.size(); i = next(i)) {
+        int w = width(i, next(i));
         if (2 * (x - at) < w) return i;
         at += w;
     }
@@ -209,15 +258,15 @@ bool Edit::scroll_to_caret(bool jump) {
     } else if (caret_ < first_) {
         size_t j = caret_;
         if (jump)
-            while (j > 0 && width(j - 1, caret_) <= room / 4)
-                --j;
+            while (j > 0 && width(previous(j), caret_) <= room / 4)
+                j = previous(j);
         first_ = j;
     } else if (width(first_, caret_) > room || (has(ES_AUTOHSCROLL) && width(first_, caret_) == room)) {
         // Without ES_AUTOHSCROLL a text as wide as the line fits, the caret
         // after it standing in the margin; with it, the caret gets room.
         int wanted = jump ? room * 3 / 4 : room - 1;
         while (first_ < caret_ && width(first_, caret_) > wanted)
-            ++first_;
+            first_ = next(first_);
     }
     first_ = std::min(first_, text_.size());
     return first_ != before;
@@ -258,8 +307,8 @@ void Edit::changed() {
 }
 
 void Edit::select(size_t anchor, size_t caret, bool jump) {
-    anchor = std::min(anchor, text_.size());
-    caret = std::min(caret, text_.size());
+    anchor = cp::floor(text_, anchor);
+    caret = cp::floor(text_, caret);
     run_ = Run::none;
     bool showed_selection = has_selection();
     anchor_ = anchor;
@@ -271,43 +320,60 @@ void Edit::select(size_t anchor, size_t caret, bool jump) {
 
 // A keystroke that goes on where the last of its kind ended (no move or
 // selection between them) joins its undo step.
-void Edit::remember_for_undo(Run run) {
+void Edit::remember_for_undo(Run run, Snapshot before) {
     bool continues = run != Run::none && run == run_ && undo_ &&
                      (selection_begin() == run_at_ || selection_end() == run_at_);
-    if (!continues) undo_ = Snapshot{text_, anchor_, caret_};
+    if (!continues) undo_ = std::move(before);
 }
 
 // Puts `fresh` in place of the selection, as much of it as the limit and,
 // without ES_AUTOHSCROLL, the field's width allow; EN_MAXTEXT tells of
 // what did not fit. False when nothing changed.
 bool Edit::replace_selection(std::string fresh, Run run, bool undoable) {
+    Snapshot before{text_, anchor_, caret_};
+    if (!cp::valid(text_)) {
+        // The first edit of stored bytes that are not UTF-8 keeps what they showed.
+        std::string shown = cp::as_utf8(text_);
+        anchor_ = same_character(text_, shown, anchor_);
+        caret_ = same_character(text_, shown, caret_);
+        run_at_ = same_character(text_, shown, run_at_);
+        text_ = std::move(shown);
+        refresh_widths();
+    }
     size_t begin = selection_begin(), end = selection_end();
     size_t kept = text_.size() - (end - begin);
     size_t room = limit_ > kept ? limit_ - kept : 0;
     bool cut_short = fresh.size() > room;
-    if (cut_short) fresh.resize(room);
+    if (cut_short) fresh.resize(cp::fit(fresh, room));
     if (!has(ES_AUTOHSCROLL) && !fresh.empty()) {
         RECT r = format_rect();
         int others = width(0, begin) + width(end, text_.size());
         int used = 0;
         size_t fits = 0;
-        for (char c : fresh) {
-            used += char_widths_[static_cast<unsigned char>(password() ? password_char_ : c)];
+        for (size_t i = 0; i < fresh.size(); i = cp::next(fresh, i)) {
+            std::string_view ch = std::string_view(fresh).substr(i, cp::char_length(fresh, i));
+            used += password() ? char_widths_[static_cast<unsigned char>(password_char_)]
+                               : char_width(ch);
             if (others + used > r.right - r.left) break;
-            ++fits;
+            fits = i + ch.size();
         }
         if (fits < fresh.size()) {
             fresh.resize(fits);
             cut_short = true;
         }
     }
-    if (cut_short && fresh.empty()) {
-        notify(EN_MAXTEXT);
+    if ((cut_short && fresh.empty()) || (fresh.empty() && begin == end)) {
+        if (text_ != before.text) {
+            text_ = std::move(before.text);
+            anchor_ = before.anchor;
+            caret_ = before.caret;
+            refresh_widths();
+        }
+        if (cut_short) notify(EN_MAXTEXT);
         return false;
     }
-    if (fresh.empty() && begin == end) return false;
     if (undoable)
-        remember_for_undo(run);
+        remember_for_undo(run, std::move(before));
     else
         undo_.reset();
     text_.replace(begin, end - begin, fresh);
@@ -355,8 +421,10 @@ std::string Edit::fit_case(std::string text) const {
 
 // Input.
 
-void Edit::character(char ch) {
-    switch (ch) {
+void Edit::character(char byte) {
+    std::string ch = typed_.take(static_cast<unsigned char>(byte));
+    if (ch.empty()) return; // the start of a character of several bytes
+    switch (ch[0]) {
     case 0x01: select(0, text_.size()); return; // Ctrl+A
     case 0x03: SendMessageA(hwnd_, WM_COPY, 0, 0); return;
     case 0x16: SendMessageA(hwnd_, WM_PASTE, 0, 0); return;
@@ -364,12 +432,13 @@ void Edit::character(char ch) {
     case 0x1A: SendMessageA(hwnd_, WM_UNDO, 0, 0); return;
     case 0x08: backspace(); return;
     }
-    if (static_cast<unsigned char>(ch) < 0x20) return; // Enter, Tab and Esc are the dialog's
-    if (read_only() || (has(ES_NUMBER) && (ch < '0' || ch > '9'))) {
+    if (static_cast<unsigned char>(ch[0]) < 0x20) return; // Enter, Tab and Esc are the dialog's
+    if (read_only() || (has(ES_NUMBER) && (ch[0] < '0' || ch[0] > '9'))) {
         MessageBeep(MB_OK);
         return;
     }
-    replace_selection(fit_case(std::string(1, ch)), Run::typing, true);
+    // A lone byte of the high half is a Windows-1252 character, kept as UTF-8.
+    replace_selection(fit_case(cp::as_utf8(ch)), Run::typing, true);
 }
 
 size_t Edit::word_left(size_t from) const {
@@ -403,7 +472,7 @@ void Edit::key_down(UINT vk) {
         else if (has_selection() && !shift)
             move_caret(selection_begin(), false);
         else
-            move_caret(caret_ > 0 ? caret_ - 1 : 0, shift);
+            move_caret(previous(caret_), shift);
         break;
     case VK_RIGHT:
     case VK_DOWN:
@@ -412,7 +481,7 @@ void Edit::key_down(UINT vk) {
         else if (has_selection() && !shift)
             move_caret(selection_end(), false);
         else
-            move_caret(caret_ + 1, shift);
+            move_caret(next(caret_), shift);
         break;
     case VK_HOME: move_caret(0, shift); break;
     case VK_END: move_caret(text_.size(), shift); break;
@@ -439,7 +508,7 @@ void Edit::backspace() {
     }
     if (!has_selection()) {
         if (caret_ == 0) return;
-        anchor_ = caret_ - 1;
+        anchor_ = previous(caret_);
     }
     replace_selection("", Run::deleting, true);
 }
@@ -451,7 +520,7 @@ void Edit::delete_forward() {
     }
     if (!has_selection()) {
         if (caret_ >= text_.size()) return;
-        anchor_ = caret_ + 1;
+        anchor_ = next(caret_);
     }
     replace_selection("", Run::deleting, true);
 }
@@ -473,12 +542,12 @@ void Edit::drag_to(int x) {
     RECT r = format_rect();
     size_t target;
     if (x < r.left) {
-        target = first_ > 0 ? first_ - 1 : 0;
+        target = previous(first_);
     } else if (x >= r.right) {
         size_t last = first_;
-        while (last < text_.size() && x_of(last + 1) < r.right)
-            ++last;
-        target = std::min(last + 1, text_.size());
+        while (last < text_.size() && x_of(next(last)) < r.right)
+            last = next(last);
+        target = next(last);
     } else {
         target = index_at(x);
     }
@@ -500,8 +569,8 @@ void Edit::double_click(POINT at) {
     if (text_.empty()) return;
     // The character under the pointer.
     size_t i = 0;
-    while (i + 1 < text_.size() && x_of(i + 1) <= at.x)
-        ++i;
+    while (next(i) < text_.size() && x_of(next(i)) <= at.x)
+        i = next(i);
     bool space = is_space(text_[i]);
     size_t begin = i, end = i;
     while (begin > 0 && is_space(text_[begin - 1]) == space)
@@ -591,7 +660,7 @@ void Edit::paste() {
     CloseClipboard();
     if (!found) return;
     text.resize(std::min(text.find_first_of("\r\n"), text.size()));
-    replace_selection(fit_case(std::move(text)), Run::none, true);
+    replace_selection(fit_case(cp::as_utf8(text)), Run::none, true);
 }
 
 void Edit::clear() {
@@ -601,6 +670,7 @@ void Edit::clear() {
 
 void Edit::set_focus(bool gained) {
     if (gained == focused_) return;
+    typed_.reset();
     focused_ = gained;
     if (gained) {
         CreateCaret(hwnd_, nullptr, 1, line_height_);
@@ -636,11 +706,17 @@ void Edit::paint() {
                                                          : GetStockObject(SYSTEM_FONT));
     RECT r = format_rect();
     IntersectClipRect(dc, r.left, client.top, r.right, client.bottom);
-    std::string shown = password() ? std::string(text_.size(), password_char_) : text_;
     bool show_selection = enabled && (focused_ || has(ES_NOHIDESEL));
-    style_painter::paint_field_text(dc, POINT{x_of(0), r.top}, shown,
-                                    show_selection ? selection_begin() : 0,
-                                    show_selection ? selection_end() : 0);
+    size_t begin = show_selection ? selection_begin() : 0;
+    size_t end = show_selection ? selection_end() : 0;
+    std::string shown = text_;
+    if (password()) {
+        // One mark a character: the selection counts marks.
+        shown.assign(cp::count(text_), password_char_);
+        begin = cp::count(std::string_view(text_).substr(0, begin));
+        end = cp::count(std::string_view(text_).substr(0, end));
+    }
+    style_painter::paint_field_text(dc, POINT{x_of(0), r.top}, shown, begin, end);
     SelectObject(dc, old_font);
     EndPaint(hwnd_, &ps);
 }
@@ -670,7 +746,7 @@ LRESULT Edit::get_line(WPARAM line, LPARAM buffer) const {
     if (line != 0 || out == nullptr) return 0;
     WORD size;
     std::memcpy(&size, out, sizeof size);
-    size_t n = std::min<size_t>(size, text_.size());
+    size_t n = cp::fit(text_, size);
     std::memcpy(out, text_.data(), n);
     return static_cast<LRESULT>(n);
 }
@@ -732,7 +808,7 @@ LRESULT Edit::message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETTEXT: {
         auto* out = reinterpret_cast<char*>(lp);
         if (out == nullptr || wp == 0) return 0;
-        size_t n = std::min(text_.size(), static_cast<size_t>(wp) - 1);
+        size_t n = cp::fit(text_, static_cast<size_t>(wp) - 1);
         std::memcpy(out, text_.data(), n);
         out[n] = 0;
         return static_cast<LRESULT>(n);

@@ -16,6 +16,7 @@
 
 #include "gdi/font_file.h"
 #include "gdi/objects.h"
+#include "kernel/code_page.h"
 #include "win32.h"
 
 #include <cairo-ft.h>
@@ -49,6 +50,15 @@ constexpr uint16_t cp1252_high[32] = {
 
 uint32_t unicode_of(unsigned char c) {
     return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : c;
+}
+
+// The Windows-1252 code of a character, whose glyph the arrays hold; -1
+// for one outside it.
+int windows_1252_slot(char32_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
+    for (int k = 0; k < 32; ++k)
+        if (cp1252_high[k] == u) return 0x80 + k;
+    return -1;
 }
 
 enum class Generic { sans, serif, mono };
@@ -151,6 +161,11 @@ struct Cache {
     std::map<std::pair<std::string, int>, std::unique_ptr<Face>> files; // file, index
     std::map<std::tuple<std::string, int, bool>, Match> matches;        // family, weight, italic
     std::map<InstanceKey, std::unique_ptr<FontInstance>> instances;
+    // For characters a face lacks: the machine's faces in fontconfig's
+    // order for a weight and slant, kept once the first such character
+    // is drawn (with the configuration they come from).
+    FcConfig* fallback_config = nullptr;
+    std::map<std::pair<int, bool>, FcFontSet*> fallback_sets;
 };
 
 Cache& cache() {
@@ -350,6 +365,7 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     auto instance = std::make_unique<FontInstance>();
     instance->family = face.family;
     instance->em = em;
+    instance->request = request;
 
     bool embolden = weight >= FW_SEMIBOLD && !face.bold;
     bool slant = italic && !face.italic;
@@ -422,6 +438,55 @@ std::unique_ptr<FontInstance> make_instance(Cache& c, const LOGFONTA& request) {
     return instance;
 }
 
+// The family fontconfig offers for a character, for a weight and slant.
+std::string fallback_family(char32_t code, int weight, bool italic) {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    if (c.fallback_config == nullptr) c.fallback_config = load_config();
+    FcFontSet*& set = c.fallback_sets[std::make_pair(weight, italic)];
+    if (set == nullptr) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(c.fallback_config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        set = FcFontSort(c.fallback_config, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        if (set == nullptr) return {};
+    }
+    for (int i = 0; i < set->nfont; ++i) {
+        FcCharSet* chars = nullptr;
+        FcChar8* family = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch &&
+            !scalable)
+            continue;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+            FcCharSetHasChar(chars, code) &&
+            FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            return reinterpret_cast<const char*>(family);
+    }
+    return {};
+}
+
+const FontInstance* fallback_instance(const FontInstance& base, char32_t code) {
+    int weight = base.request.lfWeight > 0 ? std::clamp<int>(base.request.lfWeight, 1, 1000)
+                                           : FW_NORMAL;
+    std::string family = fallback_family(code, weight, base.request.lfItalic != 0);
+    if (family.empty() || strcasecmp(family.c_str(), base.family.c_str()) == 0 ||
+        family.size() >= LF_FACESIZE)
+        return nullptr;
+    LOGFONTA request = base.request;
+    request.lfHeight = -base.em;
+    request.lfWidth = 0;
+    std::memset(request.lfFaceName, 0, LF_FACESIZE);
+    std::memcpy(request.lfFaceName, family.data(), family.size());
+    return &font_instance(request);
+}
+
 const FontInstance* system_font_instance() {
     auto* f = static_cast<Font*>(stock_object(SYSTEM_FONT));
     return f != nullptr ? f->instance() : nullptr;
@@ -459,6 +524,48 @@ const FontInstance& font_instance(const LOGFONTA& request) {
         it = c.instances.emplace(std::move(key), std::move(made)).first;
     }
     return *it->second;
+}
+
+Glyph FontInstance::glyph_at(std::string_view text, size_t& at) const {
+    if (code_page::char_length(text, at) == 1) {
+        auto c = static_cast<unsigned char>(text[at++]);
+        return Glyph{this, glyphs[c], advances[c], c};
+    }
+    char32_t code = code_page::decode(text, at);
+    int slot = windows_1252_slot(code);
+    if (slot >= 0) return Glyph{this, glyphs[slot], advances[slot], slot};
+    return glyph_of(code, true);
+}
+
+// A character outside Windows-1252: looked up once in the face (through
+// cairo, which owns it), else in a fallback face; what no face has is
+// the face's missing-glyph box.
+Glyph FontInstance::glyph_of(char32_t code, bool fall_back) const {
+    {
+        std::lock_guard lock(others_mutex_);
+        auto it = others_.find(code);
+        if (it != others_.end()) return it->second;
+    }
+    Glyph g{this, 0, 0, -1};
+    if (scaled != nullptr) {
+        if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
+            g.index = FT_Get_Char_Index(ft, code);
+            cairo_ft_scaled_font_unlock_face(scaled);
+        }
+        if (g.index == 0 && fall_back)
+            if (const FontInstance* other = fallback_instance(*this, code)) {
+                Glyph found = other->glyph_of(code, false);
+                if (found.index != 0) g = found;
+            }
+        if (g.font == this) {
+            cairo_glyph_t one{g.index, 0, 0};
+            cairo_text_extents_t e;
+            cairo_scaled_font_glyph_extents(scaled, &one, 1, &e);
+            g.advance = static_cast<int>(std::lround(e.x_advance));
+        }
+    }
+    std::lock_guard lock(others_mutex_);
+    return others_.emplace(code, g).first->second;
 }
 
 // Two threads may match at once: the cache gives both the same instance.

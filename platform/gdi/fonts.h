@@ -9,12 +9,27 @@
 #include "win32/gdi.h"
 
 #include <array>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 namespace layer::gdi {
+
+struct FontInstance;
+
+// One character's glyph as drawn: from the font itself or, for what its
+// face lacks, from the face fontconfig finds for it. `slot` is the
+// Windows-1252 code of characters that have one (their masks and advances
+// are kept in arrays), else -1.
+struct Glyph {
+    const FontInstance* font;
+    unsigned long index;
+    int advance;
+    int slot;
+};
 
 struct FontInstance {
     cairo_scaled_font_t* scaled = nullptr;
@@ -30,12 +45,31 @@ struct FontInstance {
     int strikeout_thickness = 1;
     GlyphMasks masks; // what the glyphs cover, as drawn
 
+    LOGFONTA request{}; // what it was made for, to ask a fallback face the same
+
+    // The glyph of the character at `at` (in the layer's code page); `at`
+    // moves past the character.
+    Glyph glyph_at(std::string_view text, size_t& at) const;
+
     int extent(std::string_view text) const {
         int sum = 0;
-        for (char c : text)
-            sum += advances[static_cast<unsigned char>(c)];
+        for (size_t i = 0; i < text.size();) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x80) {
+                sum += advances[c];
+                ++i;
+            } else {
+                sum += glyph_at(text, i).advance;
+            }
+        }
         return sum;
     }
+
+  private:
+    Glyph glyph_of(char32_t code, bool fall_back) const;
+
+    mutable std::mutex others_mutex_;
+    mutable std::map<char32_t, Glyph> others_; // characters outside Windows-1252
 };
 
 // The instance for a request: made at first use, then kept.

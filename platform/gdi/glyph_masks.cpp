@@ -14,11 +14,13 @@ namespace layer::gdi {
 GlyphMasks::~GlyphMasks() {
     for (auto& m : masks_)
         delete m.load(std::memory_order_relaxed);
+    for (auto& [glyph, m] : others_)
+        delete m;
 }
 
-const GlyphMask* GlyphMasks::get(const FontInstance& font, unsigned long glyph,
-                                 unsigned char code) const {
-    if (const GlyphMask* m = masks_[code].load(std::memory_order_acquire)) return m;
+const GlyphMask* GlyphMasks::get(const FontInstance& font, unsigned long glyph, int slot) const {
+    if (slot >= 0)
+        if (const GlyphMask* m = masks_[slot].load(std::memory_order_acquire)) return m;
     std::lock_guard lock(mutex_);
     if (shaded_.load(std::memory_order_relaxed) < 0) {
         cairo_font_options_t* options = cairo_font_options_create();
@@ -27,13 +29,21 @@ const GlyphMask* GlyphMasks::get(const FontInstance& font, unsigned long glyph,
         cairo_font_options_destroy(options);
     }
     if (shaded_.load(std::memory_order_relaxed) != 0) return nullptr;
-    if (const GlyphMask* m = masks_[code].load(std::memory_order_relaxed)) return m;
+    if (slot < 0) {
+        auto it = others_.find(glyph);
+        if (it != others_.end()) return it->second;
+    } else if (const GlyphMask* m = masks_[slot].load(std::memory_order_relaxed)) {
+        return m;
+    }
     const GlyphMask* m = make(font, glyph);
     if (m == nullptr) {
         shaded_.store(1, std::memory_order_relaxed);
         return nullptr;
     }
-    masks_[code].store(m, std::memory_order_release);
+    if (slot < 0)
+        others_.emplace(glyph, m);
+    else
+        masks_[slot].store(m, std::memory_order_release);
     return m;
 }
 

@@ -8,6 +8,7 @@
 #include "win32/types.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -27,13 +28,15 @@ class GlyphMasks {
     GlyphMasks& operator=(const GlyphMasks&) = delete;
 
     // The mask of a glyph of `font`, made at first use; null when the font
-    // draws shades, which only cairo can blend.
-    const GlyphMask* get(const FontInstance& font, unsigned long glyph, unsigned char code) const;
+    // draws shades, which only cairo can blend. `slot` is the glyph's
+    // Windows-1252 code, or -1 for a glyph outside it.
+    const GlyphMask* get(const FontInstance& font, unsigned long glyph, int slot) const;
 
   private:
     const GlyphMask* make(const FontInstance& font, unsigned long glyph) const;
 
     mutable std::atomic<const GlyphMask*> masks_[256] = {};
+    mutable std::map<unsigned long, const GlyphMask*> others_; // by glyph, under the lock
     mutable std::atomic<int> shaded_{-1}; // unknown until the first glyph
     mutable std::mutex mutex_;
 };

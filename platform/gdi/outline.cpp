@@ -112,18 +112,25 @@ void Outline::add_round_rect(const RECT& box, SIZE corner) {
 
 void Outline::add_text(POINT origin, std::string_view text, const FontInstance& font) {
     if (text.empty() || font.scaled == nullptr) return;
-    std::vector<cairo_glyph_t> glyphs(text.size());
+    std::vector<cairo_glyph_t> glyphs;
     int x = origin.x;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
-        x += font.advances[c];
-    }
     cairo_t* cr = scratch_context();
     cairo_new_path(cr);
     cairo_set_tolerance(cr, 0.05);
-    cairo_set_scaled_font(cr, font.scaled);
-    cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    const FontInstance* run = &font;
+    auto add_run = [&] {
+        cairo_set_scaled_font(cr, run->scaled);
+        cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        glyphs.clear();
+    };
+    for (size_t i = 0; i < text.size();) {
+        Glyph g = font.glyph_at(text, i);
+        if (g.font != run && !glyphs.empty()) add_run();
+        run = g.font;
+        glyphs.push_back(cairo_glyph_t{g.index, double(x), double(origin.y)});
+        x += g.advance;
+    }
+    if (!glyphs.empty()) add_run();
     cairo_path_t* path = cairo_copy_path_flat(cr);
     cairo_new_path(cr);
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {

@@ -548,16 +548,16 @@ void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstanc
     if (text.empty() || font.scaled == nullptr) return;
     Boxes boxes;
     int x = origin.x;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        const GlyphMask* mask = font.masks.get(font, font.glyphs[c], c);
+    for (size_t i = 0; i < text.size();) {
+        Glyph g = font.glyph_at(text, i);
+        const GlyphMask* mask = g.font->masks.get(*g.font, g.index, g.slot);
         if (mask == nullptr) {
             draw_text_by_cairo(origin, text, font, color);
             return;
         }
         for (const RECT& b : mask->boxes)
             boxes.add(RECT{b.left + x, b.top + origin.y, b.right + x, b.bottom + origin.y});
-        x += font.advances[c];
+        x += g.advance;
     }
     boxes.fill(*this, color);
     draw_lines(origin, x, font, color);
@@ -575,15 +575,24 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
         glyphs = heap.data();
     }
     int x = origin.x;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
-        x += font.advances[c];
-    }
     cairo_t* cr = context();
     set_source(cr, device_color(color));
-    cairo_set_scaled_font(cr, font.scaled);
-    cairo_show_glyphs(cr, glyphs, static_cast<int>(text.size()));
+    // A run of glyphs of one face at a time: fallback faces have fonts of their own.
+    size_t n = 0;
+    const FontInstance* run = &font;
+    auto show = [&] {
+        cairo_set_scaled_font(cr, run->scaled);
+        cairo_show_glyphs(cr, glyphs, static_cast<int>(n));
+        n = 0;
+    };
+    for (size_t i = 0; i < text.size();) {
+        Glyph g = font.glyph_at(text, i);
+        if (g.font != run && n > 0) show();
+        run = g.font;
+        glyphs[n++] = cairo_glyph_t{g.index, double(x), double(origin.y)};
+        x += g.advance;
+    }
+    if (n > 0) show();
     drew_by_cairo(clip_bounds());
     draw_lines(origin, x, font, color);
 }

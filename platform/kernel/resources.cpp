@@ -4,6 +4,8 @@
 // which is never moved or freed, as with the platform's mapped images.
 #include "kernel/resources.h"
 
+#include "kernel/code_page.h"
+
 #include "rc/resource_table.h"
 
 #include <cctype>
@@ -138,28 +140,18 @@ std::span<const BYTE> load(HMODULE module, LPCSTR name, LPCSTR type) {
 }
 
 std::string to_ansi(std::u16string_view text) {
-    // Windows-1252's 0x80-0x9F; the rest of its bytes are Latin-1.
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (high[k] == c) mapped = static_cast<char>(0x80 + k);
-        // A surrogate pair is one character, and one '?'.
+        char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000)
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        out.push_back(mapped);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = '?';
+        }
+        code_page::append(out, c);
     }
     return out;
 }

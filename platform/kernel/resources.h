@@ -31,7 +31,7 @@ LPCSTR first_name(LPCSTR type);
 std::span<const BYTE> load(HMODULE module, LPCSTR name, LPCSTR type);
 
 // Resource texts are UTF-16; the ANSI calls hand them out in the ANSI code
-// page, Windows-1252, with '?' for what it lacks.
+// page, UTF-8 (a lone surrogate becomes '?').
 std::string to_ansi(std::u16string_view text);
 
 } // namespace layer::resources

@@ -2,7 +2,9 @@
 // cannot be played is known before anything plays; without SND_NODEFAULT
 // the default sound then plays in its place. On the recording output each
 // sound is written to its own WAV file before it "plays". Each call is
-// traced (`sound`: source, flags, result) and recorded for the test API.
+// traced (`sound`: source, flags, result) and recorded for the test API;
+// a file that could not be played is never traced as played: when the
+// default sound took its place the result reads "default".
 #include "kernel/clock.h"
 #include "kernel/trace.h"
 #include "sound/output.h"
@@ -22,7 +24,7 @@ constexpr UINT known_flags = SND_ASYNC | SND_NODEFAULT | SND_MEMORY;
 void trace_call(const Played& p) {
     char flags[16];
     std::snprintf(flags, sizeof flags, "0x%X", p.flags);
-    trace::emit("sound", {p.source, flags, p.result ? "1" : "0"});
+    trace::emit("sound", {p.source, flags, !p.result ? "0" : p.fell_back ? "default" : "1"});
 }
 
 BOOL finish(const Played& p) {

@@ -1,5 +1,6 @@
 // DefWindowProcA: the default answer to every message.
 #include "backend/backend.h"
+#include "kernel/code_page.h"
 #include "user/menus.h"
 #include "user/nonclient.h"
 #include "user/scroll_bars.h"
@@ -27,7 +28,7 @@ LRESULT on_set_text(const WindowPtr& w, LPCSTR text) {
 LRESULT on_get_text(const WindowPtr& w, WPARAM size, LPSTR buffer) {
     if (buffer == nullptr || size == 0) return 0;
     std::lock_guard lock(window_lock());
-    size_t n = std::min(w->text.size(), static_cast<size_t>(size) - 1);
+    size_t n = layer::code_page::fit(w->text, static_cast<size_t>(size) - 1);
     std::memcpy(buffer, w->text.data(), n);
     buffer[n] = 0;
     return static_cast<LRESULT>(n);

@@ -2,7 +2,9 @@
 // background mode. Lines break at line feeds (not with DT_SINGLELINE) and,
 // with DT_WORDBREAK, between words; "&x" underlines x unless DT_NOPREFIX;
 // ellipses shorten a line that does not fit. The text is clipped to the
-// rectangle unless DT_NOCLIP; DT_CALCRECT only measures.
+// rectangle unless DT_NOCLIP; DT_CALCRECT only measures. Breaking, cutting
+// and underlining go by character, never inside one's bytes.
+#include "kernel/code_page.h"
 #include "win32.h"
 
 #include <cstring>
@@ -43,16 +45,25 @@ Line strip_prefixes(std::string_view raw, bool prefix) {
 }
 
 std::string expand_tabs(std::string_view s) {
+    namespace cp = layer::code_page;
     std::string out;
-    for (char c : s) {
-        if (c != '\t') {
-            out += c;
+    size_t column = 0;
+    for (size_t i = 0; i < s.size(); i = cp::next(s, i)) {
+        if (s[i] != '\t') {
+            out.append(s.substr(i, cp::char_length(s, i)));
+            ++column;
             continue;
         }
-        do out += ' ';
-        while (out.size() % 8 != 0);
+        do {
+            out += ' ';
+            ++column;
+        } while (column % 8 != 0);
     }
     return out;
+}
+
+void drop_last_char(std::string& t) {
+    t.resize(layer::code_page::previous(t, t.size()));
 }
 
 // Splits a line that is too wide between words; a word wider than the
@@ -74,9 +85,11 @@ void break_words(HDC dc, Line line, int width, std::vector<Line>& out) {
         }
         if (fit == std::string::npos || fit > t.size()) fit = t.size();
         if (extent(dc, std::string_view(t).substr(start, fit - start)) > width) {
-            size_t fits = 1;
-            while (start + fits < fit && extent(dc, std::string_view(t).substr(start, fits + 1)) <= width) ++fits;
-            fit = start + fits;
+            size_t fits = layer::code_page::next(t, start);
+            while (fits < fit &&
+                   extent(dc, std::string_view(t).substr(start, layer::code_page::next(t, fits) - start)) <= width)
+                fits = layer::code_page::next(t, fits);
+            fit = fits;
         }
         Line piece;
         piece.text = t.substr(start, fit - start);
@@ -99,7 +112,7 @@ void add_ellipsis(HDC dc, Line& line, int width, bool path) {
         if (slash != std::string::npos && slash > 0) {
             std::string tail = t.substr(slash);
             std::string head = t.substr(0, slash);
-            while (!head.empty() && extent(dc, head + "..." + tail) > width) head.pop_back();
+            while (!head.empty() && extent(dc, head + "..." + tail) > width) drop_last_char(head);
             if (!head.empty() || extent(dc, "..." + tail) <= width) {
                 line.text = head + "..." + tail;
                 line.underline = -1;
@@ -108,7 +121,7 @@ void add_ellipsis(HDC dc, Line& line, int width, bool path) {
             t = tail;
         }
     }
-    while (!t.empty() && extent(dc, t + "...") > width) t.pop_back();
+    while (!t.empty() && extent(dc, t + "...") > width) drop_last_char(t);
     if (line.underline >= static_cast<int>(t.size())) line.underline = -1;
     line.text = t + "...";
 }
@@ -116,7 +129,8 @@ void add_ellipsis(HDC dc, Line& line, int width, bool path) {
 void underline(HDC dc, int x, int y, const Line& line, const TEXTMETRICA& tm) {
     std::string_view t(line.text);
     int left = x + extent(dc, t.substr(0, static_cast<size_t>(line.underline)));
-    int width = extent(dc, t.substr(static_cast<size_t>(line.underline), 1));
+    auto at = static_cast<size_t>(line.underline);
+    int width = extent(dc, t.substr(at, layer::code_page::char_length(t, at)));
     RECT bar{left, y + tm.tmAscent + 1, left + width, y + tm.tmAscent + 2};
     HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
     FillRect(dc, &bar, brush);

@@ -197,26 +197,29 @@ TEST_F(ClipboardTest, WhatAnotherProgramCopiesReplacesTheProgramsData) {
 TEST(ClipboardTextTest, TheLayersTextBecomesUtf8OrLatin1WithLineFeedsAndComesBack) {
     using namespace layer::x11;
     struct Case {
-        const char* ansi;
+        const char* ansi; // the layer's text: UTF-8, or bytes stored as Windows-1252
         const char* utf8;
         const char* latin1;
+        const char* back; // the UTF-8 pasted back
     } cases[] = {
-        {"plain", "plain", "plain"},
-        {"caf\xe9 \x80 \x9f", "caf\xc3\xa9 \xe2\x82\xac \xc5\xb8", "caf\xe9 ? ?"},
-        {"two\r\nlines\r\n", "two\nlines\n", "two\nlines\n"},
-        {"\x81", "\xc2\x81", "?"},
+        {"plain", "plain", "plain", "plain"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", "caf\xe9 ?", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"\xd0\x96 \xe6\x97\xa5 \xf0\x9f\x98\x80", "\xd0\x96 \xe6\x97\xa5 \xf0\x9f\x98\x80", "? ? ?",
+         "\xd0\x96 \xe6\x97\xa5 \xf0\x9f\x98\x80"},
+        {"caf\xe9 \x80 \x9f", "caf\xc3\xa9 \xe2\x82\xac \xc5\xb8", "caf\xe9 ? ?", "caf\xc3\xa9 \xe2\x82\xac \xc5\xb8"},
+        {"two\r\nlines\r\n", "two\nlines\n", "two\nlines\n", "two\r\nlines\r\n"},
+        {"\x81", "\xc2\x81", "?", "\xc2\x81"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ansi);
         EXPECT_EQ(utf8_of_ansi(c.ansi), c.utf8);
         EXPECT_EQ(latin1_of_ansi(c.ansi), c.latin1);
-        EXPECT_EQ(ansi_of_utf8(c.utf8), c.ansi);
+        EXPECT_EQ(ansi_of_utf8(c.utf8), c.back);
     }
-    EXPECT_EQ(ansi_of_utf8("a\xf0\x9f\x98\x80z"), "a?z") << "what Windows-1252 lacks";
     EXPECT_EQ(ansi_of_utf8("a\xc3z"), "a?z") << "a broken sequence";
-    EXPECT_EQ(ansi_of_utf8("\xe4\xb8\xad"), "?");
+    EXPECT_EQ(ansi_of_utf8("a\xe6\x97z"), "a?z") << "one '?' for a cut sequence";
     EXPECT_EQ(ansi_of_utf8("a\r\nb\nc"), "a\r\nb\r\nc");
-    EXPECT_EQ(ansi_of_latin1("caf\xe9\n\x85"), "caf\xe9\r\n?");
+    EXPECT_EQ(ansi_of_latin1("caf\xe9\n\x85"), "caf\xc3\xa9\r\n?");
 }
 
 } // namespace

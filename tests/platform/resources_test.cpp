@@ -144,8 +144,8 @@ TEST(LoadString, CopiesAtMostOneLessThanTheBufferAndCountsIt) {
         {16, 256, "sixteen"},   // first of block 2
         {17, 256, "seventeen"}, // adjacent literals, an id from #define arithmetic
         {IDS_ESCAPES, 256, "a\tb\nc\\d\"e\"fA"},
-        {IDS_LATIN, 256, "caf\xe9 \x80"}, // Windows-1252 both ways
-        {IDS_UTF8, 256, "caf\xe9 \x80"},  // a UTF-8 section of the script
+        {IDS_LATIN, 256, "caf\xc3\xa9 \xe2\x82\xac"}, // from a Windows-1252 script, in UTF-8
+        {IDS_UTF8, 256, "caf\xc3\xa9 \xe2\x82\xac"},  // a UTF-8 section of the script
         {IDS_BRACES, 256, "braces"},
     };
     for (const auto& c : cases) {

@@ -84,6 +84,15 @@ LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
 int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
 
+// The ANSI code page is UTF-8, as a program may choose on the platform;
+// CP_ACP means it.
+#define CP_ACP 0
+#define CP_UTF8 65001
+UINT WINAPI GetACP();
+LPSTR WINAPI CharNextA(LPCSTR lpsz);
+LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
+
 // ---- Errors produced by the window manager and the kernel's own calls ----
 #define ERROR_MR_MID_NOT_FOUND 317L
 #define ERROR_TLW_WITH_WSCHILD 1406L
