@@ -144,3 +144,99 @@ TEST_F(DrawTextTest, TheFocusRectangleInvertsWhatItCrossesSoASecondOneTakesItAwa
 
 } // namespace
 } // namespace dawnrig::test
+
+namespace dawnrig::test {
+namespace {
+
+// Text in the layer's code page, UTF-8, with Windows-1252 for bytes that
+// are not UTF-8, and glyphs from another face where the font has none.
+class CodePageTextTest : public DrawTextTest {
+  protected:
+    // The pixels `text` leaves in `font`, as rows of '#' and '.'.
+    std::vector<std::string> Drawn(const char* text, HFONT with = nullptr) {
+        Reset();
+        SelectObject(dc, with != nullptr ? with : GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 5, 5, text, static_cast<int>(strlen(text)));
+        std::vector<std::string> rows;
+        for (int y = 0; y < 30; ++y) {
+            std::string row;
+            for (int x = 0; x < width; ++x)
+                row += At(x, y) == white ? '.' : '#';
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    HFONT Font(const char* face) {
+        LOGFONTA lf{};
+        lf.lfHeight = -11;
+        lstrcpyA(lf.lfFaceName, face);
+        return fonts.emplace_back(CreateFontIndirectA(&lf));
+    }
+    void TearDown() override {
+        for (HFONT f : fonts)
+            DeleteObject(f);
+        DrawTextTest::TearDown();
+    }
+    std::vector<HFONT> fonts;
+};
+
+TEST_F(CodePageTextTest, TheAnsiCodePageIsUtf8) {
+    EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+    const char text[] = "a\xd0\x96\xe6\x97\xa5\xf0\x9f\x98\x80\xf6z";
+    std::vector<size_t> steps;
+    for (const char* p = text; *p != 0; p = CharNextA(p))
+        steps.push_back(static_cast<size_t>(p - text));
+    EXPECT_EQ(steps, (std::vector<size_t>{0, 1, 3, 6, 10, 11})) << "a, Zhe, a CJK sign, an emoji, a lone byte, z";
+    EXPECT_EQ(CharPrevA(text, text + 10), text + 6);
+    EXPECT_EQ(CharPrevA(text, text + 3), text + 1);
+    EXPECT_EQ(CharPrevA(text, text + 11), text + 10);
+    EXPECT_FALSE(IsDBCSLeadByte(0xD0));
+}
+
+TEST_F(CodePageTextTest, ACharacterOfSeveralBytesIsDrawnAndMeasuredAsOne) {
+    const char* zhe = "\xd0\x96";            // Cyrillic capital Zhe in UTF-8
+    const char* mojibake = "\xc3\x90\xe2\x80\x93"; // its two bytes read as Windows-1252
+    EXPECT_NE(Drawn(zhe), Drawn(mojibake));
+    EXPECT_LT(Width(zhe), Width(mojibake));
+    EXPECT_EQ(Width("\xd0\x96\xd1\x83\xd0\xba"), Width("\xd0\x96") + Width("\xd1\x83") + Width("\xd0\xba"));
+}
+
+TEST_F(CodePageTextTest, BytesThatAreNotUtf8ReadAsWindows1252) {
+    EXPECT_EQ(Drawn("gl\xf6""ckchen \x80"), Drawn("gl\xc3\xb6""ckchen \xe2\x82\xac"));
+    EXPECT_EQ(Width("gl\xf6""ckchen \x80"), Width("gl\xc3\xb6""ckchen \xe2\x82\xac"));
+}
+
+TEST_F(CodePageTextTest, WhatTheFontLacksComesFromAFaceThatHasIt) {
+    // Armenian is in DejaVu Sans, not in Liberation Sans (MS Sans Serif's stand-in).
+    const char* ayb = "\xd4\xb1\xd5\xa2";
+    // The same glyphs, on the font's own baseline rather than DejaVu's.
+    auto inked = [](std::vector<std::string> rows) {
+        std::erase_if(rows, [](const std::string& row) { return row.find('#') == std::string::npos; });
+        return rows;
+    };
+    std::vector<std::string> fallback = inked(Drawn(ayb, Font("MS Sans Serif")));
+    EXPECT_EQ(fallback, inked(Drawn(ayb, Font("DejaVu Sans"))));
+    EXPECT_NE(fallback, inked(Drawn("\xef\xbf\xbf\xef\xbf\xbf", Font("MS Sans Serif"))))
+        << "not the missing-glyph box";
+}
+
+TEST_F(CodePageTextTest, EllipsesAndPrefixesNeverSplitACharacter) {
+    char text[64] = "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96";
+    RECT r{0, 0, Width("\xd0\x96\xd0\x96\xd0\x96...") + 1, 20};
+    DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(text, "\xd0\x96\xd0\x96\xd0\x96...");
+
+    Reset();
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT at{10, 10, 150, 40};
+    DrawTextA(dc, "&\xd0\x96uk", -1, &at, DT_SINGLELINE);
+    int underline_y = 10 + tm.tmAscent + 1;
+    int inked = 0;
+    for (int x = 0; x < width; ++x)
+        inked += At(x, underline_y) != white;
+    EXPECT_EQ(inked, Width("\xd0\x96")) << "the whole of the letter, nothing more";
+}
+
+} // namespace
+} // namespace dawnrig::test

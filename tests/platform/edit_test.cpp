@@ -606,12 +606,12 @@ TEST_F(EditTest, TheClipboardKeysCopyCutAndPasteThroughTheDesktopsClipboard) {
     EXPECT_EQ(desktop_clipboard(), std::optional<std::string>("copy memecopy meme"));
 
     // What another program copies pastes as one line.
-    copy_elsewhere("/home/user/caf\xe9.txt\r\nsecond line");
+    copy_elsewhere("/home/user/caf\xc3\xa9.txt\r\nsecond line");
     Keys("{C-V}");
-    EXPECT_EQ(TextOf(e), "/home/user/caf\xe9.txt");
+    EXPECT_EQ(TextOf(e), "/home/user/caf\xc3\xa9.txt");
     copy_elsewhere(std::nullopt);
     Keys("{C-V}");
-    EXPECT_EQ(TextOf(e), "/home/user/caf\xe9.txt") << "nothing to paste";
+    EXPECT_EQ(TextOf(e), "/home/user/caf\xc3\xa9.txt") << "nothing to paste";
 
     // A limited field takes what fits of a paste.
     SetWindowTextA(e, "");
@@ -865,5 +865,174 @@ TEST_F(EditTest, AParentsColoursAreTheFieldsAndTheFieldsCursorIsTheIBeam) {
     EXPECT_EQ(SendMessageA(e, WM_GETDLGCODE, 0, 0),
               DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
+
+} // namespace
+
+namespace {
+
+// A character typed as the keyboard gives it in the code page, UTF-8: one
+// WM_CHAR a byte, the lead byte first.
+void TypeBytes(HWND edit, const std::string& bytes) {
+    for (char b : bytes)
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(b), 0);
+}
+
+// Zhe, u, ka (two bytes each), a CJK sign (three) and an emoji (four).
+#define ZHE "\xd0\x96"
+#define U "\xd1\x83"
+#define KA "\xd0\xba"
+#define SUN "\xe6\x97\xa5"
+#define SMILE "\xf0\x9f\x98\x80"
+
+TEST_F(EditTest, ACharacterOfSeveralBytesIsOneForTheCaretTheSelectionAndDeleting) {
+    struct Case {
+        const char* how;
+        const char* start;
+        const char* keys;
+        const char* text;
+        Selection selection;
+    } cases[] = {
+        // clang-format off
+        {"Left steps over a whole character",       ZHE U KA,         "{LEFT}",                  ZHE U KA,        {4, 4}},
+        {"Backspace takes a whole character",       ZHE U KA,         "{LEFT}{BACK}",            ZHE KA,          {2, 2}},
+        {"Delete takes a whole character",          ZHE U KA,         "{HOME}{DEL}",             U KA,            {0, 0}},
+        {"Shift+Right selects a whole character",   SUN SMILE "a",    "{HOME}{S-RIGHT}{S-RIGHT}", SUN SMILE "a",  {0, 7}},
+        {"Backspace takes an emoji",                "a" SMILE "b",    "{LEFT}{BACK}",            "ab",            {1, 1}},
+        {"word moves stop at spaces",               SUN SUN " " ZHE,  "{C-LEFT}",                SUN SUN " " ZHE, {7, 7}},
+        {"Ctrl+Right past a word",                  ZHE U " " KA,     "{HOME}{C-RIGHT}",         ZHE U " " KA,    {5, 5}},
+        {"typing between two characters",           ZHE KA,           "{LEFT}x",                 ZHE "x" KA,      {3, 3}},
+        {"bytes not UTF-8 are one character each",  "gl\xf6\xe4",     "{LEFT}{S-LEFT}",          "gl\xf6\xe4",    {2, 3}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND e = Make(ES_AUTOHSCROLL, c.start);
+        Keys(c.keys);
+        EXPECT_EQ(TextOf(e), c.text);
+        EXPECT_EQ(SelectionOf(e), c.selection);
+        DestroyWindow(e);
+    }
+
+    // A selection set inside a character starts at the character.
+    HWND e = Make(ES_AUTOHSCROLL, ZHE U KA);
+    SendMessageA(e, EM_SETSEL, 1, 3);
+    EXPECT_EQ(SelectionOf(e), (Selection{0, 2}));
+    // The mouse lands on boundaries: each position it gives is one.
+    for (int x = 0; x < 60; ++x) {
+        auto at = static_cast<DWORD>(LOWORD(SendMessageA(e, EM_CHARFROMPOS, 0, MAKELPARAM(x, 5))));
+        EXPECT_EQ(at % 2, 0u) << "x " << x;
+    }
+    DestroyWindow(e);
+}
+
+TEST_F(EditTest, TheBytesOfATypedCharacterGoInTogetherAndABrokenSequenceIsDropped) {
+    struct Case {
+        const char* how;
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {"two bytes", ZHE, ZHE},
+        {"three and four", SUN SMILE, SUN SMILE},
+        {"a lead byte another byte breaks", "\xd0" "a", "a"},
+        {"a lead byte a new lead replaces", "\xe6\xd0\x96", ZHE},
+        {"a stray continuation", "\x96" "b", "b"},
+        {"a lead refusing its second byte", "\xe0\x80\x80" "c", "c"},
+        {"a lone byte of the high half is its Windows-1252 letter", "\xf6", "\xc3\xb6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND e = Make(ES_AUTOHSCROLL, "");
+        notes.clear();
+        TypeBytes(e, c.bytes);
+        EXPECT_EQ(TextOf(e), c.text);
+        EXPECT_EQ(SelectionOf(e).end, static_cast<DWORD>(strlen(c.text)));
+        DestroyWindow(e);
+    }
+    // Nothing shows and nothing is said until the character is whole.
+    HWND e = Make(ES_AUTOHSCROLL, "");
+    SendMessageA(e, WM_CHAR, 0xE6, 0);
+    SendMessageA(e, WM_CHAR, 0x97, 0);
+    EXPECT_EQ(TextOf(e), "");
+    EXPECT_EQ(Count(EN_CHANGE), 0);
+    SendMessageA(e, WM_CHAR, 0xA5, 0);
+    EXPECT_EQ(TextOf(e), SUN);
+    EXPECT_EQ(Count(EN_CHANGE), 1);
+    DestroyWindow(e);
+}
+
+TEST_F(EditTest, TheLimitAndFixedBuffersNeverSplitACharacter) {
+    HWND e = Make(ES_AUTOHSCROLL, "");
+    SendMessageA(e, EM_LIMITTEXT, 5, 0);
+    TypeBytes(e, "abcd" ZHE);
+    EXPECT_EQ(TextOf(e), "abcd") << "two bytes do not fit in one";
+    EXPECT_EQ(Count(EN_MAXTEXT), 1);
+    SetWindowTextA(e, "");
+    copy_elsewhere(ZHE ZHE ZHE);
+    Keys("{C-V}");
+    EXPECT_EQ(TextOf(e), ZHE ZHE) << "what fits of a paste, by whole characters";
+
+    SetWindowTextA(e, "a" SUN "b");
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetWindowTextA(e, buffer, 4), 1);
+    EXPECT_STREQ(buffer, "a") << "three bytes of room hold a, not the sign";
+    EXPECT_EQ(GetWindowTextA(e, buffer, 5), 4);
+    EXPECT_STREQ(buffer, "a" SUN);
+    DestroyWindow(e);
+
+    struct Case {
+        const char* text;
+        int size;
+        const char* kept;
+    } cuts[] = {
+        {"ab" ZHE, 4, "ab"}, {"ab" ZHE, 5, "ab" ZHE}, {SMILE SMILE, 8, SMILE},
+        {"gl\xf6" "ckchen", 4, "gl\xf6"},
+    };
+    for (const Case& c : cuts) {
+        char out[16];
+        lstrcpynA(out, c.text, c.size);
+        EXPECT_STREQ(out, c.kept) << c.text << " in " << c.size;
+    }
+}
+
+TEST_F(EditTest, StoredWindows1252TextShowsAsItReadsAndIsKeptUntilEdited) {
+    HWND stored = Make(ES_AUTOHSCROLL, "gl\xf6" "ckchen.wav");
+    HWND utf8 = Make(ES_AUTOHSCROLL, "gl\xc3\xb6" "ckchen.wav");
+    SendMessageA(stored, EM_SETSEL, 0, 0);
+    SendMessageA(utf8, EM_SETSEL, 0, 0);
+    SetFocus(parent);
+    pump();
+    RECT r;
+    GetClientRect(stored, &r);
+    int differing = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            differing += pixel(stored, x, y) != pixel(utf8, x, y);
+    EXPECT_EQ(differing, 0) << "the same letters";
+    EXPECT_EQ(XOf(stored, 3), XOf(utf8, 4)) << "the caret goes by what shows";
+    EXPECT_EQ(TextOf(stored), "gl\xf6" "ckchen.wav") << "kept byte for byte";
+
+    SetFocus(stored);
+    Keys("{END}{BACK}");
+    EXPECT_EQ(TextOf(stored), "gl\xc3\xb6" "ckchen.wa") << "edited, it is UTF-8 of what it showed";
+    Keys("{C-Z}");
+    EXPECT_EQ(TextOf(stored), "gl\xf6" "ckchen.wav") << "undo brings the stored bytes back";
+    Keys("{END}{BACK}{BACK}{BACK}mp3");
+    EXPECT_EQ(TextOf(stored), "gl\xc3\xb6" "ckchen.mp3");
+    EXPECT_EQ(SelectionOf(stored), (Selection{14, 14}));
+}
+
+TEST_F(EditTest, CaseStylesChangeLettersOfEveryScript) {
+    HWND e = Make(ES_UPPERCASE, "");
+    TypeBytes(e, "a\xc3\xb6\xd0\xb6" SUN);
+    EXPECT_EQ(TextOf(e), "A\xc3\x96\xd0\x96" SUN);
+    DestroyWindow(e);
+}
+
+#undef ZHE
+#undef U
+#undef KA
+#undef SUN
+#undef SMILE
 
 } // namespace
