@@ -66,6 +66,29 @@ struct Ink {
     bool at(int x, int y) const { return on[static_cast<size_t>(y * width + x)]; }
 };
 
+// The width of `text` in the dialogs' font, and with each of its bytes
+// measured alone (a lone byte of the high half reads as Windows-1252):
+// the two differ when the name's letters are drawn, not its bytes.
+std::pair<int, int> Widths(const std::string& text) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE whole{}, one{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &whole);
+    int bytes = 0;
+    for (char c : text) {
+        GetTextExtentPoint32A(dc, &c, 1, &one);
+        bytes += one.cx;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return {whole.cx, bytes};
+}
+
 Ink InkOf(const std::string& text) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -186,6 +209,8 @@ TEST_F(NamesDesktopTest, ACyrillicFileNameIsListedAsItReadsChosenStoredAndPlayed
 
     Ink name = InkOf(ring);
     ASSERT_GT(name.width, 0);
+    auto [letters, bytes] = Widths(ring);
+    ASSERT_NE(letters, bytes) << "the letters, not their bytes";
     std::optional<Point> row;
     desktop.WaitUntil("the file listed by its name", [&] {
         row = Find(desktop.GrabWindow(open.id), name);

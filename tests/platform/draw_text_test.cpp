@@ -198,7 +198,9 @@ TEST_F(CodePageTextTest, ACharacterOfSeveralBytesIsDrawnAndMeasuredAsOne) {
     const char* zhe = "\xd0\x96";            // Cyrillic capital Zhe in UTF-8
     const char* mojibake = "\xc3\x90\xe2\x80\x93"; // its two bytes read as Windows-1252
     EXPECT_NE(Drawn(zhe), Drawn(mojibake));
-    EXPECT_LT(Width(zhe), Width(mojibake));
+    // Alone, each byte reads as Windows-1252: together they are one letter.
+    EXPECT_NE(Width(zhe), Width("\xd0") + Width("\x96"));
+    EXPECT_EQ(Width(mojibake), Width("\xd0") + Width("\x96"));
     EXPECT_EQ(Width("\xd0\x96\xd1\x83\xd0\xba"), Width("\xd0\x96") + Width("\xd1\x83") + Width("\xd0\xba"));
 }
 
