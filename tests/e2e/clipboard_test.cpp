@@ -89,7 +89,18 @@ TEST_F(DesktopClipboardTest, TextGoesBothWaysBetweenAFieldAndAnotherProgram) {
     // A path copied in a terminal, with its line end, pastes as the path.
     CopyElsewhere("/tmp/r\xc3\xa9sum\xc3\xa9 final.txt\n");
     desktop.Key("ctrl+v");
-    WaitForLine("pasted /tmp/r\\xe9sum\\xe9 final.txt");
+    WaitForLine("pasted /tmp/r\\xc3\\xa9sum\\xc3\\xa9 final.txt");
+
+    // A name outside Windows-1252 goes in and comes out as its UTF-8.
+    CopyElsewhere("/tmp/\xd0\xb6\xd1\x83\xd0\xba.txt");
+    desktop.Key("ctrl+a");
+    desktop.Key("ctrl+v");
+    WaitForLine("pasted /tmp/\\xd0\\xb6\\xd1\\x83\\xd0\\xba.txt");
+    desktop.Key("ctrl+a");
+    desktop.Key("ctrl+x");
+    desktop.WaitUntil("the field's text on the clipboard",
+                      [&] { return Paste("UTF8_STRING") == "/tmp/\xd0\xb6\xd1\x83\xd0\xba.txt"; });
+    EXPECT_EQ(Paste("STRING"), "/tmp/???.txt");
 }
 
 TEST_F(DesktopClipboardTest, AnOwnerThatNeverAnswersCostsThePasteASecond) {

@@ -2,6 +2,7 @@
 // request on a vanished window from ending the program.
 #include "backend/x11/connection.h"
 
+#include "backend/x11/clipboard_text.h"
 #include "backend/x11/display_probe.h"
 
 #include <X11/Xatom.h>
@@ -125,10 +126,12 @@ bool Connection::window_manager() const {
 }
 
 void Connection::name_window(XWindow w, const std::string& title, const std::string& res_name) const {
-    // Titles are the program's single-byte texts; Latin-1 is what WM_NAME holds.
-    XStoreName(display, w, title.c_str());
+    // Titles are in the layer's code page: UTF-8 for _NET_WM_NAME, with
+    // stored Windows-1252 bytes as what they show; Latin-1 is what WM_NAME holds.
+    std::string latin1 = latin1_of_ansi(title), utf8 = utf8_of_ansi(title);
+    XStoreName(display, w, latin1.c_str());
     XChangeProperty(display, w, atoms.net_wm_name, atoms.utf8_string, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
     XClassHint hint;
     std::string res_class = "Dawnrig";
     hint.res_name = const_cast<char*>(res_name.c_str());
