@@ -3,6 +3,7 @@
 #include "comctl/frame_painter.h"
 
 #include "comctl/style_painter.h"
+#include "kernel/code_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,7 +148,7 @@ void draw_caption_bar(HDC dc, const RECT& bar, bool active, std::string_view tit
     if (s.cx > room) {
         // Cut at a character so that the rest and "..." fit.
         while (!text.empty()) {
-            text.pop_back();
+            text.resize(code_page::previous(text, text.size()));
             std::string candidate = text + "...";
             GetTextExtentPoint32A(dc, candidate.c_str(), static_cast<int>(candidate.size()), &s);
             if (s.cx <= room) break;

@@ -16,6 +16,7 @@
 // made to fill the list fit inside that edge alone.
 #include "comctl/controls.h"
 #include "comctl/style_painter.h"
+#include "kernel/code_page.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -1122,11 +1123,13 @@ void ListView::character(WPARAM ch) {
     search_ += static_cast<char>(c);
     int n = count();
     if (n == 0) return;
-    bool one_letter = std::all_of(search_.begin(), search_.end(), [&](char x) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(search_[0]));
-    });
-    std::string prefix = one_letter ? search_.substr(0, 1) : search_;
+    // The same letter again and again steps through the rows it starts;
+    // a letter may be several bytes of the code page.
+    const std::string first = search_.substr(0, code_page::char_length(search_, 0));
+    bool one_letter = search_.size() % first.size() == 0;
+    for (size_t at = 0; one_letter && at < search_.size(); at += first.size())
+        one_letter = case_compare(search_.substr(at, first.size()), first) == 0;
+    std::string prefix = one_letter ? first : search_;
     int f = focused();
     int start = one_letter ? f + 1 : std::max(f, 0);
     for (int k = 0; k < n; ++k) {

@@ -583,6 +583,22 @@ TEST_F(ListViewTest, TypingGoesToTheNextRowStartingSo) {
     }
 }
 
+TEST_F(ListViewTest, ALetterOfSeveralBytesTypedAgainStepsThroughTheRowsItStarts) {
+    HWND list = Make();
+    // Zhuk, zvon, Zhaba, Zhe: Zhe is two bytes, as its WM_CHARs come.
+    for (const char* name : {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0", "\xd0\x96"})
+        Add(list, name);
+    SetFocus(list);
+    auto type = [&](const char* bytes) {
+        for (const char* p = bytes; *p; ++p)
+            SendMessageA(list, WM_CHAR, static_cast<unsigned char>(*p), 0);
+    };
+    for (int expected : {2, 3, 0}) {
+        type("\xd0\x96");
+        EXPECT_EQ(Focused(list), expected);
+    }
+}
+
 TEST_F(ListViewTest, HitTestsNameThePartOfTheRowUnderThePoint) {
     struct Case {
         const char* what;
