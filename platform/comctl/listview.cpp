@@ -242,6 +242,7 @@ class ListView {
     UINT callback_mask_ = 0;
     int mark_ = -1;
     std::string search_;
+    code_page::Assembler typed_;
     DWORD search_tick_ = 0;
     Press press_;
     int wheel_rest_ = 0;
@@ -1120,7 +1121,9 @@ void ListView::character(WPARAM ch) {
     if (now - search_tick_ > search_timeout) search_.clear();
     search_tick_ = now;
     if (c == ' ' && search_.empty()) return; // Space was the key's own work
-    search_ += static_cast<char>(c);
+    std::string letter = typed_.take(c);
+    if (letter.empty()) return; // the rest of its bytes are to come
+    search_ += letter;
     int n = count();
     if (n == 0) return;
     // The same letter again and again steps through the rows it starts;

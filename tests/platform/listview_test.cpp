@@ -589,13 +589,13 @@ TEST_F(ListViewTest, ALetterOfSeveralBytesTypedAgainStepsThroughTheRowsItStarts)
     for (const char* name : {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0", "\xd0\x96"})
         Add(list, name);
     SetFocus(list);
-    auto type = [&](const char* bytes) {
-        for (const char* p = bytes; *p; ++p)
-            SendMessageA(list, WM_CHAR, static_cast<unsigned char>(*p), 0);
-    };
-    for (int expected : {2, 3, 0}) {
-        type("\xd0\x96");
+    int before = Focused(list);
+    for (int expected : {0, 2, 3, 0}) {
+        SendMessageA(list, WM_CHAR, 0xD0, 0);
+        EXPECT_EQ(Focused(list), before) << "nothing before the letter's last byte";
+        SendMessageA(list, WM_CHAR, 0x96, 0);
         EXPECT_EQ(Focused(list), expected);
+        before = expected;
     }
 }
 
