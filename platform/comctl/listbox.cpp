@@ -20,6 +20,7 @@
 #include "comctl/combo_list.h"
 #include "comctl/controls.h"
 #include "comctl/style_painter.h"
+#include "kernel/code_page.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ class ListBox {
     int requested_height_ = 0; // the window's height before fitting whole rows
     bool fitting_ = false;
     std::string typed_; // what was typed in quick succession
+    code_page::Assembler letter_bytes_;
     DWORD typed_at_ = 0;
     int wheel_rest_ = 0;
     // A press of the left button in progress.
@@ -659,12 +661,13 @@ void ListBox::character(char ch) {
     DWORD now = GetTickCount();
     if (now - typed_at_ > 2 * GetDoubleClickTime()) typed_.clear();
     typed_at_ = now;
-    typed_ += ch;
-    bool repeated = std::all_of(typed_.begin(), typed_.end(), [&](char c) {
-        return std::tolower(static_cast<unsigned char>(c)) ==
-               std::tolower(static_cast<unsigned char>(ch));
-    });
-    std::string letter(1, ch);
+    // A letter of several bytes counts once its last byte is in.
+    std::string letter = letter_bytes_.take(static_cast<unsigned char>(ch));
+    if (letter.empty()) return;
+    typed_ += letter;
+    bool repeated = typed_.size() % letter.size() == 0;
+    for (size_t at = 0; repeated && at < typed_.size(); at += letter.size())
+        repeated = strncasecmp(typed_.c_str() + at, letter.c_str(), letter.size()) == 0;
     int found =
         typed_.size() == 1 || repeated
             ? find(static_cast<WPARAM>(selection_), reinterpret_cast<LPARAM>(letter.c_str()), false)

@@ -374,6 +374,20 @@ TEST_F(ListBoxTest, TypingJumpsToTheNextItemWithThatLetterOrToAPrefixTypedQuickl
     }
 }
 
+TEST_F(ListBoxTest, ALetterOfSeveralBytesIsFoundOnceItsLastByteIsIn) {
+    // Zhuk, zvon, Zhaba, Zhe, as a folder of the Open dialog may hold them.
+    HWND lb = Make(LBS_NOTIFY, {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0", "\xd0\x96"});
+    SetFocus(lb);
+    int before = Selection(lb);
+    for (int expected : {0, 2, 3, 0}) {
+        SendMessageA(lb, WM_CHAR, 0xD0, 0);
+        EXPECT_EQ(Selection(lb), before) << "nothing before the letter's last byte";
+        SendMessageA(lb, WM_CHAR, 0x96, 0);
+        EXPECT_EQ(Selection(lb), expected);
+        before = expected;
+    }
+}
+
 TEST_F(ListBoxTest, ManyItemsScrollByTheBarTheWheelAndTheProgram) {
     HWND lb = Make(WS_VSCROLL, Numbered(1000));
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
