@@ -321,6 +321,23 @@ TEST_F(EventEditorTest, OkStoresThePeriodTwiceTheSwitchAndTheTextsCut) {
     EXPECT_EQ(std::string(e.Description), description.substr(0, 254));
 }
 
+TEST_F(EventEditorTest, TextsCutToTheirFieldsEndBetweenCharacters) {
+    EventRecord e = NewEvent();
+    std::string command, description = "d";
+    for (int i = 0; i < 150; ++i) {
+        command += "\xd0\xb6"; // Cyrillic zhe, two bytes, typed as two WM_CHARs
+        description += "\xd0\xb6";
+    }
+    INT_PTR result = Edit(e, {[&](HWND editor) {
+        Type(GetDlgItem(editor, IDC_EDITOR_COMMAND), command);
+        Type(GetDlgItem(editor, IDC_EDITOR_DESCRIPTION), description);
+        Ok(editor);
+    }});
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(std::string(e.CommandLine), command.substr(0, 258)) << "259 bytes would split a letter";
+    EXPECT_EQ(std::string(e.Description), description.substr(0, 253)) << "254 bytes would split a letter";
+}
+
 TEST_F(EventEditorTest, CancelEscAndTheCloseBoxLeaveTheRecordByteForByte) {
     const std::vector<std::function<void(HWND)>> ways = {
         [](HWND editor) { Click(GetDlgItem(editor, IDCANCEL)); },
