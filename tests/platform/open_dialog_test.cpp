@@ -948,6 +948,42 @@ TEST_F(OpenDialogTest, ChoosingAFileInTheListPutsItsNameInTheNameBox) {
               (std::vector<std::string>{"chime.wav", "song.WAV", "song.WAV", "chime.wav"}));
 }
 
+TEST_F(OpenDialogTest, NamesInUtf8AndInOldSingleByteLettersAreChosenByTheirOwnBytes) {
+    // Zvonok in UTF-8, and a name written as Windows-1252 (one byte for o umlaut).
+    const std::string cyrillic = "\xd0\xb7\xd0\xb2\xd0\xbe\xd0\xbd\xd0\xbe\xd0\xba.wav";
+    const std::string legacy = "gl\xf6" "ckchen.wav";
+    fs::create_directories(root_ / "names");
+    for (const std::string& name : {cyrillic, legacy})
+        std::ofstream(root_ / "names" / name) << "x";
+    std::string folder = Path("names");
+    struct Case {
+        std::function<void(HWND)> choose;
+        std::string chosen;
+    } cases[] = {
+        {[&](HWND dialog) { ClickRow(dialog, cyrillic, true); }, cyrillic},
+        {[&](HWND dialog) { ClickRow(dialog, legacy, true); }, legacy},
+        {[&](HWND dialog) {
+             // Typed as the keyboard gives it: a WM_CHAR for each byte.
+             HWND box = Item(dialog, od::file_name);
+             SetFocus(box);
+             for (char b : cyrillic)
+                 SendMessageA(box, WM_CHAR, static_cast<unsigned char>(b), 0);
+             dawnrig::test::press_key(VK_RETURN);
+         },
+         cyrillic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Reset();
+        dawnrig::test::when_modal_idle(c.choose);
+        Request r(owner_, sound_filter);
+        r.ofn.lpstrInitialDir = folder.c_str();
+        ASSERT_EQ(r.run(), TRUE);
+        EXPECT_EQ(std::string(r.file), Path("names/" + c.chosen));
+        EXPECT_TRUE(fs::exists(r.file)) << "the file on the disk";
+    }
+}
+
 TEST_F(OpenDialogTest, AFolderOfManyFilesScrolls) {
     std::string many = Path("many");
     fs::create_directory(many);
