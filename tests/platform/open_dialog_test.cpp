@@ -963,6 +963,12 @@ TEST_F(OpenDialogTest, NamesInUtf8AndInOldSingleByteLettersAreChosenByTheirOwnBy
         {[&](HWND dialog) { ClickRow(dialog, cyrillic, true); }, cyrillic},
         {[&](HWND dialog) { ClickRow(dialog, legacy, true); }, legacy},
         {[&](HWND dialog) {
+             // The name box takes the row's name and gives its bytes back.
+             ClickRow(dialog, legacy);
+             dawnrig::test::press_key(VK_RETURN);
+         },
+         legacy},
+        {[&](HWND dialog) {
              // Typed as the keyboard gives it: a WM_CHAR for each byte.
              HWND box = Item(dialog, od::file_name);
              SetFocus(box);
