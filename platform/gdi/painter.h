@@ -73,7 +73,7 @@ class Painter {
     void frame_ellipse(const RECT& box, int thickness, COLORREF color);
     // From `from` up to but excluding `to`, squares `width` wide per step.
     void draw_line(POINT from, POINT to, int width, COLORREF color);
-    // Single-byte text with its left end on the baseline point `origin`;
+    // Text of the code page with its left end on the baseline point `origin`;
     // glyphs land on whole pixels, advancing by the font's hinted widths.
     // With `background`, that box is filled with `background_color` first.
     void draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,

@@ -1,5 +1,6 @@
 // Text output and measurement, and the DC's text attributes. Strings are
-// single-byte Windows-1252. In opaque mode the text's cell (its extent by
+// in the layer's code page (kernel/code_page.h): a count is of bytes, the
+// glyphs are of characters. In opaque mode the text's cell (its extent by
 // the font's height) is filled with the background colour first, so a
 // shorter text drawn over a longer one leaves the longer one's tail.
 // Inside a path bracket the glyphs' outlines join the path, placed as they
