@@ -337,6 +337,7 @@ bool Edit::replace_selection(std::string fresh, Run run, bool undoable) {
         anchor_ = same_character(text_, shown, anchor_);
         caret_ = same_character(text_, shown, caret_);
         run_at_ = same_character(text_, shown, run_at_);
+        first_ = same_character(text_, shown, first_);
         text_ = std::move(shown);
         refresh_widths();
     }

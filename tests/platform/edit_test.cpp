@@ -1022,6 +1022,23 @@ TEST_F(EditTest, StoredWindows1252TextShowsAsItReadsAndIsKeptUntilEdited) {
     EXPECT_EQ(SelectionOf(stored), (Selection{14, 14}));
 }
 
+TEST_F(EditTest, ASecretFieldShowsOneMarkForACharacterOfSeveralBytes) {
+    HWND letters = Make(ES_PASSWORD, "");
+    TypeBytes(letters, ZHE SMILE);
+    HWND plain = Make(ES_PASSWORD, "");
+    TypeBytes(plain, "ab");
+    EXPECT_EQ(SelectionOf(letters), (Selection{6, 6}));
+    SetFocus(parent);
+    pump();
+    RECT r;
+    GetClientRect(letters, &r);
+    int differing = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            differing += pixel(letters, x, y) != pixel(plain, x, y);
+    EXPECT_EQ(differing, 0) << "two marks each";
+}
+
 TEST_F(EditTest, CaseStylesChangeLettersOfEveryScript) {
     HWND e = Make(ES_UPPERCASE, "");
     TypeBytes(e, "a\xc3\xb6\xd0\xb6" SUN);
