@@ -998,6 +998,7 @@ TEST_F(EditTest, TheLimitAndFixedBuffersNeverSplitACharacter) {
 TEST_F(EditTest, StoredWindows1252TextShowsAsItReadsAndIsKeptUntilEdited) {
     HWND stored = Make(ES_AUTOHSCROLL, "gl\xf6" "ckchen.wav");
     HWND utf8 = Make(ES_AUTOHSCROLL, "gl\xc3\xb6" "ckchen.wav");
+    SetWindowPos(utf8, nullptr, 10, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageA(stored, EM_SETSEL, 0, 0);
     SendMessageA(utf8, EM_SETSEL, 0, 0);
     SetFocus(parent);
@@ -1009,6 +1010,7 @@ TEST_F(EditTest, StoredWindows1252TextShowsAsItReadsAndIsKeptUntilEdited) {
         for (int x = 0; x < r.right; ++x)
             differing += pixel(stored, x, y) != pixel(utf8, x, y);
     EXPECT_EQ(differing, 0) << "the same letters";
+    EXPECT_GT(CountPixels(stored, RGB(0, 0, 0)), 30) << "letters drawn";
     EXPECT_EQ(XOf(stored, 3), XOf(utf8, 4)) << "the caret goes by what shows";
     EXPECT_EQ(TextOf(stored), "gl\xf6" "ckchen.wav") << "kept byte for byte";
 
@@ -1026,6 +1028,7 @@ TEST_F(EditTest, ASecretFieldShowsOneMarkForACharacterOfSeveralBytes) {
     HWND letters = Make(ES_PASSWORD, "");
     TypeBytes(letters, ZHE SMILE);
     HWND plain = Make(ES_PASSWORD, "");
+    SetWindowPos(plain, nullptr, 10, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     TypeBytes(plain, "ab");
     EXPECT_EQ(SelectionOf(letters), (Selection{6, 6}));
     SetFocus(parent);
@@ -1037,6 +1040,7 @@ TEST_F(EditTest, ASecretFieldShowsOneMarkForACharacterOfSeveralBytes) {
         for (int x = 0; x < r.right; ++x)
             differing += pixel(letters, x, y) != pixel(plain, x, y);
     EXPECT_EQ(differing, 0) << "two marks each";
+    EXPECT_GT(CountPixels(letters, RGB(0, 0, 0)), 10) << "marks drawn";
 }
 
 TEST_F(EditTest, CaseStylesChangeLettersOfEveryScript) {
