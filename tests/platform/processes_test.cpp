@@ -131,6 +131,24 @@ TEST_F(Processes, ANameWithoutASlashIsFoundOnPathOnly) {
     setenv("PATH", old_path.c_str(), 1);
 }
 
+TEST_F(Processes, AProgramWithAUtf8NameRunsAndItsNameInOtherBytesIsNotFound) {
+    const std::string name = "\xd0\xb7\xd0\xb0\xd0\xbf\xd1\x83\xd1\x81\xd0\xba"; // "zapusk"
+    fs::copy_file(DAWNRIG_RECORD_ARGS, dir_ / name);
+    std::string out = file("\xd0\xb2\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4"); // "vykhod"
+    ASSERT_TRUE(start(quoted(file(name)) + " " + quoted(out) + " \xe6\x97\xa5\xe6\x9c\xac"));
+    EXPECT_EQ(dawnrig::test::read_recorded_args(out), Args{"\xe6\x97\xa5\xe6\x9c\xac"});
+
+    // The same letters in another code page's bytes (Windows-1251) name no
+    // file, and nothing is said to start.
+    DWORD error = 0;
+    EXPECT_FALSE(start(quoted(file("\xe7\xe0\xef\xf3\xf1\xea")) + " x", &error));
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    auto started = dawnrig::test::processes();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].error, 0u);
+    EXPECT_EQ(started[1].error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST_F(Processes, FailuresCarryThePlatformsCodes) {
     std::ofstream(file("text")) << "just text\n";
     fs::permissions(file("text"), fs::perms::owner_read | fs::perms::owner_write);
