@@ -87,9 +87,10 @@ void draw_text(HDC dc, int x, int y, const Stripped& s, COLORREF colour, const T
     if (s.underline < 0) return;
     SIZE before{}, mark{};
     GetTextExtentPoint32A(dc, s.text.c_str(), s.underline, &before);
-    GetTextExtentPoint32A(dc, s.text.c_str() + s.underline,
-                          static_cast<int>(layer::code_page::char_length(s.text, static_cast<size_t>(s.underline))),
-                          &mark);
+    GetTextExtentPoint32A(
+        dc, s.text.c_str() + s.underline,
+        static_cast<int>(layer::code_page::char_length(s.text, static_cast<size_t>(s.underline))),
+        &mark);
     HBRUSH brush = CreateSolidBrush(colour);
     RECT line{x + before.cx, y + tm.tmAscent + 1, x + before.cx + mark.cx, y + tm.tmAscent + 2};
     FillRect(dc, &line, brush);

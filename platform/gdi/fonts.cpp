@@ -473,8 +473,8 @@ std::string fallback_family(char32_t code, int weight, bool italic) {
 }
 
 const FontInstance* fallback_instance(const FontInstance& base, char32_t code) {
-    int weight = base.request.lfWeight > 0 ? std::clamp<int>(base.request.lfWeight, 1, 1000)
-                                           : FW_NORMAL;
+    int weight =
+        base.request.lfWeight > 0 ? std::clamp<int>(base.request.lfWeight, 1, 1000) : FW_NORMAL;
     std::string family = fallback_family(code, weight, base.request.lfItalic != 0);
     if (family.empty() || strcasecmp(family.c_str(), base.family.c_str()) == 0 ||
         family.size() >= LF_FACESIZE)

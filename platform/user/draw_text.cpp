@@ -87,7 +87,8 @@ void break_words(HDC dc, Line line, int width, std::vector<Line>& out) {
         if (extent(dc, std::string_view(t).substr(start, fit - start)) > width) {
             size_t fits = layer::code_page::next(t, start);
             while (fits < fit &&
-                   extent(dc, std::string_view(t).substr(start, layer::code_page::next(t, fits) - start)) <= width)
+                   extent(dc, std::string_view(t).substr(start, layer::code_page::next(t, fits) -
+                                                                    start)) <= width)
                 fits = layer::code_page::next(t, fits);
             fit = fits;
         }
@@ -112,7 +113,8 @@ void add_ellipsis(HDC dc, Line& line, int width, bool path) {
         if (slash != std::string::npos && slash > 0) {
             std::string tail = t.substr(slash);
             std::string head = t.substr(0, slash);
-            while (!head.empty() && extent(dc, head + "..." + tail) > width) drop_last_char(head);
+            while (!head.empty() && extent(dc, head + "..." + tail) > width)
+                drop_last_char(head);
             if (!head.empty() || extent(dc, "..." + tail) <= width) {
                 line.text = head + "..." + tail;
                 line.underline = -1;
@@ -121,7 +123,8 @@ void add_ellipsis(HDC dc, Line& line, int width, bool path) {
             t = tail;
         }
     }
-    while (!t.empty() && extent(dc, t + "...") > width) drop_last_char(t);
+    while (!t.empty() && extent(dc, t + "...") > width)
+        drop_last_char(t);
     if (line.underline >= static_cast<int>(t.size())) line.underline = -1;
     line.text = t + "...";
 }

@@ -187,7 +187,8 @@ TEST_F(CodePageTextTest, TheAnsiCodePageIsUtf8) {
     std::vector<size_t> steps;
     for (const char* p = text; *p != 0; p = CharNextA(p))
         steps.push_back(static_cast<size_t>(p - text));
-    EXPECT_EQ(steps, (std::vector<size_t>{0, 1, 3, 6, 10, 11})) << "a, Zhe, a CJK sign, an emoji, a lone byte, z";
+    EXPECT_EQ(steps, (std::vector<size_t>{0, 1, 3, 6, 10, 11}))
+        << "a, Zhe, a CJK sign, an emoji, a lone byte, z";
     EXPECT_EQ(CharPrevA(text, text + 10), text + 6);
     EXPECT_EQ(CharPrevA(text, text + 3), text + 1);
     EXPECT_EQ(CharPrevA(text, text + 11), text + 10);
@@ -195,18 +196,25 @@ TEST_F(CodePageTextTest, TheAnsiCodePageIsUtf8) {
 }
 
 TEST_F(CodePageTextTest, ACharacterOfSeveralBytesIsDrawnAndMeasuredAsOne) {
-    const char* zhe = "\xd0\x96";            // Cyrillic capital Zhe in UTF-8
+    const char* zhe = "\xd0\x96";                  // Cyrillic capital Zhe in UTF-8
     const char* mojibake = "\xc3\x90\xe2\x80\x93"; // its two bytes read as Windows-1252
     EXPECT_NE(Drawn(zhe), Drawn(mojibake));
     // Alone, each byte reads as Windows-1252: together they are one letter.
     EXPECT_NE(Width(zhe), Width("\xd0") + Width("\x96"));
     EXPECT_EQ(Width(mojibake), Width("\xd0") + Width("\x96"));
-    EXPECT_EQ(Width("\xd0\x96\xd1\x83\xd0\xba"), Width("\xd0\x96") + Width("\xd1\x83") + Width("\xd0\xba"));
+    EXPECT_EQ(Width("\xd0\x96\xd1\x83\xd0\xba"),
+              Width("\xd0\x96") + Width("\xd1\x83") + Width("\xd0\xba"));
 }
 
 TEST_F(CodePageTextTest, BytesThatAreNotUtf8ReadAsWindows1252) {
-    EXPECT_EQ(Drawn("gl\xf6""ckchen \x80"), Drawn("gl\xc3\xb6""ckchen \xe2\x82\xac"));
-    EXPECT_EQ(Width("gl\xf6""ckchen \x80"), Width("gl\xc3\xb6""ckchen \xe2\x82\xac"));
+    EXPECT_EQ(Drawn("gl\xf6"
+                    "ckchen \x80"),
+              Drawn("gl\xc3\xb6"
+                    "ckchen \xe2\x82\xac"));
+    EXPECT_EQ(Width("gl\xf6"
+                    "ckchen \x80"),
+              Width("gl\xc3\xb6"
+                    "ckchen \xe2\x82\xac"));
 }
 
 TEST_F(CodePageTextTest, WhatTheFontLacksComesFromAFaceThatHasIt) {
@@ -214,7 +222,8 @@ TEST_F(CodePageTextTest, WhatTheFontLacksComesFromAFaceThatHasIt) {
     const char* ayb = "\xd4\xb1\xd5\xa2";
     // The same glyphs, on the font's own baseline rather than DejaVu's.
     auto inked = [](std::vector<std::string> rows) {
-        std::erase_if(rows, [](const std::string& row) { return row.find('#') == std::string::npos; });
+        std::erase_if(rows,
+                      [](const std::string& row) { return row.find('#') == std::string::npos; });
         return rows;
     };
     std::vector<std::string> fallback = inked(Drawn(ayb, Font("MS Sans Serif")));

@@ -933,10 +933,19 @@ TEST_F(EditTest, TheBytesOfATypedCharacterGoInTogetherAndABrokenSequenceIsDroppe
     } cases[] = {
         {"two bytes", ZHE, ZHE},
         {"three and four", SUN SMILE, SUN SMILE},
-        {"a lead byte another byte breaks", "\xd0" "a", "a"},
+        {"a lead byte another byte breaks",
+         "\xd0"
+         "a",
+         "a"},
         {"a lead byte a new lead replaces", "\xe6\xd0\x96", ZHE},
-        {"a stray continuation", "\x96" "b", "b"},
-        {"a lead refusing its second byte", "\xe0\x80\x80" "c", "c"},
+        {"a stray continuation",
+         "\x96"
+         "b",
+         "b"},
+        {"a lead refusing its second byte",
+         "\xe0\x80\x80"
+         "c",
+         "c"},
         {"a lone byte of the high half is its Windows-1252 letter", "\xf6", "\xc3\xb6"},
     };
     for (const Case& c : cases) {
@@ -985,8 +994,12 @@ TEST_F(EditTest, TheLimitAndFixedBuffersNeverSplitACharacter) {
         int size;
         const char* kept;
     } cuts[] = {
-        {"ab" ZHE, 4, "ab"}, {"ab" ZHE, 5, "ab" ZHE}, {SMILE SMILE, 8, SMILE},
-        {"gl\xf6" "ckchen", 4, "gl\xf6"},
+        {"ab" ZHE, 4, "ab"},
+        {"ab" ZHE, 5, "ab" ZHE},
+        {SMILE SMILE, 8, SMILE},
+        {"gl\xf6"
+         "ckchen",
+         4, "gl\xf6"},
     };
     for (const Case& c : cuts) {
         char out[16];
@@ -996,8 +1009,10 @@ TEST_F(EditTest, TheLimitAndFixedBuffersNeverSplitACharacter) {
 }
 
 TEST_F(EditTest, StoredWindows1252TextShowsAsItReadsAndIsKeptUntilEdited) {
-    HWND stored = Make(ES_AUTOHSCROLL, "gl\xf6" "ckchen.wav");
-    HWND utf8 = Make(ES_AUTOHSCROLL, "gl\xc3\xb6" "ckchen.wav");
+    HWND stored = Make(ES_AUTOHSCROLL, "gl\xf6"
+                                       "ckchen.wav");
+    HWND utf8 = Make(ES_AUTOHSCROLL, "gl\xc3\xb6"
+                                     "ckchen.wav");
     SetWindowPos(utf8, nullptr, 10, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageA(stored, EM_SETSEL, 0, 0);
     SendMessageA(utf8, EM_SETSEL, 0, 0);
@@ -1012,15 +1027,22 @@ TEST_F(EditTest, StoredWindows1252TextShowsAsItReadsAndIsKeptUntilEdited) {
     EXPECT_EQ(differing, 0) << "the same letters";
     EXPECT_GT(CountPixels(stored, RGB(0, 0, 0)), 30) << "letters drawn";
     EXPECT_EQ(XOf(stored, 3), XOf(utf8, 4)) << "the caret goes by what shows";
-    EXPECT_EQ(TextOf(stored), "gl\xf6" "ckchen.wav") << "kept byte for byte";
+    EXPECT_EQ(TextOf(stored), "gl\xf6"
+                              "ckchen.wav")
+        << "kept byte for byte";
 
     SetFocus(stored);
     Keys("{END}{BACK}");
-    EXPECT_EQ(TextOf(stored), "gl\xc3\xb6" "ckchen.wa") << "edited, it is UTF-8 of what it showed";
+    EXPECT_EQ(TextOf(stored), "gl\xc3\xb6"
+                              "ckchen.wa")
+        << "edited, it is UTF-8 of what it showed";
     Keys("{C-Z}");
-    EXPECT_EQ(TextOf(stored), "gl\xf6" "ckchen.wav") << "undo brings the stored bytes back";
+    EXPECT_EQ(TextOf(stored), "gl\xf6"
+                              "ckchen.wav")
+        << "undo brings the stored bytes back";
     Keys("{END}{BACK}{BACK}{BACK}mp3");
-    EXPECT_EQ(TextOf(stored), "gl\xc3\xb6" "ckchen.mp3");
+    EXPECT_EQ(TextOf(stored), "gl\xc3\xb6"
+                              "ckchen.mp3");
     EXPECT_EQ(SelectionOf(stored), (Selection{14, 14}));
 }
 

@@ -376,7 +376,8 @@ TEST_F(ListBoxTest, TypingJumpsToTheNextItemWithThatLetterOrToAPrefixTypedQuickl
 
 TEST_F(ListBoxTest, ALetterOfSeveralBytesIsFoundOnceItsLastByteIsIn) {
     // Zhuk, zvon, Zhaba, Zhe, as a folder of the Open dialog may hold them.
-    HWND lb = Make(LBS_NOTIFY, {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0", "\xd0\x96"});
+    HWND lb = Make(LBS_NOTIFY, {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0",
+                                "\xd0\x96"});
     SetFocus(lb);
     int before = Selection(lb);
     for (int expected : {0, 2, 3, 0}) {

@@ -586,7 +586,8 @@ TEST_F(ListViewTest, TypingGoesToTheNextRowStartingSo) {
 TEST_F(ListViewTest, ALetterOfSeveralBytesTypedAgainStepsThroughTheRowsItStarts) {
     HWND list = Make();
     // Zhuk, zvon, Zhaba, Zhe: Zhe is two bytes, as its WM_CHARs come.
-    for (const char* name : {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0", "\xd0\x96"})
+    for (const char* name :
+         {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb7\xd0\xb2", "\xd0\x96\xd0\xb0", "\xd0\x96"})
         Add(list, name);
     SetFocus(list);
     int before = Focused(list);

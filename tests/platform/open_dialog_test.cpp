@@ -951,7 +951,8 @@ TEST_F(OpenDialogTest, ChoosingAFileInTheListPutsItsNameInTheNameBox) {
 TEST_F(OpenDialogTest, NamesInUtf8AndInOldSingleByteLettersAreChosenByTheirOwnBytes) {
     // Zvonok in UTF-8, and a name written as Windows-1252 (one byte for o umlaut).
     const std::string cyrillic = "\xd0\xb7\xd0\xb2\xd0\xbe\xd0\xbd\xd0\xbe\xd0\xba.wav";
-    const std::string legacy = "gl\xf6" "ckchen.wav";
+    const std::string legacy = "gl\xf6"
+                               "ckchen.wav";
     fs::create_directories(root_ / "names");
     for (const std::string& name : {cyrillic, legacy})
         std::ofstream(root_ / "names" / name) << "x";

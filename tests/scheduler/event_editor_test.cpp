@@ -329,13 +329,15 @@ TEST_F(EventEditorTest, TextsCutToTheirFieldsEndBetweenCharacters) {
         description += "\xd0\xb6";
     }
     INT_PTR result = Edit(e, {[&](HWND editor) {
-        Type(GetDlgItem(editor, IDC_EDITOR_COMMAND), command);
-        Type(GetDlgItem(editor, IDC_EDITOR_DESCRIPTION), description);
-        Ok(editor);
-    }});
+                              Type(GetDlgItem(editor, IDC_EDITOR_COMMAND), command);
+                              Type(GetDlgItem(editor, IDC_EDITOR_DESCRIPTION), description);
+                              Ok(editor);
+                          }});
     ASSERT_EQ(result, IDOK);
-    EXPECT_EQ(std::string(e.CommandLine), command.substr(0, 258)) << "259 bytes would split a letter";
-    EXPECT_EQ(std::string(e.Description), description.substr(0, 253)) << "254 bytes would split a letter";
+    EXPECT_EQ(std::string(e.CommandLine), command.substr(0, 258))
+        << "259 bytes would split a letter";
+    EXPECT_EQ(std::string(e.Description), description.substr(0, 253))
+        << "254 bytes would split a letter";
 }
 
 TEST_F(EventEditorTest, CancelEscAndTheCloseBoxLeaveTheRecordByteForByte) {

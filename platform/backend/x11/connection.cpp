@@ -131,7 +131,8 @@ void Connection::name_window(XWindow w, const std::string& title, const std::str
     std::string latin1 = latin1_of_ansi(title), utf8 = utf8_of_ansi(title);
     XStoreName(display, w, latin1.c_str());
     XChangeProperty(display, w, atoms.net_wm_name, atoms.utf8_string, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
     XClassHint hint;
     std::string res_class = "Dawnrig";
     hint.res_name = const_cast<char*>(res_name.c_str());
