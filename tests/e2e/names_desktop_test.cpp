@@ -155,10 +155,11 @@ protected:
         fs::create_directories(sounds);
     }
 
-    // The alarm at 09:07, set to play `file` (none: the field left empty).
+    // The alarm at 09:08, set to play `file` (none: the field left empty):
+    // forty seconds after the start, room for the sheet to be worked first.
     void WriteAlarm(const std::string& file, const std::string& extra = "") {
         WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n"
-                      "\"Active\"=dword:00000001\n\"Hour\"=dword:00000009\n\"Minute\"=dword:00000007\n"
+                      "\"Active\"=dword:00000001\n\"Hour\"=dword:00000009\n\"Minute\"=dword:00000008\n"
                       "\"Second\"=dword:00000000\n\n"
                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Notification]\n"
                       "\"Notification\"=dword:00000000\n\"InlineSound\"=dword:00000000\n"
@@ -166,7 +167,7 @@ protected:
     }
 
     void Start() {
-        desktop.StartProgram("2000-01-03 09:06:00 x2", {"DAWNRIG_SOUND=record:" + recorded.string()});
+        desktop.StartProgram("2000-01-03 09:06:00 x3", {"DAWNRIG_SOUND=record:" + recorded.string()});
     }
 
     // What the registry's file holds for a value of the alarm's sound, after the "=".
