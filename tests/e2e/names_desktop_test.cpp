@@ -8,6 +8,7 @@
 
 #include "resources/resource.h"
 
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -155,8 +156,7 @@ protected:
         fs::create_directories(sounds);
     }
 
-    // The alarm at 09:08, set to play `file` (none: the field left empty):
-    // forty seconds after the start, room for the sheet to be worked first.
+    // The alarm at 09:08, set to play `file` (none: the field left empty).
     void WriteAlarm(const std::string& file, const std::string& extra = "") {
         WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig\\Alarm Time]\n"
                       "\"Active\"=dword:00000001\n\"Hour\"=dword:00000009\n\"Minute\"=dword:00000008\n"
@@ -166,8 +166,20 @@ protected:
                       "\"FileName1\"=" + Quoted(file) + "\n" + extra);
     }
 
-    void Start() {
-        desktop.StartProgram("2000-01-03 09:06:00 x3", {"DAWNRIG_SOUND=record:" + recorded.string()});
+    // An hour before the alarm: the sheet can take as long as a loaded
+    // machine needs.
+    void Start() { StartAt("2000-01-03 08:08:00"); }
+
+    // Once the settings are stored, the program starts again just before the
+    // alarm, which then plays what the registry holds.
+    void RestartBeforeTheAlarm() {
+        kill(desktop.program(), SIGTERM);
+        desktop.WaitForProgramExit();
+        StartAt("2000-01-03 09:07:45");
+    }
+
+    void StartAt(const std::string& clock) {
+        desktop.StartProgram(clock, {"DAWNRIG_SOUND=record:" + recorded.string()});
     }
 
     // What the registry's file holds for a value of the alarm's sound, after the "=".
@@ -225,6 +237,7 @@ TEST_F(NamesDesktopTest, ACyrillicFileNameIsListedAsItReadsChosenStoredAndPlayed
 
     const std::string path = (sounds / ring).string();
     desktop.WaitUntil("the name stored in UTF-8", [&] { return Stored("FileName1") == Quoted(path); });
+    RestartBeforeTheAlarm();
     desktop.WaitUntil("the alarm's sound", [&] { return !Played(path).empty(); });
     EXPECT_EQ(Played(path), "0x1\t1") << "played, not the default sound";
     EXPECT_EQ(FormatOf(recorded / "0001.wav"), (WaveFormat{2, 8000})) << "the file's own sound";
@@ -248,6 +261,7 @@ TEST_F(NamesDesktopTest, ANamePastedFromAnotherProgramIsStoredAndPlayedAsItReads
     WaitGone(sheet);
 
     desktop.WaitUntil("the pasted name stored in UTF-8", [&] { return Stored("FileName1") == Quoted(path); });
+    RestartBeforeTheAlarm();
     desktop.WaitUntil("the alarm's sound", [&] { return !Played(path).empty(); });
     EXPECT_EQ(Played(path), "0x1\t1");
     EXPECT_EQ(FormatOf(recorded / "0001.wav"), (WaveFormat{2, 8000}));
@@ -268,6 +282,7 @@ TEST_F(NamesDesktopTest, TextStoredAsWindows1252KeepsItsBytesAndAFileNotFoundIsN
     desktop.WaitUntil("the settings saved", [&] { return Stored("FileName2") == Quoted(""); });
     EXPECT_EQ(Stored("FileName1"), Quoted(old_file)) << "byte for byte";
     EXPECT_EQ(Stored("MessageText"), Quoted(old_message)) << "byte for byte";
+    RestartBeforeTheAlarm();
     desktop.WaitUntil("the alarm's sound", [&] { return !Played(old_file).empty(); });
     EXPECT_EQ(Played(old_file), "0x1\tdefault") << "the default sound played in its place";
     EXPECT_EQ(FormatOf(recorded / "0001.wav"), (WaveFormat{1, 22050}));
