@@ -1,7 +1,11 @@
 // The key table: X key symbols on the left, the platform's virtual keys on
 // the right. Letters and digits are computed; both Shift, Control and Alt
-// keys give the generic codes, as the platform's WM_KEYDOWN does.
+// keys give the generic codes, as the platform's WM_KEYDOWN does. A key
+// whose first symbol has no code here (the German ü, a dead key) takes the
+// code of the US key at its place.
 #include "backend/x11/keymap.h"
+
+#include "win32.h"
 
 #include <X11/keysym.h>
 
@@ -39,6 +43,14 @@ const Key keys[] = {
 
 bool is_keypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_Equal; }
 
+// The keyboard's keycodes are the kernel's plus 8 (evdev, as servers use
+// today); the kernel's codes of the main block are the scan codes of set 1.
+UINT virtual_key_at_place(unsigned keycode) {
+    constexpr unsigned evdev_offset = 8, last_main_block = 0x58;
+    if (keycode <= evdev_offset || keycode - evdev_offset > last_main_block) return 0;
+    return MapVirtualKeyA(keycode - evdev_offset, MAPVK_VSC_TO_VK);
+}
+
 } // namespace
 
 UINT virtual_key(XKeyEvent& event) {
@@ -53,7 +65,7 @@ UINT virtual_key(XKeyEvent& event) {
     if (s >= XK_F1 && s <= XK_F24) return static_cast<UINT>(0x70 + (s - XK_F1));
     for (const Key& k : keys)
         if (k.symbol == s) return k.vk;
-    return 0;
+    return virtual_key_at_place(event.keycode);
 }
 
 KeySym key_symbol(UINT vk) {
