@@ -539,21 +539,26 @@ void keyboard_state(const KeyboardState& now, bool locks) {
     WPARAM state = locks ? locks_known : 0;
     for (size_t i = 0; i < std::size(synced_keys); ++i)
         if (now.*synced_keys[i].field) state |= WPARAM{1} << i;
-    Global& g = global();
-    HWND foreground;
     {
+        Global& g = global();
         std::lock_guard lock(g.mutex);
         if (!differs(g.async_keys, state)) return;
         apply_sync(g.async_keys, state);
-        foreground = g.foreground;
     }
-    QueuePtr q = foreground != nullptr ? queue_of_window(foreground) : nullptr;
-    if (!q) return;
-    {
-        std::lock_guard lock(q->mutex);
-        q->input.push_back(MSG{nullptr, keyboard_sync, state, 0, GetTickCount(), POINT{}});
+    // Every thread with windows, not only the foreground's: the focus may
+    // be coming back to one that nothing is in front of yet.
+    std::vector<QueuePtr> queues;
+    for (HWND h : top_level_windows()) {
+        WindowPtr w = find_window(h);
+        if (w && std::find(queues.begin(), queues.end(), w->queue) == queues.end()) queues.push_back(w->queue);
     }
-    wake_queue(q);
+    for (const QueuePtr& q : queues) {
+        {
+            std::lock_guard lock(q->mutex);
+            q->input.push_back(MSG{nullptr, keyboard_sync, state, 0, GetTickCount(), POINT{}});
+        }
+        wake_queue(q);
+    }
 }
 
 bool cook(MSG& msg) {

@@ -4,10 +4,12 @@
 #include "backend/x11/hotkey_grabs.h"
 
 #include "backend/x11/keymap.h"
+#include "kernel/trace.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace layer::x11 {
 namespace {
@@ -100,6 +102,13 @@ void HotkeyGrabs::follow_layout() {
         ungrab(g);
         g.variants = variants;
         g.code = code != 0 && grab_key(code, g.mask, variants) ? code : 0;
+        if (trace::enabled()) {
+            char mods[16], key[16], keycode[16];
+            std::snprintf(mods, sizeof mods, "0x%04X", g.modifiers);
+            std::snprintf(key, sizeof key, "0x%02X", g.vk);
+            std::snprintf(keycode, sizeof keycode, "%u", g.code);
+            trace::emit("hotkey", {"layout", mods, key, keycode});
+        }
     }
 }
 
