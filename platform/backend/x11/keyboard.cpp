@@ -69,7 +69,19 @@ Keyboard::Keyboard(const Connection& c) : c_(c) {
     if (!plain) {
         XCloseIM(im_);
         im_ = nullptr;
+        return;
     }
+    XIMCallback gone{reinterpret_cast<XPointer>(this), &Keyboard::method_gone};
+    XSetIMValues(im_, XNDestroyCallback, &gone, nullptr);
+}
+
+// An input method server that ends takes its contexts with it: the layout's
+// own symbols give the characters from then on.
+void Keyboard::method_gone(XIM, XPointer self, XPointer) {
+    auto* k = reinterpret_cast<Keyboard*>(self);
+    k->im_ = nullptr;
+    k->contexts_.clear();
+    k->focused_ = 0;
 }
 
 Keyboard::~Keyboard() {
@@ -117,6 +129,13 @@ void Keyboard::focus_came(XWindow w) {
         XSetICFocus(ic);
         focused_ = w;
     }
+}
+
+void Keyboard::focus_left(XWindow w) {
+    if (w != focused_) return;
+    auto it = contexts_.find(w);
+    if (it != contexts_.end() && it->second != nullptr) XUnsetICFocus(it->second);
+    focused_ = 0;
 }
 
 void Keyboard::window_gone(XWindow w) {

@@ -25,8 +25,10 @@ public:
     bool filter(XEvent& e);
     // A key event of one of the program's windows, auto-repeat sorted out.
     void key(XKeyEvent& e);
-    // The focus came to one of the program's windows (KeymapNotify follows it).
+    // The focus came to one of the program's windows (KeymapNotify follows
+    // it) or left it.
     void focus_came(XWindow w);
+    void focus_left(XWindow w);
     void keymap_notify();
     // The keyboard's mapping changed (another layout).
     void mapping_changed(XMappingEvent& e);
@@ -36,6 +38,7 @@ private:
     XIC context_of(XWindow w);
     void find_masks();
     void sync(unsigned state, bool locks);
+    static void method_gone(XIM im, XPointer self, XPointer);
 
     const Connection& c_;
     XIM im_ = nullptr;

@@ -724,7 +724,10 @@ void X11::handle(XEvent& e) {
         if (hwnd_of(w) != nullptr) keyboard_->focus_came(w);
         focus_->note(e);
         return;
-    case FocusOut: focus_->note(e); return;
+    case FocusOut:
+        if (e.xfocus.mode == NotifyNormal || e.xfocus.mode == NotifyWhileGrabbed) keyboard_->focus_left(w);
+        focus_->note(e);
+        return;
     // After each FocusIn: keys let go while another client had the keyboard.
     case KeymapNotify: keyboard_->keymap_notify(); return;
     case MappingNotify:
