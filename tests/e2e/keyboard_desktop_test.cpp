@@ -170,6 +170,17 @@ TEST_F(KeyboardDesktopTest, AHotKeyFiresOnTheGermanLayoutAndAfterTheLayoutChange
         ++starts;
         desktop.WaitUntil("the event on its hot key", [&] { return Starts(program) == starts; });
     }
+
+    // Two layouts, the German one made active by the desktop's switcher:
+    // its Z (keycode 29, the US Y's) is grabbed. xdotool presses the key
+    // of the active group.
+    SetLayout("us,de");
+    const std::string on_german_z = "\thotkey\tlayout\t0x0006\t0x5A\t29\n";
+    size_t moves = Count(on_german_z);
+    desktop.LockLayoutGroup(1);
+    desktop.WaitUntil("the grab on the German key", [&] { return Count(on_german_z) > moves; });
+    desktop.Key("ctrl+shift+z");
+    desktop.WaitUntil("the event on its hot key", [&] { return Starts(program) == 4; });
 }
 
 // The probe's messages for keys typed on a layout: `log` is what the probe
@@ -179,6 +190,7 @@ struct ProbeCase {
     const char* layout;
     std::vector<Step> steps;
     const char* log;
+    int group = 0; // of the layout's groups, the active one
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -216,6 +228,7 @@ TEST_P(KeyProbeDesktopTest, KeysMakeTheMessagesAndKeyStatesOfTheLayout) {
     const ProbeCase& c = GetParam();
     ASSERT_EQ(desktop.RunClient({"setxkbmap", c.layout}, "setxkbmap.log"), 0) << desktop.Log("setxkbmap.log");
     StartProbe();
+    if (c.group != 0) desktop.LockLayoutGroup(c.group);
     // Keys as they stand: Desktop::Key's --clearmodifiers would let go of Caps Lock.
     for (const Step& s : c.steps) {
         if (s.type) desktop.Type(s.what);
@@ -244,7 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"Alt", "us", {{false, "alt+a"}}, "key down 41 1 ctrl=0 alt=1\nsyschar 61\n"},
         ProbeCase{"Ctrl", "us", {{false, "ctrl+a"}}, "key down 41 0 ctrl=1 alt=0\nchar 01\n"},
         ProbeCase{"CapsLock", "de", {{false, "Caps_Lock"}, {false, "z"}, {false, "udiaeresis"}}, "char 5a\nkey up 5A 0 ctrl=0 alt=0\nkey down DB 0 ctrl=0 alt=0\nchar c3\nchar 9c\n"},
-        ProbeCase{"NumLock", "us", {{false, "Num_Lock"}, {false, "KP_End"}}, "key down 61 0 ctrl=0 alt=0\nchar 31\n"}),
+        ProbeCase{"NumLock", "us", {{false, "Num_Lock"}, {false, "KP_End"}}, "key down 61 0 ctrl=0 alt=0\nchar 31\n"},
+        // The active group's symbols name the keys: the German Z is where
+        // the US Y is.
+        ProbeCase{"Group", "us,de", {{false, "z"}}, "key down 5A 0 ctrl=0 alt=0\nchar 7a\n", 1}),
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 // Alt let go while another program had the keyboard is up when the

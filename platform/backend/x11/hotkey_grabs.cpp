@@ -6,6 +6,7 @@
 #include "backend/x11/keymap.h"
 #include "kernel/trace.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -51,9 +52,20 @@ std::vector<unsigned> HotkeyGrabs::lock_variants() const {
     return v;
 }
 
+// The key with the symbol first in the active group; else any key with it
+// (a key of one group serves them all).
 KeyCode HotkeyGrabs::code_of(UINT vk) const {
     KeySym symbol = key_symbol(vk);
-    return symbol == NoSymbol ? 0 : XKeysymToKeycode(c_.display, symbol);
+    if (symbol == NoSymbol) return 0;
+    XkbStateRec state{};
+    if (XkbGetState(c_.display, XkbUseCoreKbd, &state) == Success && state.group != 0) {
+        int low = 0, high = 0;
+        XDisplayKeycodes(c_.display, &low, &high);
+        for (int code = low; code <= high; ++code)
+            if (XkbKeycodeToKeysym(c_.display, static_cast<KeyCode>(code), state.group, 0) == symbol)
+                return static_cast<KeyCode>(code);
+    }
+    return XKeysymToKeycode(c_.display, symbol);
 }
 
 bool HotkeyGrabs::grab_key(KeyCode code, unsigned mask, const std::vector<unsigned>& variants) {

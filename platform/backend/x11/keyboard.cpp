@@ -50,6 +50,10 @@ bool is_level3(KeySym s) { return s == XK_ISO_Level3_Shift; }
 
 Keyboard::Keyboard(const Connection& c) : c_(c) {
     find_masks();
+    int opcode, event, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(c_.display, &opcode, &event, &error, &major, &minor) &&
+        XkbSelectEventDetails(c_.display, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask))
+        xkb_event_ = event;
     in_utf8_locale([&] {
         if (!XSupportsLocale()) return;
         // XMODIFIERS names an input method server; without one running, the
@@ -167,6 +171,12 @@ void Keyboard::find_masks() {
 void Keyboard::mapping_changed(XMappingEvent& e) {
     XRefreshKeyboardMapping(&e);
     if (e.request == MappingModifier || e.request == MappingKeyboard) find_masks();
+}
+
+bool Keyboard::group_changed(const XEvent& e) const {
+    if (xkb_event_ < 0 || e.type != xkb_event_) return false;
+    const auto& x = reinterpret_cast<const XkbEvent&>(e);
+    return x.any.xkb_type == XkbStateNotify && (x.state.changed & XkbGroupStateMask) != 0;
 }
 
 // AltGr holds Ctrl and Alt down, as on the platform.

@@ -32,6 +32,9 @@ public:
     void keymap_notify();
     // The keyboard's mapping changed (another layout).
     void mapping_changed(XMappingEvent& e);
+    // An XKB event that tells the active layout group changed (a layout
+    // switcher's doing): the keys that give each symbol are others now.
+    bool group_changed(const XEvent& e) const;
     void window_gone(XWindow w);
 
 private:
@@ -45,6 +48,7 @@ private:
     std::unordered_map<XWindow, XIC> contexts_;
     XWindow focused_ = 0;
     unsigned num_lock_mask_ = 0, level3_mask_ = 0;
+    int xkb_event_ = -1; // the extension's event type; -1 without it
 };
 
 } // namespace layer::x11

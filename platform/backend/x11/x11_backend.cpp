@@ -735,6 +735,10 @@ void X11::handle(XEvent& e) {
         grabs_->follow_layout();
         return;
     }
+    if (keyboard_->group_changed(e)) {
+        grabs_->follow_layout();
+        return;
+    }
     if (clipboard_->handle(e)) return;
     if (wm_watch_->handle(e)) return;
     if (tray_->handle(e)) return;
