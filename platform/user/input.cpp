@@ -62,13 +62,15 @@ constexpr SyncedKey synced_keys[] = {
 };
 constexpr WPARAM locks_known = 1u << 8;
 
-// The key table as `state` (keyboard_sync's wParam) has it.
+// The key table as `state` (keyboard_sync's wParam) has it. Win is down
+// when either Win key is.
 void apply_sync(BYTE* keys, WPARAM state) {
     for (size_t i = 0; i < std::size(synced_keys); ++i) {
         const SyncedKey& k = synced_keys[i];
         bool on = (state >> i) & 1;
-        BYTE bit = k.toggle ? 0x01 : 0x80;
         if (k.toggle && !(state & locks_known)) continue;
+        BYTE bit = k.toggle ? 0x01 : 0x80;
+        if (k.vk == VK_LWIN && on && (keys[VK_RWIN] & 0x80)) continue;
         if (on) keys[k.vk] |= bit;
         else keys[k.vk] &= static_cast<BYTE>(~bit);
         if (k.vk == VK_LWIN && !on) keys[VK_RWIN] &= static_cast<BYTE>(~0x80);
@@ -79,7 +81,6 @@ bool differs(const BYTE* keys, WPARAM state) {
     BYTE now[256];
     std::copy(keys, keys + 256, now);
     apply_sync(now, state);
-    if (keys[VK_RWIN] & 0x80) now[VK_LWIN] = keys[VK_LWIN]; // the right one down is Win down too
     return !std::equal(now, now + 256, keys);
 }
 

@@ -200,8 +200,10 @@ void Keyboard::keymap_notify() {
 
 void Keyboard::key(XKeyEvent& e) {
     bool down = e.type == KeyPress;
-    // The state is from before the event, the modifiers the desktop saw.
-    sync(e.state, true);
+    UINT vk = e.keycode == 0 ? 0 : virtual_key(e);
+    // The state is from before the event, the modifiers the desktop saw; a
+    // lock key's own events leave the locks (one may come off at its release).
+    sync(e.state, vk != VK_CAPITAL && vk != VK_NUMLOCK);
     if (is_level3(XLookupKeysym(&e, 0))) {
         if (down) {
             input::key_event(VK_CONTROL, true);
@@ -212,7 +214,6 @@ void Keyboard::key(XKeyEvent& e) {
         }
         return;
     }
-    UINT vk = e.keycode == 0 ? 0 : virtual_key(e);
     if (!down) {
         if (vk != 0) input::key_event(vk, false);
         return;
