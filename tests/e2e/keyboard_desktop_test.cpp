@@ -256,7 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"DeadKey", "fr", {{false, "dead_circumflex"}, {false, "e"}}, "key down E7 0 ctrl=0 alt=0\nchar c3\nchar aa\n"},
         ProbeCase{"Alt", "us", {{false, "alt+a"}}, "key down 41 1 ctrl=0 alt=1\nsyschar 61\n"},
         ProbeCase{"Ctrl", "us", {{false, "ctrl+a"}}, "key down 41 0 ctrl=1 alt=0\nchar 01\n"},
-        ProbeCase{"CapsLock", "de", {{false, "Caps_Lock"}, {false, "z"}, {false, "udiaeresis"}}, "char 5a\nkey up 5A 0 ctrl=0 alt=0\nkey down DB 0 ctrl=0 alt=0\nchar c3\nchar 9c\n"},
+        ProbeCase{"CapsLock",
+                  "de",
+                  {{false, "Caps_Lock"}, {false, "z"}, {false, "udiaeresis"}, {false, "Caps_Lock"}, {false, "z"}},
+                  "char 5a\nkey up 5A 0 ctrl=0 alt=0\nkey down DB 0 ctrl=0 alt=0\nchar c3\nchar 9c\n"
+                  "key up DB 0 ctrl=0 alt=0\nkey down 14 0 ctrl=0 alt=0\nkey up 14 0 ctrl=0 alt=0\n"
+                  "key down 5A 0 ctrl=0 alt=0\nchar 7a\n"},
         ProbeCase{"NumLock", "us", {{false, "Num_Lock"}, {false, "KP_End"}}, "key down 61 0 ctrl=0 alt=0\nchar 31\n"},
         // The active group's symbols name the keys: the German Z is where
         // the US Y is.
