@@ -7,8 +7,10 @@
 #include "user/queue.h"
 #include "user/window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 
 namespace layer::input {
 namespace {
@@ -44,6 +46,43 @@ bool is_button_down(UINT m) {
 // keyboard focus came to a window or went to another program.
 constexpr UINT desktop_focus_in = 0x03E0;
 constexpr UINT desktop_focus_out = 0x03E1;
+// ... and the keyboard's modifiers and locks were found as wParam holds them.
+constexpr UINT keyboard_sync = 0x03E2;
+
+// The keys that keyboard_state() sets, each with its bit of the message.
+struct SyncedKey {
+    UINT vk;
+    bool KeyboardState::*field;
+    bool toggle; // a lock: its toggle bit, not its down bit
+};
+constexpr SyncedKey synced_keys[] = {
+    {VK_SHIFT, &KeyboardState::shift, false},      {VK_CONTROL, &KeyboardState::control, false},
+    {VK_MENU, &KeyboardState::alt, false},         {VK_LWIN, &KeyboardState::win, false},
+    {VK_CAPITAL, &KeyboardState::caps_lock, true}, {VK_NUMLOCK, &KeyboardState::num_lock, true},
+};
+constexpr WPARAM locks_known = 1u << 8;
+
+// The key table as `state` (keyboard_sync's wParam) has it. Win is down
+// when either Win key is.
+void apply_sync(BYTE* keys, WPARAM state) {
+    for (size_t i = 0; i < std::size(synced_keys); ++i) {
+        const SyncedKey& k = synced_keys[i];
+        bool on = (state >> i) & 1;
+        if (k.toggle && !(state & locks_known)) continue;
+        BYTE bit = k.toggle ? 0x01 : 0x80;
+        if (k.vk == VK_LWIN && on && (keys[VK_RWIN] & 0x80)) continue;
+        if (on) keys[k.vk] |= bit;
+        else keys[k.vk] &= static_cast<BYTE>(~bit);
+        if (k.vk == VK_LWIN && !on) keys[VK_RWIN] &= static_cast<BYTE>(~0x80);
+    }
+}
+
+bool differs(const BYTE* keys, WPARAM state) {
+    BYTE now[256];
+    std::copy(keys, keys + 256, now);
+    apply_sync(now, state);
+    return !std::equal(now, now + 256, keys);
+}
 
 // The deepest visible child of `w` (window coordinates of the screen point)
 // that contains the point; `w` itself when none does.
@@ -234,6 +273,12 @@ bool cook_mouse(MSG& msg) {
         msg.lParam = MAKELPARAM(screen.x, screen.y);
     }
     return true;
+}
+
+void cook_sync(const MSG& msg) {
+    QueuePtr q = current_queue();
+    std::lock_guard lock(q->mutex);
+    apply_sync(q->key_state, msg.wParam);
 }
 
 bool cook_key(MSG& msg) {
@@ -453,16 +498,18 @@ void wheel_event(POINT screen, int delta, WPARAM keys) {
     wake_queue(q);
 }
 
-void key_event(UINT vk, bool down) {
+void key_event(UINT vk, bool down, const std::optional<std::string>& text) {
     Global& g = global();
     HWND foreground;
     bool alt, control;
     bool was_down;
     {
         std::lock_guard lock(g.mutex);
-        was_down = (g.async_keys[vk & 0xFF] & 0x80) != 0;
-        if (down) g.async_keys[vk & 0xFF] |= 0x80;
-        else g.async_keys[vk & 0xFF] &= static_cast<BYTE>(~0x80);
+        BYTE& state = g.async_keys[vk & 0xFF];
+        was_down = (state & 0x80) != 0;
+        if (down && !was_down) state ^= 0x01; // the locks' toggles, for keyboard_state()
+        if (down) state |= 0x80;
+        else state &= static_cast<BYTE>(~0x80);
         foreground = g.foreground;
         alt = (g.async_keys[VK_MENU] & 0x80) != 0;
         control = (g.async_keys[VK_CONTROL] & 0x80) != 0;
@@ -475,11 +522,44 @@ void key_event(UINT vk, bool down) {
     if (alt) lp |= 1L << 29;
     if (was_down) lp |= 1L << 30;
     if (!down) lp |= 1L << 30 | static_cast<LPARAM>(1u << 31);
+    DWORD time = GetTickCount();
     {
         std::lock_guard lock(q->mutex);
-        q->input.push_back(MSG{nullptr, message, vk, lp, GetTickCount(), g.cursor});
+        q->input.push_back(MSG{nullptr, message, vk, lp, time, g.cursor});
+        if (down && text) {
+            // Presses that no one translated (a dialog's Tab) leave theirs.
+            constexpr size_t kept = 64;
+            if (q->key_texts.size() >= kept) q->key_texts.pop_front();
+            q->key_texts.push_back(KeyText{vk, lp, time, *text});
+        }
     }
     wake_queue(q);
+}
+
+void keyboard_state(const KeyboardState& now, bool locks) {
+    WPARAM state = locks ? locks_known : 0;
+    for (size_t i = 0; i < std::size(synced_keys); ++i)
+        if (now.*synced_keys[i].field) state |= WPARAM{1} << i;
+    {
+        Global& g = global();
+        std::lock_guard lock(g.mutex);
+        if (!differs(g.async_keys, state)) return;
+        apply_sync(g.async_keys, state);
+    }
+    // Every thread with windows, not only the foreground's: the focus may
+    // be coming back to one that nothing is in front of yet.
+    std::vector<QueuePtr> queues;
+    for (HWND h : top_level_windows()) {
+        WindowPtr w = find_window(h);
+        if (w && std::find(queues.begin(), queues.end(), w->queue) == queues.end()) queues.push_back(w->queue);
+    }
+    for (const QueuePtr& q : queues) {
+        {
+            std::lock_guard lock(q->mutex);
+            q->input.push_back(MSG{nullptr, keyboard_sync, state, 0, GetTickCount(), POINT{}});
+        }
+        wake_queue(q);
+    }
 }
 
 bool cook(MSG& msg) {
@@ -489,6 +569,10 @@ bool cook(MSG& msg) {
     }
     if (msg.message == desktop_focus_out) {
         lose_desktop_focus(static_cast<unsigned>(msg.wParam));
+        return false;
+    }
+    if (msg.message == keyboard_sync) {
+        cook_sync(msg);
         return false;
     }
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) return cook_mouse(msg);

@@ -6,6 +6,9 @@
 
 #include "win32.h"
 
+#include <optional>
+#include <string>
+
 namespace layer::input {
 
 // A mouse event at a screen point: message is the client form
@@ -17,8 +20,22 @@ void mouse_event(UINT message, POINT screen, WPARAM buttons);
 // It goes to the focus window of the foreground window's thread.
 void wheel_event(POINT screen, int delta, WPARAM keys);
 
-// A key going down or up, by virtual-key code.
-void key_event(UINT vk, bool down);
+// A key going down or up, by virtual-key code. `text` is what a press
+// typed in the desktop's layout, as UTF-8 (empty: nothing); TranslateMessage
+// makes it the WM_CHAR bytes. Without it (the test API's keys) the layer's
+// own US table gives the character.
+void key_event(UINT vk, bool down, const std::optional<std::string>& text = std::nullopt);
+
+// The modifiers and locks as the desktop's keyboard has them now. A window
+// manager may take a release (Alt after Alt+Tab): the keys found otherwise
+// than the program saw them are set so, for GetAsyncKeyState at once and
+// for the thread in order with the key messages before, with no message
+// of their own. `locks` says whether the lock states are known too.
+struct KeyboardState {
+    bool shift = false, control = false, alt = false, win = false;
+    bool caps_lock = false, num_lock = false;
+};
+void keyboard_state(const KeyboardState& state, bool locks);
 
 // At retrieval: turns a raw input message into what the window gets.
 // False when the event is dropped (a disabled window, an eaten click).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <unordered_map>
 
 namespace layer {
@@ -363,18 +364,43 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
     return r;
 }
 
-BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
-    if (lpMsg == nullptr || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
+namespace {
+
+// What the press typed: the desktop layout's text that came with it, else
+// (a key of the test API's) the character of the layer's US table.
+std::string typed_text(const QueuePtr& q, const MSG& m) {
+    {
+        std::lock_guard lock(q->mutex);
+        auto& texts = q->key_texts;
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            if (it->vk != m.wParam || it->lparam != m.lParam || it->time != m.time) continue;
+            std::string text = std::move(it->text);
+            texts.erase(it);
+            return text;
+        }
+    }
     bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     bool caps = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
-    int ch = input::character_of(static_cast<UINT>(lpMsg->wParam), shift, control, caps);
-    if (ch == 0) return TRUE;
-    UINT message = lpMsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    int ch = input::character_of(static_cast<UINT>(m.wParam), shift, control, caps);
+    return ch == 0 ? std::string() : std::string(1, static_cast<char>(ch));
+}
+
+} // namespace
+
+// The layer's code page is UTF-8: a character comes as one WM_CHAR per byte
+// of its UTF-8 form, lead byte first, as with a multi-byte code page.
+BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
+    if (lpMsg == nullptr || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
     QueuePtr q = current_queue();
+    std::string text = typed_text(q, *lpMsg);
+    if (text.empty()) return TRUE;
+    UINT message = lpMsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     std::lock_guard lock(q->mutex);
-    // The character comes next, ahead of anything posted before it.
-    q->posted.push_front(MSG{lpMsg->hwnd, message, static_cast<WPARAM>(ch), lpMsg->lParam, lpMsg->time, lpMsg->pt});
+    // The characters come next, ahead of anything posted before them.
+    for (auto byte = text.rbegin(); byte != text.rend(); ++byte)
+        q->posted.push_front(MSG{lpMsg->hwnd, message, static_cast<WPARAM>(static_cast<unsigned char>(*byte)),
+                                 lpMsg->lParam, lpMsg->time, lpMsg->pt});
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace layer {
@@ -32,6 +33,15 @@ struct Timer {
     uint64_t due;
 };
 
+// What a key press typed in the desktop's layout (UTF-8), kept for
+// TranslateMessage until it meets the press's message.
+struct KeyText {
+    WPARAM vk;
+    LPARAM lparam;
+    DWORD time;
+    std::string text;
+};
+
 struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable wake;
@@ -49,6 +59,7 @@ struct ThreadQueue {
     HWND focus = nullptr;
     HWND active = nullptr;
     BYTE key_state[256] = {};  // as the thread has seen its keyboard messages
+    std::deque<KeyText> key_texts; // oldest first
 };
 
 using QueuePtr = std::shared_ptr<ThreadQueue>;

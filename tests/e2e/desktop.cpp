@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -432,6 +433,11 @@ int Desktop::RunClient(const std::vector<std::string>& argv, const std::string& 
 std::string Desktop::Log(const std::string& log) const { return ReadFile(folder_ / log); }
 
 void Desktop::Key(const std::string& keys) { Xdotool({"key", "--clearmodifiers", keys}); }
+
+void Desktop::LockLayoutGroup(int group) {
+    ASSERT_TRUE(XkbLockGroup(display_, XkbUseCoreKbd, static_cast<unsigned>(group)));
+    XSync(display_, False);
+}
 
 XId Desktop::FocusTop() const {
     ::Window focus = 0;

@@ -83,6 +83,9 @@ public:
     // and keys by their X names ("Return", "ctrl+v", "Down").
     void Type(const std::string& text);
     void Key(const std::string& keys);
+    // Makes `group` (from 0) of a layout of several (setxkbmap us,de) the
+    // active one, as a desktop's layout switcher does.
+    void LockLayoutGroup(int group);
 
     Shot Grab(int x, int y, int width, int height) const;
     // A window's own pixels as the server keeps them, whole (0xAARRGGBB on

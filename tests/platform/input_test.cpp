@@ -131,6 +131,60 @@ TEST_F(InputTest, KeysGoToTheFocusAndMakeCharacters) {
     EXPECT_EQ(seen, (std::vector<std::string>{"child killfocus", "top setfocus"}));
 }
 
+// The backend hands in what the desktop's layout typed: its UTF-8 bytes
+// come as WM_CHARs, lead byte first; presses alike in key, flags and time
+// (the virtual clock stands) keep their own texts, in order; an empty text
+// (a dead key) types nothing.
+TEST_F(InputTest, TextThatTheLayoutTypedComesAsItsUtf8BytesInOrder) {
+    SetFocus(child);
+    seen.clear();
+    layer::input::key_event(VK_OEM_4, true, std::string("\xC3\xBC"));
+    layer::input::key_event(VK_OEM_4, false);
+    layer::input::key_event('Q', true, std::string("@"));
+    layer::input::key_event('Q', false);
+    layer::input::key_event('Q', true, std::string("q"));
+    layer::input::key_event('Q', false);
+    layer::input::key_event(VK_OEM_PLUS, true, std::string());
+    layer::input::key_event(VK_OEM_PLUS, false);
+    dawnrig::test::pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"child key 219", "child char \xC3", "child char \xBC", "child key 81",
+                                              "child char @", "child key 81", "child char q", "child key 187"}));
+}
+
+// Alt let go while another program had the keyboard: the desktop's word
+// of the keyboard's state sets it up at once for GetAsyncKeyState and, in
+// order, for the thread, with no message; the next key is a plain one.
+TEST_F(InputTest, TheKeyboardsStateSetsTheKeysThatWentUpOrDownUnseen) {
+    SetFocus(child);
+    dawnrig::test::key_down(VK_MENU);
+    EXPECT_NE(GetKeyState(VK_MENU) & 0x8000, 0);
+    seen.clear();
+    layer::input::KeyboardState state;
+    state.caps_lock = true;
+    layer::input::keyboard_state(state, true);
+    EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_NE(GetKeyState(VK_MENU) & 0x8000, 0) << "the thread's state moves in order with its input";
+    dawnrig::test::pump();
+    EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+    EXPECT_TRUE(seen.empty());
+    dawnrig::test::press_key('A');
+    EXPECT_EQ(seen, (std::vector<std::string>{"child key 65", "child char A"}));
+
+    // Modifiers held down unseen are down, without locks the toggles stay.
+    state = layer::input::KeyboardState{};
+    state.shift = state.control = true;
+    layer::input::keyboard_state(state, false);
+    dawnrig::test::pump();
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+    layer::input::keyboard_state(layer::input::KeyboardState{}, true);
+    dawnrig::test::pump();
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+}
+
 // A list dropped down holds the capture and closes on Esc, as a combo
 // box's does.
 LRESULT CALLBACK DropDownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -4,10 +4,13 @@
 #include "backend/x11/hotkey_grabs.h"
 
 #include "backend/x11/keymap.h"
+#include "kernel/trace.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace layer::x11 {
 namespace {
@@ -49,22 +52,47 @@ std::vector<unsigned> HotkeyGrabs::lock_variants() const {
     return v;
 }
 
-bool HotkeyGrabs::grab(UINT modifiers, UINT vk) {
+// The key with the symbol first in the active group; else any key with it
+// (a key of one group serves them all).
+KeyCode HotkeyGrabs::code_of(UINT vk) const {
     KeySym symbol = key_symbol(vk);
-    KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(c_.display, symbol);
+    if (symbol == NoSymbol) return 0;
+    XkbStateRec state{};
+    if (XkbGetState(c_.display, XkbUseCoreKbd, &state) == Success && state.group != 0) {
+        int low = 0, high = 0;
+        XDisplayKeycodes(c_.display, &low, &high);
+        for (int code = low; code <= high; ++code)
+            if (XkbKeycodeToKeysym(c_.display, static_cast<KeyCode>(code), state.group, 0) == symbol)
+                return static_cast<KeyCode>(code);
+    }
+    return XKeysymToKeycode(c_.display, symbol);
+}
+
+bool HotkeyGrabs::grab_key(KeyCode code, unsigned mask, const std::vector<unsigned>& variants) {
+    begin_trap(c_.display);
+    for (unsigned extra : variants) XGrabKey(c_.display, code, mask | extra, c_.root, False, GrabModeAsync, GrabModeAsync);
+    if (end_trap(c_.display) == 0) return true;
+    // Another client's grab of one variant; ours of the rest go too.
+    begin_trap(c_.display);
+    for (unsigned extra : variants) XUngrabKey(c_.display, code, mask | extra, c_.root);
+    end_trap(c_.display);
+    return false;
+}
+
+void HotkeyGrabs::ungrab(const Grab& g) {
+    if (g.code == 0) return;
+    begin_trap(c_.display);
+    for (unsigned extra : g.variants) XUngrabKey(c_.display, g.code, g.mask | extra, c_.root);
+    end_trap(c_.display);
+}
+
+bool HotkeyGrabs::grab(UINT modifiers, UINT vk) {
+    KeyCode code = code_of(vk);
     if (code == 0) return false;
     unsigned mask = x_mask(modifiers);
     std::vector<unsigned> variants = lock_variants();
-    begin_trap(c_.display);
-    for (unsigned extra : variants) XGrabKey(c_.display, code, mask | extra, c_.root, False, GrabModeAsync, GrabModeAsync);
-    if (end_trap(c_.display) != 0) {
-        // Another client's grab of one variant; ours of the rest go too.
-        begin_trap(c_.display);
-        for (unsigned extra : variants) XUngrabKey(c_.display, code, mask | extra, c_.root);
-        end_trap(c_.display);
-        return false;
-    }
-    grabs_.push_back(Grab{modifiers, vk, code, mask});
+    if (!grab_key(code, mask, variants)) return false;
+    grabs_.push_back(Grab{modifiers, vk, code, mask, variants});
     return true;
 }
 
@@ -72,15 +100,33 @@ void HotkeyGrabs::release(UINT modifiers, UINT vk) {
     auto it = std::find_if(grabs_.begin(), grabs_.end(),
                            [&](const Grab& g) { return g.modifiers == modifiers && g.vk == vk; });
     if (it == grabs_.end()) return;
-    begin_trap(c_.display);
-    for (unsigned extra : lock_variants()) XUngrabKey(c_.display, it->code, it->mask | extra, c_.root);
-    end_trap(c_.display);
+    ungrab(*it);
     grabs_.erase(it);
+}
+
+// A key the new layout lacks, or one another client holds, leaves the
+// combination registered but without a key until the layout changes again.
+void HotkeyGrabs::follow_layout() {
+    std::vector<unsigned> variants = lock_variants();
+    for (Grab& g : grabs_) {
+        KeyCode code = code_of(g.vk);
+        if (code == g.code && variants == g.variants) continue;
+        ungrab(g);
+        g.variants = variants;
+        g.code = code != 0 && grab_key(code, g.mask, variants) ? code : 0;
+        if (trace::enabled()) {
+            char mods[16], key[16], keycode[16];
+            std::snprintf(mods, sizeof mods, "0x%04X", g.modifiers);
+            std::snprintf(key, sizeof key, "0x%02X", g.vk);
+            std::snprintf(keycode, sizeof keycode, "%u", g.code);
+            trace::emit("hotkey", {"layout", mods, key, keycode});
+        }
+    }
 }
 
 bool HotkeyGrabs::match(const XKeyEvent& e, UINT* modifiers, UINT* vk) const {
     for (const Grab& g : grabs_) {
-        if (g.code == e.keycode && (e.state & relevant) == g.mask) {
+        if (g.code != 0 && g.code == e.keycode && (e.state & relevant) == g.mask) {
             *modifiers = g.modifiers;
             *vk = g.vk;
             return true;

@@ -1,6 +1,7 @@
 // Global hot keys as passive grabs of the root window: one combination is
 // grabbed with and without Caps Lock and Num Lock, so that either lock
-// does not hide it.
+// does not hide it, on the key that gives the virtual key in the current
+// layout, and again on another key when the layout changes.
 #pragma once
 
 #include "backend/x11/connection.h"
@@ -18,6 +19,9 @@ public:
     // combination (nothing stays grabbed then).
     bool grab(UINT modifiers, UINT vk);
     void release(UINT modifiers, UINT vk);
+    // The keyboard's mapping changed: each grab moves to the key that now
+    // gives its virtual key.
+    void follow_layout();
     // A key press on the root window: the grabbed combination it is.
     bool match(const XKeyEvent& e, UINT* modifiers, UINT* vk) const;
 
@@ -27,7 +31,11 @@ private:
         UINT vk;
         KeyCode code;
         unsigned mask;
+        std::vector<unsigned> variants; // the lock masks grabbed with it
     };
+    KeyCode code_of(UINT vk) const;
+    bool grab_key(KeyCode code, unsigned mask, const std::vector<unsigned>& variants);
+    void ungrab(const Grab& g);
     unsigned num_lock_mask() const;
     std::vector<unsigned> lock_variants() const;
     const Connection& c_;

@@ -1,8 +1,14 @@
 // The key table: X key symbols on the left, the platform's virtual keys on
 // the right. Letters and digits are computed; both Shift, Control and Alt
-// keys give the generic codes, as the platform's WM_KEYDOWN does.
+// keys give the generic codes, as the platform's WM_KEYDOWN does. A key is
+// named by its first symbol in the layout group active for it; one whose
+// symbol has no code here (the German ü, a dead key, a Cyrillic letter)
+// takes the code of the US key at its place.
 #include "backend/x11/keymap.h"
 
+#include "win32.h"
+
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace layer::x11 {
@@ -39,12 +45,27 @@ const Key keys[] = {
 
 bool is_keypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_Equal; }
 
+// The keyboard's keycodes are the kernel's plus 8 (evdev, as servers use
+// today); the kernel's codes of the main block are the scan codes of set 1.
+UINT virtual_key_at_place(unsigned keycode) {
+    constexpr unsigned evdev_offset = 8, last_main_block = 0x58;
+    if (keycode <= evdev_offset || keycode - evdev_offset > last_main_block) return 0;
+    return MapVirtualKeyA(keycode - evdev_offset, MAPVK_VSC_TO_VK);
+}
+
 } // namespace
 
+// The symbol at `level` of the event's key in the layout group active for it.
+KeySym symbol_at(XKeyEvent& event, int level) {
+    KeyCode code = static_cast<KeyCode>(event.keycode);
+    KeySym s = XkbKeycodeToKeysym(event.display, code, XkbGroupForCoreState(event.state), level);
+    return s != NoSymbol ? s : XkbKeycodeToKeysym(event.display, code, 0, level);
+}
+
 UINT virtual_key(XKeyEvent& event) {
-    KeySym s = XLookupKeysym(&event, 0);
+    KeySym s = symbol_at(event, 0);
     if (is_keypad(s) && (event.state & Mod2Mask)) {
-        KeySym digit = XLookupKeysym(&event, 1);
+        KeySym digit = symbol_at(event, 1);
         if (is_keypad(digit)) s = digit;
     }
     if (s >= XK_a && s <= XK_z) return static_cast<UINT>('A' + (s - XK_a));
@@ -53,7 +74,7 @@ UINT virtual_key(XKeyEvent& event) {
     if (s >= XK_F1 && s <= XK_F24) return static_cast<UINT>(0x70 + (s - XK_F1));
     for (const Key& k : keys)
         if (k.symbol == s) return k.vk;
-    return 0;
+    return virtual_key_at_place(event.keycode);
 }
 
 KeySym key_symbol(UINT vk) {

@@ -7,8 +7,9 @@
 
 namespace layer::x11 {
 
-// The virtual key of a key event: its unshifted symbol, the keypad's
-// digits while Num Lock is on. 0 for a key the platform has no code for.
+// The virtual key of a key event: its unshifted symbol in the active
+// layout group, the keypad's digits while Num Lock is on, else the US
+// key's at its place. 0 for a key the platform has no code for.
 UINT virtual_key(XKeyEvent& event);
 
 // The key symbol to grab for a virtual key; NoSymbol for none.

@@ -14,7 +14,7 @@
 #include "backend/x11/connection.h"
 #include "backend/x11/focus.h"
 #include "backend/x11/hotkey_grabs.h"
-#include "backend/x11/keymap.h"
+#include "backend/x11/keyboard.h"
 #include "backend/x11/pictures.h"
 #include "backend/x11/presenter.h"
 #include "backend/x11/system_tray.h"
@@ -50,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
-                               PropertyChangeMask;
+                               PropertyChangeMask | KeymapStateMask;
 constexpr unsigned grab_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // What the layer knows of a window when it asks for its X window.
@@ -308,6 +308,7 @@ private:
     std::unique_ptr<WindowManagerWatch> wm_watch_;
     std::unique_ptr<FocusFollower> focus_;
     std::unique_ptr<HotkeyGrabs> grabs_;
+    std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<Clipboard> clipboard_;
     HWND focus_wanted_ = nullptr;
     bool grabbed_ = false;
@@ -329,6 +330,7 @@ bool X11::open() {
     gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
     surface_gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
     grabs_ = std::make_unique<HotkeyGrabs>(c_);
+    keyboard_ = std::make_unique<Keyboard>(c_);
     clipboard_ = std::make_unique<Clipboard>(c_);
     TrayEvents events;
     events.mouse = [this](HWND h, UINT id, UINT message, POINT at) { tray_mouse(h, id, message, at); };
@@ -363,6 +365,7 @@ void X11::run() {
         while (XPending(c_.display)) {
             XEvent e;
             XNextEvent(c_.display, &e);
+            if (keyboard_->filter(e)) continue;
             handle(e);
         }
         focus_->settle();
@@ -519,6 +522,7 @@ void X11::destroy(HWND h) {
         std::lock_guard lock(canvas_mutex_);
         canvases_.erase(h);
     }
+    keyboard_->window_gone(t->xid);
     XDestroyWindow(c_.display, t->xid);
     free_icon_pixmaps(c_, t->icon);
     by_xid_.erase(t->xid);
@@ -700,13 +704,12 @@ void X11::key(XEvent& e) {
         XPeekEvent(c_.display, &next);
         if (next.type == KeyPress && next.xkey.keycode == e.xkey.keycode && next.xkey.time == e.xkey.time) return;
     }
-    UINT vk = virtual_key(e.xkey);
     if (e.xkey.window == c_.root && !grabbed_) {
         UINT modifiers, grabbed_vk;
         if (down && grabs_->match(e.xkey, &modifiers, &grabbed_vk)) hotkeys::pressed(modifiers, grabbed_vk);
         return;
     }
-    if (vk != 0) input::key_event(vk, down);
+    keyboard_->key(e.xkey);
 }
 
 void X11::handle(XEvent& e) {
@@ -718,7 +721,23 @@ void X11::handle(XEvent& e) {
     case KeyPress:
     case KeyRelease: key(e); return;
     case FocusIn:
-    case FocusOut: focus_->note(e); return;
+        if (hwnd_of(w) != nullptr) keyboard_->focus_came(w);
+        focus_->note(e);
+        return;
+    case FocusOut:
+        if (e.xfocus.mode == NotifyNormal || e.xfocus.mode == NotifyWhileGrabbed) keyboard_->focus_left(w);
+        focus_->note(e);
+        return;
+    // After each FocusIn: keys let go while another client had the keyboard.
+    case KeymapNotify: keyboard_->keymap_notify(); return;
+    case MappingNotify:
+        keyboard_->mapping_changed(e.xmapping);
+        grabs_->follow_layout();
+        return;
+    }
+    if (keyboard_->group_changed(e)) {
+        grabs_->follow_layout();
+        return;
     }
     if (clipboard_->handle(e)) return;
     if (wm_watch_->handle(e)) return;

@@ -25,6 +25,8 @@ BOOL WINAPI RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk);
 BOOL WINAPI UnregisterHotKey(HWND hWnd, int id);
 
 #define VK_OEM_102 0xE2
+// A key message that only carries a character: what an input method typed.
+#define VK_PACKET 0xE7
 
 #define MAPVK_VK_TO_VSC 0
 #define MAPVK_VSC_TO_VK 1
