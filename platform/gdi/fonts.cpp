@@ -166,6 +166,12 @@ struct Cache {
     // is drawn (with the configuration they come from).
     FcConfig* fallback_config = nullptr;
     std::map<std::pair<int, bool>, FcFontSet*> fallback_sets;
+
+    ~Cache() {
+        for (auto& [key, set] : fallback_sets)
+            if (set != nullptr) FcFontSetDestroy(set);
+        if (fallback_config != nullptr) FcConfigDestroy(fallback_config);
+    }
 };
 
 Cache& cache() {
