@@ -17,6 +17,7 @@ typedef struct _cairo_scaled_font cairo_scaled_font_t;
 namespace layer::gdi {
 
 struct FontInstance {
+    LOGFONTA request{}; // what it was made for
     cairo_scaled_font_t* scaled = nullptr;
     std::string family; // what is drawn with, e.g. "Liberation Sans"
     int em = 0;         // pixels to the em
@@ -40,6 +41,10 @@ struct FontInstance {
 
 // The instance for a request: made at first use, then kept.
 const FontInstance& font_instance(const LOGFONTA& request);
+
+// The same font at `scale` times its size, whose glyphs are rasterised at
+// that size: what a surface of that scale draws with (gdi/surface.h).
+const FontInstance& device_font(const FontInstance& font, double scale);
 
 // The instance behind a font handle; SYSTEM_FONT's for a null or unknown one.
 const FontInstance& font_instance(HFONT font);

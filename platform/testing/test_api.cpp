@@ -25,6 +25,7 @@
 #include "user/queue.h"
 #include "user/window.h"
 
+#include <cmath>
 #include <cairo.h>
 
 #include <cstdio>
@@ -221,7 +222,10 @@ COLORREF pixel(HWND hwnd, int x, int y) {
     layer::WindowPtr top = layer::top_level_of(w);
     if (!top || !top->surface) return CLR_INVALID;
     POINT origin = layer::client_origin_on_surface(w);
-    return top->surface->pixel(origin.x + x, origin.y + y);
+    // The device pixel at the centre of the program's pixel.
+    const double scale = top->surface->scale;
+    auto at = [&](int v) { return static_cast<int>(std::floor((v + 0.5) * scale)); };
+    return top->surface->pixel(at(origin.x + x), at(origin.y + y));
 }
 
 bool save_png(HWND hwnd, const std::string& path) { return write_area(hwnd, path, false); }
