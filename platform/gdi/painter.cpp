@@ -600,6 +600,32 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
     else boxes.fill(*this, color);
 }
 
+// Where the glyphs of a text go on a scaled surface. The device font's
+// hinted advances space them as that size wants, stretched or squeezed
+// evenly to the width the program measured at 96 DPI times the scale, so
+// the text keeps its place in the layout and never runs past it.
+struct Painter::DeviceRun {
+    LONG left = 0, baseline = 0;
+    double stretch = 1;
+    std::vector<int> pens; // device advances up to each glyph
+
+    DeviceRun(const Painter& p, POINT origin, std::string_view text, const FontInstance& font,
+              const FontInstance& device) {
+        const POINT o = p.state_.offset;
+        left = device_edge(origin.x + o.x, p.scale_);
+        baseline = device_edge(origin.y + o.y, p.scale_);
+        pens.reserve(text.size());
+        int pen = 0;
+        for (char ch : text) {
+            pens.push_back(pen);
+            pen += device.advances[static_cast<unsigned char>(ch)];
+        }
+        const LONG wanted = device_edge(origin.x + o.x + font.extent(text), p.scale_) - left;
+        if (pen > 0) stretch = double(wanted) / pen;
+    }
+    LONG x(size_t i) const { return left + static_cast<LONG>(std::lround(pens[i] * stretch)); }
+};
+
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
                         const RECT* background, COLORREF background_color) {
     auto draw = [&] {
@@ -633,13 +659,11 @@ void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstanc
     if (text.empty() || font.scaled == nullptr) return;
     Boxes boxes;
     if (scaled_) {
-        // Glyphs of the font at the device's size, each where the program's
-        // advances put it: the program measured the text at 96 DPI.
+        // Glyphs of the font at the device's size (gdi/fonts.h).
         const FontInstance& big = device_font(font, scale_);
         if (big.scaled == nullptr) return;
-        const POINT o = state_.offset;
-        const LONG baseline = device_edge(origin.y + o.y, scale_);
-        int pen = origin.x;
+        const DeviceRun run(*this, origin, text, font, big);
+        size_t i = 0;
         for (char ch : text) {
             auto c = static_cast<unsigned char>(ch);
             const GlyphMask* mask = big.masks.get(big, big.glyphs[c], c);
@@ -647,13 +671,12 @@ void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstanc
                 draw_text_by_cairo(origin, text, font, color);
                 return;
             }
-            const LONG x = device_edge(pen + o.x, scale_);
+            const LONG x = run.x(i++);
             for (const RECT& b : mask->boxes)
-                boxes.add(RECT{b.left + x, b.top + baseline, b.right + x, b.bottom + baseline});
-            pen += font.advances[c];
+                boxes.add(RECT{b.left + x, b.top + run.baseline, b.right + x, b.bottom + run.baseline});
         }
         boxes.fill_device(*this, color);
-        draw_lines(origin, pen, font, color);
+        draw_lines(origin, origin.x + font.extent(text), font, color);
         return;
     }
     int x = origin.x;
@@ -685,12 +708,11 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
     }
     int x = origin.x;
     const FontInstance& drawn = device_font(font, scale_);
-    const POINT o = state_.offset;
+    const DeviceRun run(*this, origin, text, font, drawn);
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
         if (scaled_)
-            glyphs[i] = cairo_glyph_t{drawn.glyphs[c], double(device_edge(x + o.x, scale_)),
-                                      double(device_edge(origin.y + o.y, scale_))};
+            glyphs[i] = cairo_glyph_t{drawn.glyphs[c], double(run.x(i)), double(run.baseline)};
         else
             glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
         x += font.advances[c];

@@ -121,6 +121,7 @@ class Painter {
         uint32_t* data;
         ptrdiff_t stride; // in pixels
     };
+    struct DeviceRun;
     void fill(std::span<const RECT> boxes, COLORREF color, bool device);
     template <class Op> void each_device_pixel(const RECT& device_area, Op&& op);
     RECT to_device(const RECT& r) const { return device_rect(r, scale_); } // surface rects

@@ -50,6 +50,7 @@ bool write_area(HWND hwnd, const std::string& path, bool whole_window) {
     RECT area{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
     if (whole_window) area = RECT{origin.x - w->insets.left, origin.y - w->insets.top,
                                   origin.x - w->insets.left + w->width(), origin.y - w->insets.top + w->height()};
+    area = layer::device_rect(area, top->surface->scale); // the pixels as shown
     int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return false;
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
