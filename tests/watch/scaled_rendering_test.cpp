@@ -80,6 +80,11 @@ Rendering Capture(HWND top, double scale, const std::string& name) {
     ClientToScreen(top, &client);
     RECT inside;
     GetClientRect(top, &inside);
+    // The client area within its edges, whose ink is a menu's rows.
+    RECT ink{client.x - window.left, client.y - window.top, client.x - window.left + inside.right,
+             client.y - window.top + inside.bottom};
+    InflateRect(&ink, -4, -4);
+    r.controls.push_back(Control{"client area", ink, false, true});
     const LONG frame = (r.size.cx - inside.right) / 2, caption = GetSystemMetrics(SM_CYCAPTION);
     const LONG caption_top = client.y - window.top - caption;
     if (caption_top >= 0) r.caption_icon = RECT{frame, caption_top, frame + caption, caption_top + caption};
