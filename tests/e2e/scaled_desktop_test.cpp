@@ -18,7 +18,6 @@ class ScaledDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
-        desktop.StartTrayHost();
     }
 
     void SetDensity(int dpi) {
@@ -37,6 +36,15 @@ protected:
         for (const XWin& w : desktop.Windows())
             if (w.id == id) return w.viewable;
         return false;
+    }
+
+    XWin Tip(const XWin& icon) {
+        Point at = Middle(icon);
+        desktop.MoveTo(at.x, at.y);
+        XWin tip = desktop.WaitForWindow("the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable; });
+        desktop.MoveTo(0, 0);
+        desktop.WaitUntil("the tip gone", [&] { return !Shown(tip.id); });
+        return tip;
     }
 
     XWin OpenMenu(const XWin& icon) {
@@ -71,8 +79,10 @@ protected:
 
 TEST_F(ScaledDesktopTest, AtTwiceTheDensityWindowsAreTwiceTheirSizeAndClicksFindTheirButtons) {
     if (desktop.RunClient({"sh", "-c", "command -v xrdb"}, "which.log") != 0) GTEST_SKIP() << "xrdb is not installed";
+    desktop.StartTrayHost();
     desktop.StartProgram("2000-01-03 09:05:07");
     XWin icon = Icon();
+    const XWin plain_tip = Tip(icon);
     const XWin plain_menu = OpenMenu(icon);
     CloseMenu(plain_menu);
     const XWin plain = OpenWatch(icon);
@@ -98,8 +108,33 @@ TEST_F(ScaledDesktopTest, AtTwiceTheDensityWindowsAreTwiceTheirSizeAndClicksFind
     const XWin watch = OpenWatch(icon);
     EXPECT_EQ(watch.width, 2 * plain.width);
     EXPECT_EQ(watch.height, 2 * plain.height);
+    // The tip, laid out as at 96 DPI, is twice its size too.
+    const XWin tip = Tip(icon);
+    EXPECT_EQ(tip.height, 2 * plain_tip.height);
+    EXPECT_EQ(tip.width, 2 * plain_tip.width);
     ClickClose(watch, plain, 2);
     OpenMenu(icon);
+    desktop.Key("x");
+    EXPECT_EQ(desktop.WaitForProgramExit(), 0);
+}
+
+// Without a tray the icon's own window stands in at the bottom right, its
+// frame and icon at twice their size too.
+TEST_F(ScaledDesktopTest, AtTwiceTheDensityTheIconsOwnWindowIsTwiceItsSize) {
+    if (desktop.RunClient({"sh", "-c", "command -v xrdb"}, "which.log") != 0) GTEST_SKIP() << "xrdb is not installed";
+    SetDensity(192);
+    desktop.StartProgram("2000-01-03 09:05:07");
+    const XWin stand_in = Icon();
+    EXPECT_EQ(stand_in.width, 72);
+    EXPECT_EQ(stand_in.height, 72);
+    EXPECT_EQ(stand_in.x + stand_in.width, desktop.ScreenWidth() - 2 * 4);
+    // Its frame is two pixels wide: white at the top left, black at the bottom right.
+    desktop.WaitUntil("the frame drawn", [&] {
+        Shot shot = desktop.GrabWindow(stand_in.id);
+        return shot.at(1, 10) == 0xFFFFFF && shot.at(2, 10) != 0xFFFFFF && shot.at(70, 10) == 0x000000 &&
+               shot.at(69, 10) != 0x000000;
+    });
+    OpenMenu(stand_in);
     desktop.Key("x");
     EXPECT_EQ(desktop.WaitForProgramExit(), 0);
 }
