@@ -1,0 +1,143 @@
+// The desktop's scale: where it comes from (the layer's setting over the
+// toolkits' over Xft.dpi), that a window takes it when it is made and
+// keeps it, and that the program still sees 96 DPI: its device caps, its
+// pixels read back, its bitmaps in its own pixels.
+#include "dawnrig_test.h"
+
+#include "backend/scale.h"
+#include "window_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(ScaleSourceTest, ASettingIsAScaleFromOneToFour) {
+    struct Case {
+        const char* text;
+        std::optional<double> scale;
+    } cases[] = {
+        {"2", 2.0}, {"1.5", 1.5}, {"1", 1.0}, {"4", 4.0}, {"1.25 ", 1.25}, {"0.5", std::nullopt},
+        {"5", std::nullopt}, {"2x", std::nullopt}, {"", std::nullopt}, {"big", std::nullopt}, {"nan", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layer::parse_scale(c.text), c.scale) << '"' << c.text << '"';
+}
+
+TEST(ScaleSourceTest, XftDpiOfTheResourcesGivesTheScale) {
+    struct Case {
+        const char* resources;
+        std::optional<double> scale;
+    } cases[] = {
+        {"Xft.dpi:\t144\n", 1.5},
+        {"Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2.0},
+        {"Xft.dpi:\t96", 1.0},
+        {"Xft.dpi:\t72\n", 1.0},  // never below the program's own size
+        {"Xft.dpi:\t960\n", 4.0}, // nor past four times it
+        {"Xft.dpi:\t96\nXft.dpi:\t120\n", 1.25}, // the last one counts
+        {"*dpi:\t192\n", std::nullopt},
+        {"Xft.dpi:\tnone\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layer::scale_of_resources(c.resources), c.scale) << c.resources;
+}
+
+class ScaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dawnrig::test::reset();
+        for (const char* name : names) unsetenv(name);
+    }
+    void TearDown() override {
+        for (HWND w : made) DestroyWindow(w);
+        for (const char* name : names) unsetenv(name);
+        dawnrig::test::reset();
+    }
+
+    HWND Make(int width, int height) {
+        HWND w = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 10, 10, width, height, nullptr, nullptr,
+                                 nullptr, nullptr);
+        made.push_back(w);
+        return w;
+    }
+
+    static constexpr const char* names[] = {"DAWNRIG_SCALE", "GDK_SCALE", "QT_SCALE_FACTOR"};
+    std::vector<HWND> made;
+};
+
+TEST_F(ScaleTest, TheLayersSettingComesBeforeTheToolkitsAndTheirsBeforeTheDesktops) {
+    struct Case {
+        const char *layer, *gdk, *qt;
+        double scale;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, 1.0}, // headless: no desktop to ask
+        {nullptr, nullptr, "1.5", 1.5},
+        {nullptr, "2", "1.5", 2.0},
+        {"1.25", "2", "1.5", 1.25},
+        {"huge", "2", nullptr, 2.0}, // a setting that is no scale is passed over
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.layer, c.gdk, c.qt};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i] != nullptr) setenv(names[i], values[i], 1);
+            else unsetenv(names[i]);
+        }
+        EXPECT_EQ(layer::desktop_scale(), c.scale) << (c.layer ? c.layer : "-") << " " << (c.gdk ? c.gdk : "-");
+    }
+}
+
+TEST_F(ScaleTest, AWindowTakesTheScaleWhenItIsMadeAndKeepsItWhenResized) {
+    setenv("DAWNRIG_SCALE", "2", 1);
+    HWND doubled = Make(100, 50);
+    setenv("DAWNRIG_SCALE", "1.5", 1);
+    HWND half_again = Make(100, 50);
+    dawnrig::test::pump();
+    auto size = [](HWND w) {
+        dawnrig::test::WindowPixels p = dawnrig::test::window_pixels(w);
+        return std::to_string(p.width) + "x" + std::to_string(p.height);
+    };
+    EXPECT_EQ(size(doubled), "200x100");
+    EXPECT_EQ(size(half_again), "150x75");
+    SetWindowPos(doubled, nullptr, 0, 0, 61, 31, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(size(doubled), "122x62");
+    RECT r;
+    GetWindowRect(doubled, &r);
+    EXPECT_EQ(r.right - r.left, 61) << "the program's own size";
+}
+
+TEST_F(ScaleTest, TheProgramSeesNinetySixDpiAndItsOwnPixels) {
+    setenv("DAWNRIG_SCALE", "1.5", 1);
+    HWND w = Make(40, 30);
+    dawnrig::test::pump();
+    HDC dc = GetDC(w);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    // A pixel set is read back where it was set, the neighbours untouched.
+    for (int x : {0, 1, 2, 3, 7}) {
+        SetPixel(dc, x, 5, RGB(200, 10, 10));
+        EXPECT_EQ(GetPixel(dc, x, 5), RGB(200, 10, 10)) << x;
+        EXPECT_NE(GetPixel(dc, x, 4), RGB(200, 10, 10)) << x;
+        EXPECT_NE(GetPixel(dc, x, 6), RGB(200, 10, 10)) << x;
+        SetPixel(dc, x, 5, RGB(255, 255, 255));
+    }
+    // A bitmap of the program's is in its own pixels, whatever the screen's scale.
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 8, 8};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetPixel(memory, 3, 3, RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 3, 3), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 4, 3), RGB(255, 255, 255));
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 8);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(w, dc);
+}
+
+} // namespace
