@@ -296,6 +296,16 @@ void Painter::clip_to(std::span<const RECT> rects) {
     state_.clip = std::move(narrowed);
 }
 
+void Painter::clip_to_device(std::span<const RECT> device_rects) {
+    std::vector<RECT> narrowed;
+    for (const RECT& c : state_.clip)
+        for (const RECT& r : device_rects) {
+            RECT i = intersect(r, c);
+            if (i.left < i.right && i.top < i.bottom) narrowed.push_back(i);
+        }
+    state_.clip = std::move(narrowed);
+}
+
 void Painter::set_clip(std::span<const RECT> surface_rects) {
     RECT whole{0, 0, surface_->width, surface_->height};
     state_.clip.clear();

@@ -58,6 +58,8 @@ class Painter {
     void translate(int dx, int dy);
     // Narrows the clip to the union of `rects`; none clips everything.
     void clip_to(std::span<const RECT> rects);
+    // Narrows the clip to the union of disjoint rectangles in device pixels.
+    void clip_to_device(std::span<const RECT> device_rects);
     // Replaces the clip with disjoint rectangles in surface pixels,
     // whatever the translation.
     void set_clip(std::span<const RECT> surface_rects);

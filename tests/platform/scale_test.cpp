@@ -140,4 +140,58 @@ TEST_F(ScaleTest, TheProgramSeesNinetySixDpiAndItsOwnPixels) {
     ReleaseDC(w, dc);
 }
 
+// A slanted edge on a scaled surface steps by device pixels, not by blocks
+// of the program's: a triangle filled, filled as a path, and a clip path.
+TEST_F(ScaleTest, SlantedEdgesOfFillsAndClipPathsAreFoundAtDeviceResolution) {
+    setenv("DAWNRIG_SCALE", "2", 1);
+    HWND w = Make(40, 40);
+    dawnrig::test::pump();
+    const POINT triangle[] = {{0, 0}, {30, 0}, {0, 30}};
+    struct Case {
+        const char* what;
+        void (*draw)(HDC, const POINT*);
+    } cases[] = {
+        {"Polygon", [](HDC dc, const POINT* p) { Polygon(dc, p, 3); }},
+        {"FillPath",
+         [](HDC dc, const POINT* p) {
+             BeginPath(dc);
+             Polygon(dc, p, 3);
+             EndPath(dc);
+             FillPath(dc);
+         }},
+        {"SelectClipPath",
+         [](HDC dc, const POINT* p) {
+             BeginPath(dc);
+             Polygon(dc, p, 3);
+             EndPath(dc);
+             SelectClipPath(dc, RGN_COPY);
+             RECT all{0, 0, 40, 40};
+             FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+             SelectClipRgn(dc, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HDC dc = GetDC(w);
+        RECT all{0, 0, 40, 40};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        c.draw(dc, triangle);
+        ReleaseDC(w, dc);
+        dawnrig::test::WindowPixels p = dawnrig::test::window_pixels(w);
+        ASSERT_EQ(p.width, 80);
+        // The black run of each of the 60 device rows the triangle covers:
+        // at device resolution nearly every row is shorter than the one above.
+        int last = -1, steps = 0;
+        for (int y = 0; y < 60; ++y) {
+            int run = 0;
+            while (run < p.width && p.pixels[size_t(y) * p.width + run] == RGB(0, 0, 0)) ++run;
+            if (last >= 0 && run < last) ++steps;
+            last = run;
+        }
+        EXPECT_GE(steps, 55);
+    }
+}
+
 } // namespace
