@@ -33,7 +33,9 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // On a surface of `scale` device pixels to the program's (DAWNRIG_SCALE).
-void DrawWatchAt(benchmark::State& state, const char* scale) {
+// Ticking, the clock moves a second before each redraw, as the watch
+// redraws once a second; else the same face is drawn again.
+void DrawWatchAt(benchmark::State& state, const char* scale, bool ticking = false) {
     setenv("DAWNRIG_SCALE", scale, 1);
     dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2000, 1, 3, 9, 5, 7));
     ProgramInstance = GetModuleHandleA(nullptr);
@@ -51,7 +53,16 @@ void DrawWatchAt(benchmark::State& state, const char* scale) {
     SubclassWatchDisplay(display);
     AlarmSettings.Active = 1;
     HDC dc = GetDC(display);
-    for (auto _ : state) DrawWatch(dc);
+    int second = 7;
+    for (auto _ : state) {
+        if (ticking) {
+            state.PauseTiming();
+            second = (second + 1) % 60;
+            dawnrig::test::set_local_time(dawnrig::test::make_time(2000, 1, 3, 9, 5, second));
+            state.ResumeTiming();
+        }
+        DrawWatch(dc);
+    }
     ReleaseDC(display, dc);
     UnsubclassWatchDisplay(display);
     DestroyWindow(host);
@@ -66,6 +77,12 @@ void BM_DrawWatchScaled(benchmark::State& state) {
     DrawWatchAt(state, std::to_string(state.range(0) / 100.0).c_str());
 }
 BENCHMARK(BM_DrawWatchScaled)->Arg(150)->Arg(200);
+
+// A second on: the digits that change are drawn, at 100, 150 and 200%.
+void BM_DrawWatchTicking(benchmark::State& state) {
+    DrawWatchAt(state, std::to_string(state.range(0) / 100.0).c_str(), true);
+}
+BENCHMARK(BM_DrawWatchTicking)->Arg(100)->Arg(150)->Arg(200);
 
 } // namespace
 
