@@ -69,7 +69,9 @@ void DrawWatchAt(benchmark::State& state, const char* scale, bool ticking = fals
     unsetenv("DAWNRIG_SCALE");
 }
 
-void BM_DrawWatch(benchmark::State& state) { DrawWatchAt(state, "1"); }
+void BM_DrawWatch(benchmark::State& state) {
+    DrawWatchAt(state, "1");
+}
 BENCHMARK(BM_DrawWatch);
 
 // The same at a screen density of 150 and 200%: Arg is the percentage.

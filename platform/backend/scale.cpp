@@ -26,7 +26,8 @@ std::optional<double> parse_scale(std::string_view text) {
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
     if (end == s.c_str()) return std::nullopt;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end != 0 || !(v >= smallest && v <= largest)) return std::nullopt;
     return v;
 }

@@ -125,13 +125,15 @@ void copy_smoothly(Painter& p, const Axis& ax, const Axis& ay, POINT so, const S
     const double ky = double(ay.source_length) / ay.dest_length;
     const double x_low = ax.source_start + so.x, x_high = x_low + ax.source_length - 1;
     const double y_low = ay.source_start + so.y, y_high = y_low + ay.source_length - 1;
-    auto channel = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, double fx, double fy, int shift) {
+    auto channel = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, double fx, double fy,
+                      int shift) {
         double top = (a >> shift & 0xff) * (1 - fx) + (b >> shift & 0xff) * fx;
         double bottom = (c >> shift & 0xff) * (1 - fx) + (d >> shift & 0xff) * fx;
         return uint32_t(std::lround(top * (1 - fy) + bottom * fy)) << shift;
     };
     p.for_each_device_pixel(
-        RECT{ax.dest_start, ay.dest_start, ax.dest_start + ax.dest_length, ay.dest_start + ay.dest_length},
+        RECT{ax.dest_start, ay.dest_start, ax.dest_start + ax.dest_length,
+             ay.dest_start + ay.dest_length},
         [&](double x, double y, uint32_t& pixel) {
             double u = std::clamp(x_low + (x - ax.dest_start) * kx - 0.5, x_low, x_high);
             double v = std::clamp(y_low + (y - ay.dest_start) * ky - 0.5, y_low, y_high);
@@ -139,8 +141,10 @@ void copy_smoothly(Painter& p, const Axis& ax, const Axis& ay, POINT so, const S
             int x1 = std::min(x0 + 1, int(x_high)), y1 = std::min(y0 + 1, int(y_high));
             if (!source.has(x0, y0) || !source.has(x1, y1)) return;
             double fx = u - x0, fy = v - y0;
-            uint32_t a = source.at(x0, y0), b = source.at(x1, y0), c = source.at(x0, y1), d = source.at(x1, y1);
-            pixel = channel(a, b, c, d, fx, fy, 16) | channel(a, b, c, d, fx, fy, 8) | channel(a, b, c, d, fx, fy, 0);
+            uint32_t a = source.at(x0, y0), b = source.at(x1, y0), c = source.at(x0, y1),
+                     d = source.at(x1, y1);
+            pixel = channel(a, b, c, d, fx, fy, 16) | channel(a, b, c, d, fx, fy, 8) |
+                    channel(a, b, c, d, fx, fy, 0);
         });
 }
 
@@ -182,8 +186,8 @@ BOOL transfer(HDC hdc_dest, int x, int y, int w, int h, HDC hdc_src, int xs, int
 
     Painter& p = *dst->painter;
     auto guard = p.lock();
-    if (p.scale() != 1.0 && table == 0xCC && need_source && !from_mono && !to_mono && !ax.mirrored &&
-        !ay.mirrored && src->painter->scale() == 1.0) {
+    if (p.scale() != 1.0 && table == 0xCC && need_source && !from_mono && !to_mono &&
+        !ax.mirrored && !ay.mirrored && src->painter->scale() == 1.0) {
         copy_smoothly(p, ax, ay, so, source);
         return TRUE;
     }

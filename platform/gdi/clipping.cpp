@@ -38,7 +38,8 @@ int combine_clip(DeviceContext& dc, const Region& region, int mode) {
     // clip to the program's pixels.
     if (dc.attributes.device_clip && mode == RGN_AND) {
         std::vector<RECT> mapped;
-        for (const RECT& r : region.rects()) mapped.push_back(layer::device_rect(r, dc.painter->scale()));
+        for (const RECT& r : region.rects())
+            mapped.push_back(layer::device_rect(r, dc.painter->scale()));
         dc.attributes.device_clip = std::make_shared<const Region>(
             Region::combine(*dc.attributes.device_clip, Region::from_rects(mapped), RGN_AND));
     } else {

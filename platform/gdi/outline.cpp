@@ -212,8 +212,8 @@ Region fill_region(const std::vector<Figure>& figures, int fill_mode, POINT offs
     return Region::from_rows(rows);
 }
 
-Region fill_region_on_device(const std::vector<Figure>& figures, int fill_mode, POINT offset, double scale,
-                             const RECT& within) {
+Region fill_region_on_device(const std::vector<Figure>& figures, int fill_mode, POINT offset,
+                             double scale, const RECT& within) {
     std::vector<Figure> scaled = figures;
     for (Figure& f : scaled)
         for (PointF& p : f.points)

@@ -60,7 +60,7 @@ Region fill_region(const std::vector<Figure>& figures, int fill_mode, POINT offs
 // The same on a surface of another scale (gdi/surface.h): the figures
 // moved by `offset`, then scaled, and found at the centres of device
 // pixels, within `within` (device pixels).
-Region fill_region_on_device(const std::vector<Figure>& figures, int fill_mode, POINT offset, double scale,
-                             const RECT& within);
+Region fill_region_on_device(const std::vector<Figure>& figures, int fill_mode, POINT offset,
+                             double scale, const RECT& within);
 
 } // namespace layer::gdi

@@ -386,8 +386,9 @@ void Painter::fill(std::span<const RECT> boxes, COLORREF color, bool device) {
     RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const RECT& c : state_.clip) {
         for (const RECT& given : boxes) {
-            const RECT box = map ? device_rect(offset(given, POINT{ox, oy}), scale)
-                                 : RECT{given.left + ox, given.top + oy, given.right + ox, given.bottom + oy};
+            const RECT box =
+                map ? device_rect(offset(given, POINT{ox, oy}), scale)
+                    : RECT{given.left + ox, given.top + oy, given.right + ox, given.bottom + oy};
             const LONG left = std::max(box.left, c.left);
             const LONG right = std::min(box.right, c.right);
             const LONG top = std::max(box.top, c.top);
@@ -568,9 +569,11 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
         // Straight: the program's pixels it covers, mapped as a box.
         if (from.x == to.x && from.y == to.y) return;
         const LONG x0 = std::min(from.x, to.x + (from.x > to.x ? 1 : 0));
-        const LONG x1 = from.x == to.x ? from.x + 1 : std::max(from.x, to.x) + (from.x > to.x ? 1 : 0);
+        const LONG x1 =
+            from.x == to.x ? from.x + 1 : std::max(from.x, to.x) + (from.x > to.x ? 1 : 0);
         const LONG y0 = std::min(from.y, to.y + (from.y > to.y ? 1 : 0));
-        const LONG y1 = from.y == to.y ? from.y + 1 : std::max(from.y, to.y) + (from.y > to.y ? 1 : 0);
+        const LONG y1 =
+            from.y == to.y ? from.y + 1 : std::max(from.y, to.y) + (from.y > to.y ? 1 : 0);
         boxes.add(RECT{x0 - back, y0 - back, x1 - back + width - 1, y1 - back + width - 1});
         boxes.fill(*this, color);
         return;
@@ -606,8 +609,10 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
             y += sy;
         }
     }
-    if (scaled_) boxes.fill_device(*this, color);
-    else boxes.fill(*this, color);
+    if (scaled_)
+        boxes.fill_device(*this, color);
+    else
+        boxes.fill(*this, color);
 }
 
 // Where the glyphs of a text go on a scaled surface. The device font's
@@ -683,7 +688,8 @@ void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstanc
             }
             const LONG x = run.x(i++);
             for (const RECT& b : mask->boxes)
-                boxes.add(RECT{b.left + x, b.top + run.baseline, b.right + x, b.bottom + run.baseline});
+                boxes.add(
+                    RECT{b.left + x, b.top + run.baseline, b.right + x, b.bottom + run.baseline});
         }
         boxes.fill_device(*this, color);
         draw_lines(origin, origin.x + font.extent(text), font, color);
@@ -760,13 +766,15 @@ void Painter::blit(const Surface& source, const RECT& from, POINT to) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, from_image, to.x - from.left, to.y - from.top);
     // Enlarged onto a scaled surface, smoothly rather than in blocks.
-    cairo_pattern_set_filter(cairo_get_source(cr), scaled_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             scaled_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_new_path(cr);
     cairo_rectangle(cr, to.x, to.y, w, h);
     cairo_fill(cr);
     cairo_restore(cr);
     const POINT o = state_.offset;
-    drew_by_cairo(intersect(to_device(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}), clip_bounds()));
+    drew_by_cairo(intersect(to_device(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}),
+                            clip_bounds()));
 }
 
 void Painter::set_pixel(int x, int y, COLORREF color) {

@@ -112,7 +112,6 @@ class Painter {
     // that samples its source there (smooth blits, icons).
     template <class Op> void for_each_device_pixel(const RECT& area, Op&& op);
 
-
   private:
     struct State {
         POINT offset{0, 0};
@@ -160,10 +159,11 @@ template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
     const POINT o = state_.offset;
     if (scaled_) {
         // Each device pixel takes the program's pixel it lies in.
-        each_device_pixel(to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
-                          [&](LONG x, LONG y, uint32_t& v) {
-                              op(int(program_pixel(x, scale_) - o.x), int(program_pixel(y, scale_) - o.y), v);
-                          });
+        each_device_pixel(
+            to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
+            [&](LONG x, LONG y, uint32_t& v) {
+                op(int(program_pixel(x, scale_) - o.x), int(program_pixel(y, scale_) - o.y), v);
+            });
         return;
     }
     RECT d{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y};
@@ -191,8 +191,9 @@ template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
 template <class Op> void Painter::for_each_device_pixel(const RECT& area, Op&& op) {
     const POINT o = state_.offset;
     const double s = scale_;
-    each_device_pixel(to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
-                      [&](LONG x, LONG y, uint32_t& v) { op((x + 0.5) / s - o.x, (y + 0.5) / s - o.y, v); });
+    each_device_pixel(
+        to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
+        [&](LONG x, LONG y, uint32_t& v) { op((x + 0.5) / s - o.x, (y + 0.5) / s - o.y, v); });
 }
 
 template <class Op> void Painter::each_device_pixel(const RECT& d, Op&& op) {

@@ -46,7 +46,9 @@ void fill(DeviceContext& dc) {
         // On a scaled surface the inside is found at device resolution.
         RECT reach = layer::device_rect(dc.effective_clip().bounds(), scale);
         std::vector<RECT> boxes =
-            fill_region_on_device(dc.path.figures(), dc.attributes.poly_fill_mode, dc.origin, scale, reach).rects();
+            fill_region_on_device(dc.path.figures(), dc.attributes.poly_fill_mode, dc.origin, scale,
+                                  reach)
+                .rects();
         auto guard = dc.painter->lock();
         dc.painter->fill_device_boxes(boxes, paint.color);
         return;
@@ -118,15 +120,18 @@ BOOL WINAPI SelectClipPath(HDC hdc, int mode) {
     const double scale = dc->painter->scale();
     std::shared_ptr<const Region> fine;
     if (scale != 1.0 && (mode == RGN_COPY || mode == RGN_AND)) {
-        Region device = fill_region_on_device(dc->path.figures(), dc->attributes.poly_fill_mode, dc->origin, scale,
-                                              layer::device_rect(reach, scale));
+        Region device = fill_region_on_device(dc->path.figures(), dc->attributes.poly_fill_mode,
+                                              dc->origin, scale, layer::device_rect(reach, scale));
         if (mode == RGN_AND) {
             // Within what the clip was, at device resolution.
             std::vector<RECT> before;
-            if (dc->attributes.device_clip) before = dc->attributes.device_clip->rects();
+            if (dc->attributes.device_clip)
+                before = dc->attributes.device_clip->rects();
             else if (dc->attributes.clip)
-                for (const RECT& r : dc->attributes.clip->rects()) before.push_back(layer::device_rect(r, scale));
-            if (!before.empty()) device = Region::combine(device, Region::from_rects(before), RGN_AND);
+                for (const RECT& r : dc->attributes.clip->rects())
+                    before.push_back(layer::device_rect(r, scale));
+            if (!before.empty())
+                device = Region::combine(device, Region::from_rects(before), RGN_AND);
         }
         fine = std::make_shared<const Region>(std::move(device));
     }

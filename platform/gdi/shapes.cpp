@@ -159,8 +159,9 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     if (!fill.hollow) {
         RECT reach = dc->effective_clip().bounds();
         if (device) {
-            inside = fill_region_on_device({Figure{points_of(apt, cpt), true}}, dc->attributes.poly_fill_mode,
-                                           dc->origin, p.scale(), layer::device_rect(reach, p.scale()))
+            inside = fill_region_on_device({Figure{points_of(apt, cpt), true}},
+                                           dc->attributes.poly_fill_mode, dc->origin, p.scale(),
+                                           layer::device_rect(reach, p.scale()))
                          .rects();
         } else {
             OffsetRect(&reach, -dc->origin.x, -dc->origin.y);
@@ -171,8 +172,10 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     }
     auto guard = p.lock();
     if (!fill.hollow) {
-        if (device) p.fill_device_boxes(inside, fill.color);
-        else p.fill_boxes(inside, fill.color);
+        if (device)
+            p.fill_device_boxes(inside, fill.color);
+        else
+            p.fill_boxes(inside, fill.color);
     }
     if (s.width > 0) draw_polyline(p, apt, cpt, true, s);
     return TRUE;

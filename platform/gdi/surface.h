@@ -24,7 +24,7 @@ class FillMemo;
 
 struct Surface {
     cairo_surface_t* image = nullptr; // CAIRO_FORMAT_RGB24
-    int width = 0;  // device pixels
+    int width = 0;                    // device pixels
     int height = 0;
     // Device pixels to each of the program's: a window's is the desktop's
     // (backend/scale.h), a bitmap's 1. The painter maps onto it.

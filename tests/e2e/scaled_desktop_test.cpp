@@ -15,7 +15,7 @@ namespace e2e {
 namespace {
 
 class ScaledDesktopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
     }
@@ -23,11 +23,13 @@ protected:
     void SetDensity(int dpi) {
         const fs::path file = desktop.Folder() / ("resources-" + std::to_string(dpi));
         std::ofstream(file) << "Xft.dpi:\t" << dpi << "\n";
-        ASSERT_EQ(desktop.RunClient({"xrdb", "-merge", file.string()}, "xrdb.log"), 0) << desktop.Log("xrdb.log");
+        ASSERT_EQ(desktop.RunClient({"xrdb", "-merge", file.string()}, "xrdb.log"), 0)
+            << desktop.Log("xrdb.log");
     }
 
     XWin Icon() {
-        return desktop.WaitForWindow("the icon", [](const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; });
+        return desktop.WaitForWindow(
+            "the icon", [](const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; });
     }
 
     static Point Middle(const XWin& w) { return Point{w.x + w.width / 2, w.y + w.height / 2}; }
@@ -41,7 +43,8 @@ protected:
     XWin Tip(const XWin& icon) {
         Point at = Middle(icon);
         desktop.MoveTo(at.x, at.y);
-        XWin tip = desktop.WaitForWindow("the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable; });
+        XWin tip = desktop.WaitForWindow(
+            "the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable; });
         desktop.MoveTo(0, 0);
         desktop.WaitUntil("the tip gone", [&] { return !Shown(tip.id); });
         return tip;
@@ -50,7 +53,8 @@ protected:
     XWin OpenMenu(const XWin& icon) {
         Point at = Middle(icon);
         desktop.Click(at.x, at.y, 3);
-        return desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+        return desktop.WaitForWindow(
+            "the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
     }
 
     void CloseMenu(const XWin& menu) {
@@ -78,7 +82,8 @@ protected:
 };
 
 TEST_F(ScaledDesktopTest, AtTwiceTheDensityWindowsAreTwiceTheirSizeAndClicksFindTheirButtons) {
-    if (desktop.RunClient({"sh", "-c", "command -v xrdb"}, "which.log") != 0) GTEST_SKIP() << "xrdb is not installed";
+    if (desktop.RunClient({"sh", "-c", "command -v xrdb"}, "which.log") != 0)
+        GTEST_SKIP() << "xrdb is not installed";
     desktop.StartTrayHost();
     desktop.StartProgram("2000-01-03 09:05:07");
     XWin icon = Icon();
@@ -121,7 +126,8 @@ TEST_F(ScaledDesktopTest, AtTwiceTheDensityWindowsAreTwiceTheirSizeAndClicksFind
 // Without a tray the icon's own window stands in at the bottom right, its
 // frame and icon at twice their size too.
 TEST_F(ScaledDesktopTest, AtTwiceTheDensityTheIconsOwnWindowIsTwiceItsSize) {
-    if (desktop.RunClient({"sh", "-c", "command -v xrdb"}, "which.log") != 0) GTEST_SKIP() << "xrdb is not installed";
+    if (desktop.RunClient({"sh", "-c", "command -v xrdb"}, "which.log") != 0)
+        GTEST_SKIP() << "xrdb is not installed";
     SetDensity(192);
     desktop.StartProgram("2000-01-03 09:05:07");
     const XWin stand_in = Icon();
@@ -131,8 +137,8 @@ TEST_F(ScaledDesktopTest, AtTwiceTheDensityTheIconsOwnWindowIsTwiceItsSize) {
     // Its frame is two pixels wide: white at the top left, black at the bottom right.
     desktop.WaitUntil("the frame drawn", [&] {
         Shot shot = desktop.GrabWindow(stand_in.id);
-        return shot.at(1, 10) == 0xFFFFFF && shot.at(2, 10) != 0xFFFFFF && shot.at(70, 10) == 0x000000 &&
-               shot.at(69, 10) != 0x000000;
+        return shot.at(1, 10) == 0xFFFFFF && shot.at(2, 10) != 0xFFFFFF &&
+               shot.at(70, 10) == 0x000000 && shot.at(69, 10) != 0x000000;
     });
     OpenMenu(stand_in);
     desktop.Key("x");

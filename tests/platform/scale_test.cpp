@@ -20,10 +20,20 @@ TEST(ScaleSourceTest, ASettingIsAScaleFromOneToFour) {
         const char* text;
         std::optional<double> scale;
     } cases[] = {
-        {"2", 2.0}, {"1.5", 1.5}, {"1", 1.0}, {"4", 4.0}, {"1.25 ", 1.25}, {"0.5", std::nullopt},
-        {"5", std::nullopt}, {"2x", std::nullopt}, {"", std::nullopt}, {"big", std::nullopt}, {"nan", std::nullopt},
+        {"2", 2.0},
+        {"1.5", 1.5},
+        {"1", 1.0},
+        {"4", 4.0},
+        {"1.25 ", 1.25},
+        {"0.5", std::nullopt},
+        {"5", std::nullopt},
+        {"2x", std::nullopt},
+        {"", std::nullopt},
+        {"big", std::nullopt},
+        {"nan", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(layer::parse_scale(c.text), c.scale) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(layer::parse_scale(c.text), c.scale) << '"' << c.text << '"';
 }
 
 TEST(ScaleSourceTest, XftDpiOfTheResourcesGivesTheScale) {
@@ -34,31 +44,35 @@ TEST(ScaleSourceTest, XftDpiOfTheResourcesGivesTheScale) {
         {"Xft.dpi:\t144\n", 1.5},
         {"Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2.0},
         {"Xft.dpi:\t96", 1.0},
-        {"Xft.dpi:\t72\n", 1.0},  // never below the program's own size
-        {"Xft.dpi:\t960\n", 4.0}, // nor past four times it
+        {"Xft.dpi:\t72\n", 1.0},                 // never below the program's own size
+        {"Xft.dpi:\t960\n", 4.0},                // nor past four times it
         {"Xft.dpi:\t96\nXft.dpi:\t120\n", 1.25}, // the last one counts
         {"*dpi:\t192\n", std::nullopt},
         {"Xft.dpi:\tnone\n", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(layer::scale_of_resources(c.resources), c.scale) << c.resources;
+    for (const Case& c : cases)
+        EXPECT_EQ(layer::scale_of_resources(c.resources), c.scale) << c.resources;
 }
 
 class ScaleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dawnrig::test::reset();
-        for (const char* name : names) unsetenv(name);
+        for (const char* name : names)
+            unsetenv(name);
     }
     void TearDown() override {
-        for (HWND w : made) DestroyWindow(w);
-        for (const char* name : names) unsetenv(name);
+        for (HWND w : made)
+            DestroyWindow(w);
+        for (const char* name : names)
+            unsetenv(name);
         dawnrig::test::reset();
     }
 
     HWND Make(int width, int height) {
-        HWND w = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 10, 10, width, height, nullptr, nullptr,
-                                 nullptr, nullptr);
+        HWND w = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 10, 10, width, height,
+                                 nullptr, nullptr, nullptr, nullptr);
         made.push_back(w);
         return w;
     }
@@ -73,18 +87,19 @@ TEST_F(ScaleTest, TheLayersSettingComesBeforeTheToolkitsAndTheirsBeforeTheDeskto
         double scale;
     } cases[] = {
         {nullptr, nullptr, nullptr, 1.0}, // headless: no desktop to ask
-        {nullptr, nullptr, "1.5", 1.5},
-        {nullptr, "2", "1.5", 2.0},
-        {"1.25", "2", "1.5", 1.25},
+        {nullptr, nullptr, "1.5", 1.5},   {nullptr, "2", "1.5", 2.0}, {"1.25", "2", "1.5", 1.25},
         {"huge", "2", nullptr, 2.0}, // a setting that is no scale is passed over
     };
     for (const Case& c : cases) {
         const char* values[] = {c.layer, c.gdk, c.qt};
         for (int i = 0; i < 3; ++i) {
-            if (values[i] != nullptr) setenv(names[i], values[i], 1);
-            else unsetenv(names[i]);
+            if (values[i] != nullptr)
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
         }
-        EXPECT_EQ(layer::desktop_scale(), c.scale) << (c.layer ? c.layer : "-") << " " << (c.gdk ? c.gdk : "-");
+        EXPECT_EQ(layer::desktop_scale(), c.scale)
+            << (c.layer ? c.layer : "-") << " " << (c.gdk ? c.gdk : "-");
     }
 }
 
@@ -186,7 +201,8 @@ TEST_F(ScaleTest, SlantedEdgesOfFillsAndClipPathsAreFoundAtDeviceResolution) {
         int last = -1, steps = 0;
         for (int y = 0; y < 60; ++y) {
             int run = 0;
-            while (run < p.width && p.pixels[size_t(y) * p.width + run] == RGB(0, 0, 0)) ++run;
+            while (run < p.width && p.pixels[size_t(y) * p.width + run] == RGB(0, 0, 0))
+                ++run;
             if (last >= 0 && run < last) ++steps;
             last = run;
         }

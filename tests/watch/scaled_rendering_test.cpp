@@ -50,7 +50,8 @@ bool Dark(COLORREF c) {
 Rendering Capture(HWND top, double scale, const std::string& name) {
     char number[16];
     std::snprintf(number, sizeof number, "%g", scale);
-    dawnrig::test::save_window_png(top, dawnrig::test::artifact_dir() + "/scaled-" + name + "-" + number + ".png");
+    dawnrig::test::save_window_png(top, dawnrig::test::artifact_dir() + "/scaled-" + name + "-" +
+                                            number + ".png");
     Rendering r;
     r.scale = scale;
     RECT window;
@@ -68,10 +69,11 @@ Rendering Capture(HWND top, double scale, const std::string& name) {
             GetClassNameA(h, cls, sizeof cls);
             const int id = GetDlgCtrlID(h);
             const LONG style = GetWindowLongA(h, GWL_STYLE);
-            const bool picture =
-                id == IDC_BUTTON_BAR || (strcasecmp(cls, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON);
+            const bool picture = id == IDC_BUTTON_BAR || (strcasecmp(cls, "Static") == 0 &&
+                                                          (style & SS_TYPEMASK) == SS_ICON);
             const bool label = strcasecmp(cls, "Static") == 0 && GetWindowTextLengthA(h) > 0;
-            r.controls.push_back(Control{std::string(cls) + " " + std::to_string(id), rc, picture, label});
+            r.controls.push_back(
+                Control{std::string(cls) + " " + std::to_string(id), rc, picture, label});
             walk(h);
         }
     };
@@ -87,7 +89,8 @@ Rendering Capture(HWND top, double scale, const std::string& name) {
     r.controls.push_back(Control{"client area", ink, false, true});
     const LONG frame = (r.size.cx - inside.right) / 2, caption = GetSystemMetrics(SM_CYCAPTION);
     const LONG caption_top = client.y - window.top - caption;
-    if (caption_top >= 0) r.caption_icon = RECT{frame, caption_top, frame + caption, caption_top + caption};
+    if (caption_top >= 0)
+        r.caption_icon = RECT{frame, caption_top, frame + caption, caption_top + caption};
     return r;
 }
 
@@ -97,8 +100,9 @@ RECT DarkBounds(const Rendering& r, const RECT& area) {
     RECT b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (LONG y = r.device(area.top); y < r.device(area.bottom); ++y)
         for (LONG x = r.device(area.left); x < r.device(area.right); ++x)
-            if (Dark(r.at(x, y))) b = RECT{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1),
-                                           std::max(b.bottom, y + 1)};
+            if (Dark(r.at(x, y)))
+                b = RECT{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1),
+                         std::max(b.bottom, y + 1)};
     if (b.left > b.right) return RECT{0, 0, 0, 0};
     return b;
 }
@@ -121,7 +125,9 @@ bool InPicture(const Rendering& r, LONG x, LONG y) {
     const POINT p{x, y};
     if (PtInRect(&r.caption_icon, p)) return true;
     for (const Control& c : r.controls)
-        if (c.picture && x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom) return true;
+        if (c.picture && x >= c.rect.left && x < c.rect.right && y >= c.rect.top &&
+            y < c.rect.bottom)
+            return true;
     return false;
 }
 
@@ -131,7 +137,8 @@ void MarkDithers(Rendering& one) {
     for (Control& c : one.controls) {
         int dithered = 0;
         for (LONG y = c.rect.top; y < c.rect.bottom; ++y)
-            for (LONG x = c.rect.left; x < c.rect.right; ++x) dithered += Dithered(one, x, y);
+            for (LONG x = c.rect.left; x < c.rect.right; ++x)
+                dithered += Dithered(one, x, y);
         if (dithered >= 4) c.picture = true;
     }
 }
@@ -146,7 +153,8 @@ bool NearPicture(const Rendering& one, LONG x, LONG y) {
 }
 
 // What the two renderings of one scene must share, `big` at its scale.
-void ExpectTheSameSceneLarger(const Rendering& one, const Rendering& big, const std::string& scene) {
+void ExpectTheSameSceneLarger(const Rendering& one, const Rendering& big,
+                              const std::string& scene) {
     SCOPED_TRACE(scene + " at " + std::to_string(big.scale));
     // The program sees 96 DPI: its window and controls are where they were.
     ASSERT_EQ(big.size.cx, one.size.cx);
@@ -188,16 +196,20 @@ void ExpectTheSameSceneLarger(const Rendering& one, const Rendering& big, const 
             auto check = [&](LONG x, LONG y, bool across) {
                 if (x < 1 || y < 1 || x + 1 >= one.size.cx || y + 1 >= one.size.cy) return;
                 const COLORREF c = one.at(x, y);
-                if (across ? one.at(x - 1, y) != c || one.at(x + 1, y) != c : one.at(x, y - 1) != c || one.at(x, y + 1) != c)
+                if (across ? one.at(x - 1, y) != c || one.at(x + 1, y) != c
+                           : one.at(x, y - 1) != c || one.at(x, y + 1) != c)
                     return;
                 for (LONG dy = big.device(y); dy < big.device(y + 1); ++dy)
                     for (LONG dx = big.device(x); dx < big.device(x + 1); ++dx)
                         if (big.at(dx, dy) != one.at(x, y)) {
-                            if (wrong++ == 0) first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+                            if (wrong++ == 0)
+                                first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
                         }
             };
-            for (LONG x = c.rect.left; x < c.rect.right; ++x) check(x, c.rect.top, true), check(x, c.rect.bottom - 1, true);
-            for (LONG y = c.rect.top; y < c.rect.bottom; ++y) check(c.rect.left, y, false), check(c.rect.right - 1, y, false);
+            for (LONG x = c.rect.left; x < c.rect.right; ++x)
+                check(x, c.rect.top, true), check(x, c.rect.bottom - 1, true);
+            for (LONG y = c.rect.top; y < c.rect.bottom; ++y)
+                check(c.rect.left, y, false), check(c.rect.right - 1, y, false);
             EXPECT_EQ(wrong, 0) << "outline pixels not at the scaled place, first at " << first;
         }
         // Nothing cut, nothing moved: the dark ink within the control
@@ -210,11 +222,16 @@ void ExpectTheSameSceneLarger(const Rendering& one, const Rendering& big, const 
             continue;
         }
         const LONG slack = static_cast<LONG>(std::ceil(2 * big.scale));
-        const RECT want{big.device(ink.left), big.device(ink.top), big.device(ink.right), big.device(ink.bottom)};
-        EXPECT_LE(std::abs(big_ink.left - want.left), slack) << Text(big_ink) << " for " << Text(want);
-        EXPECT_LE(std::abs(big_ink.top - want.top), slack) << Text(big_ink) << " for " << Text(want);
-        EXPECT_LE(std::abs(big_ink.right - want.right), slack) << Text(big_ink) << " for " << Text(want);
-        EXPECT_LE(std::abs(big_ink.bottom - want.bottom), slack) << Text(big_ink) << " for " << Text(want);
+        const RECT want{big.device(ink.left), big.device(ink.top), big.device(ink.right),
+                        big.device(ink.bottom)};
+        EXPECT_LE(std::abs(big_ink.left - want.left), slack)
+            << Text(big_ink) << " for " << Text(want);
+        EXPECT_LE(std::abs(big_ink.top - want.top), slack)
+            << Text(big_ink) << " for " << Text(want);
+        EXPECT_LE(std::abs(big_ink.right - want.right), slack)
+            << Text(big_ink) << " for " << Text(want);
+        EXPECT_LE(std::abs(big_ink.bottom - want.bottom), slack)
+            << Text(big_ink) << " for " << Text(want);
     }
 
     // No control runs into another: where two did not meet at 1, their
@@ -225,12 +242,13 @@ void ExpectTheSameSceneLarger(const Rendering& one, const Rendering& big, const 
             if (IntersectRect(&overlap, &a, &b)) continue;
             RECT ia = DarkBounds(big, a), ib = DarkBounds(big, b);
             EXPECT_FALSE(IntersectRect(&overlap, &ia, &ib))
-                << big.controls[i].name << " and " << big.controls[j].name << " meet at " << Text(overlap);
+                << big.controls[i].name << " and " << big.controls[j].name << " meet at "
+                << Text(overlap);
         }
 }
 
 class ScaledRenderingTest : public MainWindowTest {
-protected:
+  protected:
     void TearDown() override {
         MainWindowTest::TearDown();
         unsetenv("DAWNRIG_SCALE");
@@ -251,7 +269,8 @@ protected:
     // A modal scene: `open` starts its loop, whose first idle moment
     // captures the window the loop runs and then `close`s it.
     Rendering Modal(double scale, const std::string& name, const std::function<void()>& open,
-                    const std::function<HWND(HWND)>& window, const std::function<void(HWND)>& close) {
+                    const std::function<HWND(HWND)>& window,
+                    const std::function<void(HWND)>& close) {
         Rendering r;
         dawnrig::test::when_modal_idle([&](HWND dialog) {
             HWND w = window(dialog);
@@ -273,7 +292,8 @@ protected:
     Rendering Sheet(double scale) {
         dawnrig::test::when_modal_idle([](HWND) { dawnrig::test::press_key('S'); });
         return Modal(
-            scale, "sheet", [&] { dawnrig::test::tray_mouse(MainWindow, TrayIconId, WM_RBUTTONUP); },
+            scale, "sheet",
+            [&] { dawnrig::test::tray_mouse(MainWindow, TrayIconId, WM_RBUTTONUP); },
             [](HWND sheet) {
                 dawnrig::test::pump();
                 return sheet;

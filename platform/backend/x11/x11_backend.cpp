@@ -72,8 +72,8 @@ bool facts_of(HWND h, WindowFacts* f) {
     if (!w) return false;
     {
         std::lock_guard lock(window_lock());
-        *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect, w->cls->icon, w->cls->icon_small,
-                         w->scale};
+        *f = WindowFacts{w->cls->name, w->text,      w->style,           w->ex_style, w->owner,
+                         w->rect,      w->cls->icon, w->cls->icon_small, w->scale};
     }
     // A window with no icon of its class, such as a dialog, shows its
     // owner's on the desktop, so that all of a program's windows carry its icon.
@@ -107,7 +107,7 @@ struct Top {
     bool mapped = false;
     bool topmost = false;
     bool owned = false; // by another window of ours: no task-bar button of its own
-    RECT rect{}; // the program's
+    RECT rect{};        // the program's
     double scale = 1.0;
     IconPixmaps icon;
 };
@@ -122,7 +122,8 @@ unsigned x_length(LONG length, double scale) {
     return static_cast<unsigned>(std::max(1, to_x(length, scale)));
 }
 RECT to_x(const RECT& r, double scale) {
-    return RECT{to_x(r.left, scale), to_x(r.top, scale), to_x(r.left, scale) + LONG(x_length(r.right - r.left, scale)),
+    return RECT{to_x(r.left, scale), to_x(r.top, scale),
+                to_x(r.left, scale) + LONG(x_length(r.right - r.left, scale)),
                 to_x(r.top, scale) + LONG(x_length(r.bottom - r.top, scale))};
 }
 LONG from_x(int v, double scale) {
@@ -437,8 +438,9 @@ void X11::read_resources() {
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::optional<double> s;
-    if (XGetWindowProperty(c_.display, c_.root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type, &format,
-                           &count, &after, &data) == Success && data != nullptr) {
+    if (XGetWindowProperty(c_.display, c_.root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
         s = scale_of_resources(std::string_view(reinterpret_cast<char*>(data), count));
         XFree(data);
     }
@@ -491,8 +493,9 @@ void X11::create(HWND h, const WindowFacts& f) {
     const RECT x = to_x(f.rect, f.scale);
     unsigned width = static_cast<unsigned>(x.right - x.left);
     unsigned height = static_cast<unsigned>(x.bottom - x.top);
-    t.xid = XCreateWindow(c_.display, c_.root, x.left, x.top, width, height, 0, c_.depth, InputOutput,
-                          c_.visual, CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
+    t.xid = XCreateWindow(
+        c_.display, c_.root, x.left, x.top, width, height, 0, c_.depth, InputOutput, c_.visual,
+        CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
     c_.name_window(t.xid, f.title, f.cls);
     set_client_properties(c_, t.xid);
     Atom type = f.cls == "#32768"  ? c_.atoms.net_wm_window_type_popup_menu
