@@ -113,6 +113,9 @@ TEST_F(ScaledDesktopTest, AtTwiceTheDensityWindowsAreTwiceTheirSizeAndClicksFind
     const XWin watch = OpenWatch(icon);
     EXPECT_EQ(watch.width, 2 * plain.width);
     EXPECT_EQ(watch.height, 2 * plain.height);
+    // Centred by the program on a screen it sees at 96 DPI, half as large.
+    EXPECT_NEAR(watch.x, (desktop.ScreenWidth() - watch.width) / 2, 1);
+    EXPECT_NEAR(watch.y, (desktop.ScreenHeight() - watch.height) / 2, 1);
     // The tip, laid out as at 96 DPI, is twice its size too.
     const XWin tip = Tip(icon);
     EXPECT_EQ(tip.height, 2 * plain_tip.height);
