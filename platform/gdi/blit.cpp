@@ -72,7 +72,11 @@ Source read_source(DeviceContext& dc, const RECT& logical) {
     Surface& surface = dc.painter->surface();
     POINT o = dc.painter->origin();
     RECT want{logical.left + o.x, logical.top + o.y, logical.right + o.x, logical.bottom + o.y};
-    RECT whole{0, 0, surface.width, surface.height};
+    // A window's surface of another scale is read in the program's pixels,
+    // each the device pixel at its centre, as GetPixel reads it.
+    const double scale = surface.scale;
+    auto device = [scale](LONG v) { return scale == 1.0 ? v : static_cast<LONG>(std::floor((v + 0.5) * scale)); };
+    RECT whole{0, 0, static_cast<LONG>(surface.width / scale), static_cast<LONG>(surface.height / scale)};
     if (!IntersectRect(&src.area, &want, &whole)) return src;
     int w = src.area.right - src.area.left;
     src.pixels.resize(size_t(w) * (src.area.bottom - src.area.top));
@@ -81,9 +85,9 @@ Source read_source(DeviceContext& dc, const RECT& logical) {
     const unsigned char* data = cairo_image_surface_get_data(surface.image);
     int stride = cairo_image_surface_get_stride(surface.image);
     for (LONG y = src.area.top; y < src.area.bottom; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
+        auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(device(y)) * stride);
         for (LONG x = src.area.left; x < src.area.right; ++x)
-            src.pixels[size_t(y - src.area.top) * w + (x - src.area.left)] = row[x] & white;
+            src.pixels[size_t(y - src.area.top) * w + (x - src.area.left)] = row[device(x)] & white;
     }
     return src;
 }

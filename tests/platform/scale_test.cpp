@@ -149,6 +149,14 @@ TEST_F(ScaleTest, TheProgramSeesNinetySixDpiAndItsOwnPixels) {
     BITMAP info{};
     GetObjectA(bitmap, sizeof info, &info);
     EXPECT_EQ(info.bmWidth, 8);
+    // A copy from the window into it takes the window's pixels as the program set them.
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetPixel(dc, 5, 2, RGB(0, 0, 255));
+    BitBlt(memory, 0, 0, 8, 8, dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(memory, 5, 2), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(memory, 4, 2), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 6, 2), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 5, 3), RGB(255, 255, 255));
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
