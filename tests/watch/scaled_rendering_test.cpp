@@ -1,5 +1,6 @@
 // The watch, the settings sheet and the tray menu drawn at the desktop's
-// scale, held to the same scenes at scale 1 from their pixels alone: the
+// scale (2, 1.5, 1.25 and 3), held to the same scenes at scale 1 from
+// their pixels alone: the
 // surface is the scale times the window, every control's outline lies at
 // exactly the scaled place, the dark ink (text, segments, frames) of each
 // control covers the scaled extent of its ink at 1, so nothing is cut, and
@@ -305,7 +306,7 @@ class ScaledRenderingTest : public MainWindowTest {
         Rendering one = At(1, render);
         MarkDithers(one);
         ASSERT_FALSE(one.pixels.pixels.empty());
-        for (double scale : {2.0, 1.5}) {
+        for (double scale : {2.0, 1.5, 1.25, 3.0}) {
             const Rendering big = At(scale, render);
             ExpectTheSameSceneLarger(one, big, scene);
         }
