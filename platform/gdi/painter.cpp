@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace layer::gdi {
@@ -724,11 +725,12 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
     }
     int x = origin.x;
     const FontInstance& drawn = device_font(font, scale_);
-    const DeviceRun run(*this, origin, text, font, drawn);
+    std::optional<DeviceRun> run;
+    if (scaled_) run.emplace(*this, origin, text, font, drawn);
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (scaled_)
-            glyphs[i] = cairo_glyph_t{drawn.glyphs[c], double(run.x(i)), double(run.baseline)};
+        if (run)
+            glyphs[i] = cairo_glyph_t{drawn.glyphs[c], double(run->x(i)), double(run->baseline)};
         else
             glyphs[i] = cairo_glyph_t{font.glyphs[c], double(x), double(origin.y)};
         x += font.advances[c];
