@@ -81,7 +81,11 @@ using SurfacePtr = std::shared_ptr<Surface>;
 // pixels, are mapped, so rectangles that meet stay meeting.
 inline LONG device_edge(LONG v, double scale) {
     if (scale == 1.0) return v;
+    // Far edges (a clip of "everything") stay far without overflowing.
+    constexpr double far = 1 << 30;
     double d = v * scale + 0.5;
+    if (d > far) return static_cast<LONG>(far);
+    if (d < -far) return static_cast<LONG>(-far);
     LONG i = static_cast<LONG>(d);
     return i > d ? i - 1 : i; // floor
 }
