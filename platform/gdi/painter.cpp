@@ -259,7 +259,7 @@ Painter::Painter(SurfacePtr surface) : surface_(std::move(surface)) {
 
 LONG Painter::device_centre(LONG v) const {
     if (!scaled_) return v;
-    return static_cast<LONG>(std::floor((v + 0.5) * scale_));
+    return static_cast<LONG>(std::clamp(std::floor((v + 0.5) * scale_), -1e9, 1e9));
 }
 
 Painter::~Painter() {
