@@ -158,11 +158,13 @@ class Painter {
 template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
     const POINT o = state_.offset;
     if (scaled_) {
-        // Each device pixel takes the program's pixel it lies in.
+        // Each device pixel takes the program's pixel it lies in, kept within
+        // the area, whose edges are rounded to device pixels.
         each_device_pixel(
             to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
             [&](LONG x, LONG y, uint32_t& v) {
-                op(int(program_pixel(x, scale_) - o.x), int(program_pixel(y, scale_) - o.y), v);
+                op(int(std::clamp<LONG>(program_pixel(x, scale_) - o.x, area.left, area.right - 1)),
+                   int(std::clamp<LONG>(program_pixel(y, scale_) - o.y, area.top, area.bottom - 1)), v);
             });
         return;
     }

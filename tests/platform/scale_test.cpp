@@ -163,6 +163,33 @@ TEST_F(ScaleTest, TheProgramSeesNinetySixDpiAndItsOwnPixels) {
     ReleaseDC(w, dc);
 }
 
+// A raster operation other than a copy covers every device pixel of its
+// area, however the scale rounds the area's edges.
+TEST_F(ScaleTest, ARasterOperationCoversItsWholeAreaAtAFractionalScale) {
+    setenv("DAWNRIG_SCALE", "1.5", 1);
+    HWND w = Make(20, 10);
+    dawnrig::test::pump();
+    HDC dc = GetDC(w);
+    RECT all{0, 0, 20, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 3, 3);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT three{0, 0, 3, 3};
+    FillRect(memory, &three, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BitBlt(dc, 0, 0, 3, 3, memory, 0, 0, SRCINVERT); // white on white: black
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(w, dc);
+    dawnrig::test::WindowPixels p = dawnrig::test::window_pixels(w);
+    // The program's 3 pixels are device pixels 0 to 4 (edges 0 and 4.5 rounded).
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(p.pixels[size_t(y) * p.width + x], x < 5 && y < 5 ? RGB(0, 0, 0) : RGB(255, 255, 255))
+                << x << "," << y;
+}
+
 // A slanted edge on a scaled surface steps by device pixels, not by blocks
 // of the program's: a triangle filled, filled as a path, and a clip path.
 TEST_F(ScaleTest, SlantedEdgesOfFillsAndClipPathsAreFoundAtDeviceResolution) {
