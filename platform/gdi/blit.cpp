@@ -75,8 +75,11 @@ Source read_source(DeviceContext& dc, const RECT& logical) {
     // A window's surface of another scale is read in the program's pixels,
     // each the device pixel at its centre, as GetPixel reads it.
     const double scale = surface.scale;
-    auto device = [scale](LONG v) { return scale == 1.0 ? v : static_cast<LONG>(std::floor((v + 0.5) * scale)); };
-    RECT whole{0, 0, static_cast<LONG>(surface.width / scale), static_cast<LONG>(surface.height / scale)};
+    auto device = [scale](LONG v) {
+        return scale == 1.0 ? v : static_cast<LONG>(std::floor((v + 0.5) * scale));
+    };
+    RECT whole{0, 0, static_cast<LONG>(surface.width / scale),
+               static_cast<LONG>(surface.height / scale)};
     if (!IntersectRect(&src.area, &want, &whole)) return src;
     int w = src.area.right - src.area.left;
     src.pixels.resize(size_t(w) * (src.area.bottom - src.area.top));

@@ -164,7 +164,8 @@ template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
             to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
             [&](LONG x, LONG y, uint32_t& v) {
                 op(int(std::clamp<LONG>(program_pixel(x, scale_) - o.x, area.left, area.right - 1)),
-                   int(std::clamp<LONG>(program_pixel(y, scale_) - o.y, area.top, area.bottom - 1)), v);
+                   int(std::clamp<LONG>(program_pixel(y, scale_) - o.y, area.top, area.bottom - 1)),
+                   v);
             });
         return;
     }

@@ -186,7 +186,8 @@ TEST_F(ScaleTest, ARasterOperationCoversItsWholeAreaAtAFractionalScale) {
     // The program's 3 pixels are device pixels 0 to 4 (edges 0 and 4.5 rounded).
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(p.pixels[size_t(y) * p.width + x], x < 5 && y < 5 ? RGB(0, 0, 0) : RGB(255, 255, 255))
+            EXPECT_EQ(p.pixels[size_t(y) * p.width + x],
+                      x < 5 && y < 5 ? RGB(0, 0, 0) : RGB(255, 255, 255))
                 << x << "," << y;
 }
 
