@@ -11,6 +11,7 @@
 # the instructions of one face redraw under callgrind, drawing and
 # showing, and those of one xclock update counted the same way.
 #   bench/desktop_bench.sh [build folder] [seconds per phase]
+# With DAWNRIG_SCALE set (2, say) it measures at that screen density.
 # Not part of the test command; needs xvfb, trayer, xdotool, x11-apps and
 # valgrind (build.sh installs them).
 set -eu
@@ -112,13 +113,13 @@ show_and_start_stopwatch() { # run the stopwatch too: yes or no
     xdotool mousemove "$2" "$3" click --repeat 2 --delay 10 1
     until [ -n "$(geometry)" ] && xwininfo -id "$(watch_window)" | grep -q IsViewable; do sleep 0.05; done
     [ "$1" = yes ] || return 0
-    set -- $(geometry)
-    # ALTM twice, a little apart so as not to make a double click: zero, then running.
-    side=$((($3 - 347) / 2))
-    top=$(($4 - 358 - side))
-    y=$(($2 + top + 231 + 13))
-    xdotool mousemove $(($1 + side + 28 + 250)) "$y" click 1
-    xdotool mousemove $(($1 + side + 28 + 262)) "$y" click 1
+    # ALTM twice, a little apart so as not to make a double click: zero,
+    # then running; at the window's scale, its places at 96 DPI times it.
+    set -- $(echo $(geometry) "${DAWNRIG_SCALE:-1}" | awk '{ k = $5; side = ($3 / k - 347) / 2
+        top = $4 / k - 358 - side; printf "%d %d %d\n", $1 + k * (side + 28 + 250), $1 + k * (side + 28 + 262),
+        $2 + k * (top + 231 + 13) }')
+    xdotool mousemove "$1" "$3" click 1
+    xdotool mousemove "$2" "$3" click 1
 }
 
 xclock -digital -update 1 >"$work/xclock.log" 2>&1 &

@@ -1,5 +1,6 @@
 // One full redraw of the watch face into an off-screen surface of the
-// face's size. The face redraws up to ten times a second.
+// face's size, at scale 1 and at the scales of denser screens. The face
+// redraws up to ten times a second.
 #include "dawnrig_test.h"
 
 #include "frame/program.h"
@@ -9,6 +10,9 @@
 #include "watch/watch_state.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,7 +32,11 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void BM_DrawWatch(benchmark::State& state) {
+// On a surface of `scale` device pixels to the program's (DAWNRIG_SCALE).
+// Ticking, the clock moves a second before each redraw, as the watch
+// redraws once a second; else the same face is drawn again.
+void DrawWatchAt(benchmark::State& state, const char* scale, bool ticking = false) {
+    setenv("DAWNRIG_SCALE", scale, 1);
     dawnrig::test::use_virtual_clock(dawnrig::test::make_time(2000, 1, 3, 9, 5, 7));
     ProgramInstance = GetModuleHandleA(nullptr);
     WNDCLASSA wc{};
@@ -45,12 +53,38 @@ void BM_DrawWatch(benchmark::State& state) {
     SubclassWatchDisplay(display);
     AlarmSettings.Active = 1;
     HDC dc = GetDC(display);
-    for (auto _ : state) DrawWatch(dc);
+    int second = 7;
+    for (auto _ : state) {
+        if (ticking) {
+            state.PauseTiming();
+            second = (second + 1) % 60;
+            dawnrig::test::set_local_time(dawnrig::test::make_time(2000, 1, 3, 9, 5, second));
+            state.ResumeTiming();
+        }
+        DrawWatch(dc);
+    }
     ReleaseDC(display, dc);
     UnsubclassWatchDisplay(display);
     DestroyWindow(host);
+    unsetenv("DAWNRIG_SCALE");
+}
+
+void BM_DrawWatch(benchmark::State& state) {
+    DrawWatchAt(state, "1");
 }
 BENCHMARK(BM_DrawWatch);
+
+// The same at a screen density of 150 and 200%: Arg is the percentage.
+void BM_DrawWatchScaled(benchmark::State& state) {
+    DrawWatchAt(state, std::to_string(state.range(0) / 100.0).c_str());
+}
+BENCHMARK(BM_DrawWatchScaled)->Arg(150)->Arg(200);
+
+// A second on: the digits that change are drawn, at 100, 150 and 200%.
+void BM_DrawWatchTicking(benchmark::State& state) {
+    DrawWatchAt(state, std::to_string(state.range(0) / 100.0).c_str(), true);
+}
+BENCHMARK(BM_DrawWatchTicking)->Arg(100)->Arg(150)->Arg(200);
 
 } // namespace
 

@@ -23,6 +23,9 @@ public:
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     virtual SIZE screen_size() = 0;
+    // The desktop's own density as a scale (backend/scale.h), read now;
+    // nothing when it says none.
+    virtual std::optional<double> desktop_scale() { return std::nullopt; }
 
     // A top-level window was created, shown or hidden, moved or resized,
     // or destroyed.
@@ -31,6 +34,7 @@ public:
     virtual void window_placed(HWND, const RECT&) {}
     virtual void window_destroyed(HWND) {}
     // Pixels of a top-level window's surface changed (window coordinates).
+    // A window's surface holds device pixels, its scale times its size.
     virtual void present(HWND, const RECT&) {}
     // A top-level window's icons (WM_SETICON, else its class's) changed.
     virtual void window_icon(HWND, HICON /*big*/, HICON /*small*/) {}

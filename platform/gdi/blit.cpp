@@ -13,6 +13,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -71,7 +72,14 @@ Source read_source(DeviceContext& dc, const RECT& logical) {
     Surface& surface = dc.painter->surface();
     POINT o = dc.painter->origin();
     RECT want{logical.left + o.x, logical.top + o.y, logical.right + o.x, logical.bottom + o.y};
-    RECT whole{0, 0, surface.width, surface.height};
+    // A window's surface of another scale is read in the program's pixels,
+    // each the device pixel at its centre, as GetPixel reads it.
+    const double scale = surface.scale;
+    auto device = [scale](LONG v) {
+        return scale == 1.0 ? v : static_cast<LONG>(std::floor((v + 0.5) * scale));
+    };
+    RECT whole{0, 0, static_cast<LONG>(surface.width / scale),
+               static_cast<LONG>(surface.height / scale)};
     if (!IntersectRect(&src.area, &want, &whole)) return src;
     int w = src.area.right - src.area.left;
     src.pixels.resize(size_t(w) * (src.area.bottom - src.area.top));
@@ -80,9 +88,9 @@ Source read_source(DeviceContext& dc, const RECT& logical) {
     const unsigned char* data = cairo_image_surface_get_data(surface.image);
     int stride = cairo_image_surface_get_stride(surface.image);
     for (LONG y = src.area.top; y < src.area.bottom; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
+        auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(device(y)) * stride);
         for (LONG x = src.area.left; x < src.area.right; ++x)
-            src.pixels[size_t(y - src.area.top) * w + (x - src.area.left)] = row[x] & white;
+            src.pixels[size_t(y - src.area.top) * w + (x - src.area.left)] = row[device(x)] & white;
     }
     return src;
 }
@@ -115,6 +123,37 @@ struct Axis {
         return source_start + static_cast<int>(j);
     }
 };
+
+// A plain copy onto a scaled surface: each device pixel takes the source
+// bilinearly at its centre, within the rectangle copied, so a picture
+// enlarges smoothly and does not take colour from its neighbours.
+void copy_smoothly(Painter& p, const Axis& ax, const Axis& ay, POINT so, const Source& source) {
+    const double kx = double(ax.source_length) / ax.dest_length;
+    const double ky = double(ay.source_length) / ay.dest_length;
+    const double x_low = ax.source_start + so.x, x_high = x_low + ax.source_length - 1;
+    const double y_low = ay.source_start + so.y, y_high = y_low + ay.source_length - 1;
+    auto channel = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, double fx, double fy,
+                      int shift) {
+        double top = (a >> shift & 0xff) * (1 - fx) + (b >> shift & 0xff) * fx;
+        double bottom = (c >> shift & 0xff) * (1 - fx) + (d >> shift & 0xff) * fx;
+        return uint32_t(std::lround(top * (1 - fy) + bottom * fy)) << shift;
+    };
+    p.for_each_device_pixel(
+        RECT{ax.dest_start, ay.dest_start, ax.dest_start + ax.dest_length,
+             ay.dest_start + ay.dest_length},
+        [&](double x, double y, uint32_t& pixel) {
+            double u = std::clamp(x_low + (x - ax.dest_start) * kx - 0.5, x_low, x_high);
+            double v = std::clamp(y_low + (y - ay.dest_start) * ky - 0.5, y_low, y_high);
+            int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+            int x1 = std::min(x0 + 1, int(x_high)), y1 = std::min(y0 + 1, int(y_high));
+            if (!source.has(x0, y0) || !source.has(x1, y1)) return;
+            double fx = u - x0, fy = v - y0;
+            uint32_t a = source.at(x0, y0), b = source.at(x1, y0), c = source.at(x0, y1),
+                     d = source.at(x1, y1);
+            pixel = channel(a, b, c, d, fx, fy, 16) | channel(a, b, c, d, fx, fy, 8) |
+                    channel(a, b, c, d, fx, fy, 0);
+        });
+}
 
 BOOL transfer(HDC hdc_dest, int x, int y, int w, int h, HDC hdc_src, int xs, int ys, int ws, int hs,
               DWORD rop) {
@@ -154,6 +193,11 @@ BOOL transfer(HDC hdc_dest, int x, int y, int w, int h, HDC hdc_src, int xs, int
 
     Painter& p = *dst->painter;
     auto guard = p.lock();
+    if (p.scale() != 1.0 && table == 0xCC && need_source && !from_mono && !to_mono &&
+        !ax.mirrored && !ay.mirrored && src->painter->scale() == 1.0) {
+        copy_smoothly(p, ax, ay, so, source);
+        return TRUE;
+    }
     p.for_each_pixel(RECT{ax.dest_start, ay.dest_start, ax.dest_start + ax.dest_length,
                           ay.dest_start + ay.dest_length},
                      [&](int px, int py, uint32_t& pixel) {

@@ -34,6 +34,17 @@ int combine_clip(DeviceContext& dc, const Region& region, int mode) {
     const Region& current = dc.attributes.clip ? *dc.attributes.clip : everything();
     Region combined = mode == RGN_COPY ? region : Region::combine(current, region, mode);
     dc.attributes.clip = std::make_shared<const Region>(std::move(combined));
+    // A fine clip narrowed further stays fine; any other change leaves the
+    // clip to the program's pixels.
+    if (dc.attributes.device_clip && mode == RGN_AND) {
+        std::vector<RECT> mapped;
+        for (const RECT& r : region.rects())
+            mapped.push_back(layer::device_rect(r, dc.painter->scale()));
+        dc.attributes.device_clip = std::make_shared<const Region>(
+            Region::combine(*dc.attributes.device_clip, Region::from_rects(mapped), RGN_AND));
+    } else {
+        dc.attributes.device_clip.reset();
+    }
     dc.apply_clip();
     return dc.effective_clip().complexity();
 }
@@ -53,6 +64,7 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
         // Only RGN_COPY may take the clip region away.
         if (mode != RGN_COPY) return ERROR;
         dc->attributes.clip.reset();
+        dc->attributes.device_clip.reset();
         dc->apply_clip();
         return dc->effective_clip().complexity();
     }

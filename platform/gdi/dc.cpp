@@ -56,6 +56,14 @@ Region DeviceContext::effective_clip() const {
 }
 
 void DeviceContext::apply_clip() {
+    if (attributes.device_clip) {
+        // The fine clip stands for the program's whole clip.
+        std::vector<RECT> rects = visible.rects();
+        painter->set_clip(rects);
+        std::vector<RECT> fine = attributes.device_clip->rects();
+        painter->clip_to_device(fine);
+        return;
+    }
     // Without a clip of the program's, a visible part of one rectangle needs
     // no region made.
     if (!attributes.clip && visible.bands().size() == 1 && visible.bands()[0].spans.size() == 1) {

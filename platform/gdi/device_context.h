@@ -35,6 +35,10 @@ struct DcAttributes {
     // The program's clip region in surface pixels; none when null. Shared
     // between saved states, never changed once made.
     std::shared_ptr<const Region> clip;
+    // On a scaled surface, the same clip found at device resolution where
+    // a path made it (SelectClipPath), in device pixels: drawing is
+    // clipped to it too, so a clip path's edges are as fine as the screen's.
+    std::shared_ptr<const Region> device_clip;
 };
 
 enum class PathState { none, open, closed };

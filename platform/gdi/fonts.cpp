@@ -527,6 +527,7 @@ const FontInstance& font_instance(const LOGFONTA& request) {
             made = std::make_unique<FontInstance>();
             made->metrics.tmHeight = 1;
         }
+        made->request = request;
         it = c.instances.emplace(std::move(key), std::move(made)).first;
     }
     return *it->second;
@@ -572,6 +573,29 @@ Glyph FontInstance::glyph_of(char32_t code, bool fall_back) const {
     }
     std::lock_guard lock(others_mutex_);
     return others_.emplace(code, g).first->second;
+}
+
+const FontInstance& device_font(const FontInstance& font, double scale) {
+    if (scale == 1.0) return font;
+    // A thread draws with a few fonts at one scale: a short list of its own
+    // keeps the cache's lock out of drawing.
+    struct Seen {
+        const FontInstance* font;
+        double scale;
+        const FontInstance* device;
+    };
+    thread_local Seen seen[16];
+    thread_local size_t next = 0;
+    for (const Seen& e : seen)
+        if (e.font == &font && e.scale == scale) return *e.device;
+    LOGFONTA r = font.request;
+    LONG height = r.lfHeight != 0 ? r.lfHeight : 16;
+    r.lfHeight = static_cast<LONG>(std::lround(height * scale));
+    r.lfWidth = static_cast<LONG>(std::lround(r.lfWidth * scale));
+    const FontInstance& device = font_instance(r);
+    seen[next] = Seen{&font, scale, &device};
+    next = (next + 1) % std::size(seen);
+    return device;
 }
 
 // Two threads may match at once: the cache gives both the same instance.

@@ -32,6 +32,7 @@ struct Glyph {
 };
 
 struct FontInstance {
+    LOGFONTA request{}; // what it was made for: a fallback face or a device size is asked the same
     cairo_scaled_font_t* scaled = nullptr;
     std::string family; // what is drawn with, e.g. "Liberation Sans"
     int em = 0;         // pixels to the em
@@ -44,8 +45,6 @@ struct FontInstance {
     int strikeout_offset = 3; // top of the line, above the baseline
     int strikeout_thickness = 1;
     GlyphMasks masks; // what the glyphs cover, as drawn
-
-    LOGFONTA request{}; // what it was made for, to ask a fallback face the same
 
     // The glyph of the character at `at` (in the layer's code page); `at`
     // moves past the character.
@@ -74,6 +73,10 @@ struct FontInstance {
 
 // The instance for a request: made at first use, then kept.
 const FontInstance& font_instance(const LOGFONTA& request);
+
+// The same font at `scale` times its size, whose glyphs are rasterised at
+// that size: what a surface of that scale draws with (gdi/surface.h).
+const FontInstance& device_font(const FontInstance& font, double scale);
 
 // The instance behind a font handle; SYSTEM_FONT's for a null or unknown one.
 const FontInstance& font_instance(HFONT font);

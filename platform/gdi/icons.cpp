@@ -9,9 +9,11 @@
 #include "gdi/bitmaps.h"
 #include "gdi/device_context.h"
 #include "gdi/dib.h"
+#include "gdi/icon_sizes.h"
 #include "win32.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace layer::gdi {
@@ -269,6 +271,21 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     auto device = [&](uint32_t c) {
         return mono ? rgb_of(p.device_color(RGB(c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff))) : c;
     };
+    if (p.scale() != 1.0 && with_image && with_mask && cxWidth == cyWidth && !icon->group.empty()) {
+        // On a scaled surface the icon's image of the device size, where it
+        // has one, else an average of a larger one (gdi/icon_sizes.h).
+        const int size = std::max(1, static_cast<int>(std::lround(cxWidth * p.scale())));
+        if (auto argb = icon_pixels_at(hIcon, size)) {
+            auto guard = p.lock();
+            p.for_each_device_pixel(area, [&](double x, double y, uint32_t& pixel) {
+                int sx = std::clamp(int((x - xLeft) * size / cxWidth), 0, size - 1);
+                int sy = std::clamp(int((y - yTop) * size / cyWidth), 0, size - 1);
+                uint32_t v = (*argb)[size_t(sy) * size + sx];
+                pixel = blend(device(v & white), pixel, v >> 24);
+            });
+            return TRUE;
+        }
+    }
     auto guard = p.lock();
     p.for_each_pixel(area, [&](int x, int y, uint32_t& pixel) {
         int sx = int((2 * int64_t(x - xLeft) + 1) * image.width / (2 * int64_t(cxWidth)));

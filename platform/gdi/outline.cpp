@@ -219,4 +219,13 @@ Region fill_region(const std::vector<Figure>& figures, int fill_mode, POINT offs
     return Region::from_rows(rows);
 }
 
+Region fill_region_on_device(const std::vector<Figure>& figures, int fill_mode, POINT offset,
+                             double scale, const RECT& within) {
+    std::vector<Figure> scaled = figures;
+    for (Figure& f : scaled)
+        for (PointF& p : f.points)
+            p = PointF{(p.x + offset.x) * scale, (p.y + offset.y) * scale};
+    return fill_region(scaled, fill_mode, POINT{0, 0}, within);
+}
+
 } // namespace layer::gdi

@@ -57,4 +57,10 @@ class Outline {
 Region fill_region(const std::vector<Figure>& figures, int fill_mode, POINT offset,
                    const RECT& within);
 
+// The same on a surface of another scale (gdi/surface.h): the figures
+// moved by `offset`, then scaled, and found at the centres of device
+// pixels, within `within` (device pixels).
+Region fill_region_on_device(const std::vector<Figure>& figures, int fill_mode, POINT offset,
+                             double scale, const RECT& within);
+
 } // namespace layer::gdi

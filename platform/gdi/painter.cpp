@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace layer::gdi {
@@ -52,6 +53,7 @@ class Boxes {
         if (r.left < r.right && r.top < r.bottom) push(r);
     }
     void fill(Painter& p, COLORREF color) const { p.fill_boxes({data_, n_}, color); }
+    void fill_device(Painter& p, COLORREF color) const { p.fill_device_boxes({data_, n_}, color); }
 
   private:
     void push(const RECT& r) {
@@ -229,13 +231,35 @@ RECT offset(const RECT& r, POINT by) {
     return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
+// A corner at device resolution; one as large as the box (an ellipse)
+// stays as large as the device box.
+SIZE device_corner(const RECT& box, SIZE corner, const RECT& device, double scale) {
+    auto one = [&](LONG c, LONG size, LONG device_size) {
+        if (c >= size) return device_size;
+        return static_cast<LONG>(std::lround(c * scale));
+    };
+    return SIZE{one(corner.cx, box.right - box.left, device.right - device.left),
+                one(corner.cy, box.bottom - box.top, device.bottom - device.top)};
+}
+
+int device_thickness(int thickness, double scale) {
+    return std::max(1, static_cast<int>(std::lround(thickness * scale)));
+}
+
 // What the memo tells drawings apart by.
 enum Kind : uint32_t { kind_fill, kind_round_rect, kind_round_frame, kind_ellipse_frame, kind_text };
 
 } // namespace
 
 Painter::Painter(SurfacePtr surface) : surface_(std::move(surface)) {
+    scale_ = surface_->scale;
+    scaled_ = scale_ != 1.0;
     state_.clip.push_back(RECT{0, 0, surface_->width, surface_->height});
+}
+
+LONG Painter::device_centre(LONG v) const {
+    if (!scaled_) return v;
+    return static_cast<LONG>(std::clamp(std::floor((v + 0.5) * scale_), -1e9, 1e9));
 }
 
 Painter::~Painter() {
@@ -264,6 +288,7 @@ void Painter::clip_to(std::span<const RECT> rects) {
     for (const RECT& r : rects) {
         if (r.left >= r.right || r.top >= r.bottom) continue;
         RECT d = offset(r, state_.offset);
+        if (scaled_) d = to_device(d);
         for (const RECT& c : state_.clip) {
             RECT i = intersect(d, c);
             if (i.left < i.right && i.top < i.bottom) narrowed.push_back(i);
@@ -272,11 +297,21 @@ void Painter::clip_to(std::span<const RECT> rects) {
     state_.clip = std::move(narrowed);
 }
 
+void Painter::clip_to_device(std::span<const RECT> device_rects) {
+    std::vector<RECT> narrowed;
+    for (const RECT& c : state_.clip)
+        for (const RECT& r : device_rects) {
+            RECT i = intersect(r, c);
+            if (i.left < i.right && i.top < i.bottom) narrowed.push_back(i);
+        }
+    state_.clip = std::move(narrowed);
+}
+
 void Painter::set_clip(std::span<const RECT> surface_rects) {
     RECT whole{0, 0, surface_->width, surface_->height};
     state_.clip.clear();
     for (const RECT& r : surface_rects) {
-        RECT i = intersect(r, whole);
+        RECT i = intersect(scaled_ ? to_device(r) : r, whole);
         if (i.left >= i.right || i.top >= i.bottom) continue;
         state_.clip.push_back(i);
     }
@@ -294,6 +329,7 @@ cairo_t* Painter::context() {
     for (const RECT& c : state_.clip)
         cairo_rectangle(cr_, c.left, c.top, c.right - c.left, c.bottom - c.top);
     cairo_clip(cr_);
+    if (scaled_) cairo_scale(cr_, scale_, scale_);
     cairo_translate(cr_, state_.offset.x, state_.offset.y);
     return cr_;
 }
@@ -320,18 +356,28 @@ void Painter::raw_end(const RECT& dirty) {
 }
 
 bool Painter::in_clip(int x, int y) const {
-    int dx = x + state_.offset.x, dy = y + state_.offset.y;
+    LONG dx = device_centre(x + state_.offset.x), dy = device_centre(y + state_.offset.y);
     for (const RECT& c : state_.clip)
         if (dx >= c.left && dx < c.right && dy >= c.top && dy < c.bottom) return true;
     return false;
 }
 
 void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
+    fill(boxes, color, false);
+}
+
+void Painter::fill_device_boxes(std::span<const RECT> boxes, COLORREF color) {
+    fill(boxes, color, true);
+}
+
+void Painter::fill(std::span<const RECT> boxes, COLORREF color, bool device) {
     if (boxes.empty() || state_.clip.empty()) return;
     color = device_color(color);
     const uint32_t pixel =
         0xff000000u | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
-    const LONG ox = state_.offset.x, oy = state_.offset.y;
+    const LONG ox = device ? 0 : state_.offset.x, oy = device ? 0 : state_.offset.y;
+    const bool map = scaled_ && !device;
+    const double scale = scale_;
     // What would be written, clipped, for the memo to compare; clip
     // rectangles outside, as a DC's clip is mostly one rectangle.
     RECT local[64];
@@ -340,11 +386,14 @@ void Painter::fill_boxes(std::span<const RECT> boxes, COLORREF color) {
     size_t n = 0, room = std::size(local);
     RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const RECT& c : state_.clip) {
-        for (const RECT& box : boxes) {
-            const LONG left = std::max(box.left + ox, c.left);
-            const LONG right = std::min(box.right + ox, c.right);
-            const LONG top = std::max(box.top + oy, c.top);
-            const LONG bottom = std::min(box.bottom + oy, c.bottom);
+        for (const RECT& given : boxes) {
+            const RECT box =
+                map ? device_rect(offset(given, POINT{ox, oy}), scale)
+                    : RECT{given.left + ox, given.top + oy, given.right + ox, given.bottom + oy};
+            const LONG left = std::max(box.left, c.left);
+            const LONG right = std::min(box.right, c.right);
+            const LONG top = std::max(box.top, c.top);
+            const LONG bottom = std::min(box.bottom, c.bottom);
             if (left >= right || top >= bottom) continue;
             if (n == room) {
                 std::vector<RECT> bigger(room * 2);
@@ -397,6 +446,7 @@ void Painter::keyed(uint32_t kind, COLORREF color, std::span<const RECT> words, 
     std::copy(state_.clip.begin(), state_.clip.end(), key + words.size());
     const uint32_t pixel = device_color(color);
     std::span<const RECT> k(key, n);
+    anchor = POINT{device_edge(anchor.x, scale_), device_edge(anchor.y, scale_)};
     if (s.fills->holds(kind, pixel, k, anchor)) return;
     if (const FillMemo::Rendering* kept = s.fills->rendering(kind, pixel, k)) {
         const RECT b = kept->bounds;
@@ -449,6 +499,12 @@ void Painter::fill_round_rect(const RECT& box, SIZE corner, COLORREF color) {
     const RECT words[2] = {at, RECT{corner.cx, corner.cy, 0, 0}};
     keyed(kind_round_rect, color, words, POINT{at.left, at.top}, [&] {
         Boxes boxes;
+        if (scaled_) {
+            const RECT d = to_device(at);
+            add_shape(boxes, Shape(d, device_corner(box, corner, d, scale_)));
+            boxes.fill_device(*this, color);
+            return;
+        }
         add_shape(boxes, Shape(box, corner));
         boxes.fill(*this, color);
     });
@@ -467,6 +523,18 @@ void Painter::frame_round_rect(const RECT& box, SIZE corner, int thickness, COLO
     const RECT at = offset(box, state_.offset);
     const RECT words[2] = {at, RECT{corner.cx, corner.cy, thickness, 0}};
     keyed(kind_round_frame, color, words, POINT{at.left, at.top}, [&] {
+        if (scaled_) {
+            // A frame is a whole number of device pixels wide, the nearest to its scaled width.
+            const RECT d = to_device(at);
+            const int t = device_thickness(thickness, scale_);
+            Shape outer(d, device_corner(box, corner, d, scale_));
+            SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * t),
+                              std::max<LONG>(0, outer.corner.cy - 2 * t)};
+            Boxes boxes;
+            add_ring(boxes, outer, Shape(deflate(d, t), inner_corner));
+            boxes.fill_device(*this, color);
+            return;
+        }
         Shape outer(box, corner);
         SIZE inner_corner{std::max<LONG>(0, outer.corner.cx - 2 * thickness),
                           std::max<LONG>(0, outer.corner.cy - 2 * thickness)};
@@ -478,6 +546,15 @@ void Painter::frame_round_rect(const RECT& box, SIZE corner, int thickness, COLO
 
 void Painter::frame_ellipse(const RECT& box, int thickness, COLORREF color) {
     if (thickness <= 0) return;
+    if (scaled_) {
+        const RECT d = to_device(offset(box, state_.offset));
+        const RECT inner = deflate(d, device_thickness(thickness, scale_));
+        Boxes boxes;
+        add_ring(boxes, Shape(d, SIZE{d.right - d.left, d.bottom - d.top}),
+                 Shape(inner, SIZE{inner.right - inner.left, inner.bottom - inner.top}));
+        boxes.fill_device(*this, color);
+        return;
+    }
     RECT inner = deflate(box, thickness);
     Boxes boxes;
     add_ring(boxes, Shape(box, SIZE{box.right - box.left, box.bottom - box.top}),
@@ -489,6 +566,27 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
     if (width <= 0) return;
     int back = (width - 1) / 2;
     Boxes boxes;
+    if (scaled_ && (from.x == to.x || from.y == to.y)) {
+        // Straight: the program's pixels it covers, mapped as a box.
+        if (from.x == to.x && from.y == to.y) return;
+        const LONG x0 = std::min(from.x, to.x + (from.x > to.x ? 1 : 0));
+        const LONG x1 =
+            from.x == to.x ? from.x + 1 : std::max(from.x, to.x) + (from.x > to.x ? 1 : 0);
+        const LONG y0 = std::min(from.y, to.y + (from.y > to.y ? 1 : 0));
+        const LONG y1 =
+            from.y == to.y ? from.y + 1 : std::max(from.y, to.y) + (from.y > to.y ? 1 : 0);
+        boxes.add(RECT{x0 - back, y0 - back, x1 - back + width - 1, y1 - back + width - 1});
+        boxes.fill(*this, color);
+        return;
+    }
+    if (scaled_) {
+        // Slanted: the same walk between device pixels, with a pen of device pixels.
+        const POINT o = state_.offset;
+        from = POINT{device_centre(from.x + o.x), device_centre(from.y + o.y)};
+        to = POINT{device_centre(to.x + o.x), device_centre(to.y + o.y)};
+        width = device_thickness(width, scale_);
+        back = (width - 1) / 2;
+    }
     auto plot = [&](int x, int y) {
         if (width == 1)
             boxes.add(y, x, x + 1);
@@ -512,8 +610,41 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
             y += sy;
         }
     }
-    boxes.fill(*this, color);
+    if (scaled_)
+        boxes.fill_device(*this, color);
+    else
+        boxes.fill(*this, color);
 }
+
+// Where the glyphs of a text go on a scaled surface. The device font's
+// hinted advances space them as that size wants, stretched or squeezed
+// evenly to the width the program measured at 96 DPI times the scale, so
+// the text keeps its place in the layout and never runs past it.
+struct Painter::DeviceRun {
+    LONG left = 0, baseline = 0;
+    double stretch = 1;
+    std::vector<Glyph> glyphs; // of the device font, one a character
+    std::vector<int> pens;     // device advances up to each glyph
+
+    DeviceRun(const Painter& p, POINT origin, std::string_view text, const FontInstance& font,
+              const FontInstance& device) {
+        const POINT o = p.state_.offset;
+        left = device_edge(origin.x + o.x, p.scale_);
+        baseline = device_edge(origin.y + o.y, p.scale_);
+        glyphs.reserve(text.size());
+        pens.reserve(text.size());
+        int pen = 0;
+        for (size_t i = 0; i < text.size();) {
+            const Glyph g = device.glyph_at(text, i);
+            glyphs.push_back(g);
+            pens.push_back(pen);
+            pen += g.advance;
+        }
+        const LONG wanted = device_edge(origin.x + o.x + font.extent(text), p.scale_) - left;
+        if (pen > 0) stretch = double(wanted) / pen;
+    }
+    LONG x(size_t i) const { return left + static_cast<LONG>(std::lround(pens[i] * stretch)); }
+};
 
 void Painter::draw_text(POINT origin, std::string_view text, const FontInstance& font, COLORREF color,
                         const RECT* background, COLORREF background_color) {
@@ -547,6 +678,27 @@ void Painter::draw_text(POINT origin, std::string_view text, const FontInstance&
 void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstance& font, COLORREF color) {
     if (text.empty() || font.scaled == nullptr) return;
     Boxes boxes;
+    if (scaled_) {
+        // Glyphs of the font at the device's size (gdi/fonts.h).
+        const FontInstance& big = device_font(font, scale_);
+        if (big.scaled == nullptr) return;
+        const DeviceRun run(*this, origin, text, font, big);
+        for (size_t k = 0; k < run.glyphs.size(); ++k) {
+            const Glyph& g = run.glyphs[k];
+            const GlyphMask* mask = g.font->masks.get(*g.font, g.index, g.slot);
+            if (mask == nullptr) {
+                draw_text_by_cairo(origin, text, font, color);
+                return;
+            }
+            const LONG x = run.x(k);
+            for (const RECT& b : mask->boxes)
+                boxes.add(
+                    RECT{b.left + x, b.top + run.baseline, b.right + x, b.bottom + run.baseline});
+        }
+        boxes.fill_device(*this, color);
+        draw_lines(origin, origin.x + font.extent(text), font, color);
+        return;
+    }
     int x = origin.x;
     for (size_t i = 0; i < text.size();) {
         Glyph g = font.glyph_at(text, i);
@@ -575,22 +727,36 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
         glyphs = heap.data();
     }
     int x = origin.x;
+    const FontInstance& drawn = device_font(font, scale_);
+    if (drawn.scaled == nullptr) return;
+    std::optional<DeviceRun> run;
+    if (scaled_) run.emplace(*this, origin, text, font, drawn);
     cairo_t* cr = context();
+    if (scaled_) cairo_identity_matrix(cr); // the glyphs are placed in device pixels
     set_source(cr, device_color(color));
     // A run of glyphs of one face at a time: fallback faces have fonts of their own.
     size_t n = 0;
-    const FontInstance* run = &font;
+    const FontInstance* face = &drawn;
     auto show = [&] {
-        cairo_set_scaled_font(cr, run->scaled);
+        cairo_set_scaled_font(cr, face->scaled);
         cairo_show_glyphs(cr, glyphs, static_cast<int>(n));
         n = 0;
     };
-    for (size_t i = 0; i < text.size();) {
-        Glyph g = font.glyph_at(text, i);
-        if (g.font != run && n > 0) show();
-        run = g.font;
-        glyphs[n++] = cairo_glyph_t{g.index, double(x), double(origin.y)};
-        x += g.advance;
+    auto add = [&](const Glyph& g, double gx, double gy) {
+        if (g.font != face && n > 0) show();
+        face = g.font;
+        glyphs[n++] = cairo_glyph_t{g.index, gx, gy};
+    };
+    if (run) {
+        for (size_t k = 0; k < run->glyphs.size(); ++k)
+            add(run->glyphs[k], double(run->x(k)), double(run->baseline));
+        x += font.extent(text);
+    } else {
+        for (size_t i = 0; i < text.size();) {
+            const Glyph g = font.glyph_at(text, i);
+            add(g, double(x), double(origin.y));
+            x += g.advance;
+        }
     }
     if (n > 0) show();
     drew_by_cairo(clip_bounds());
@@ -619,13 +785,16 @@ void Painter::blit(const Surface& source, const RECT& from, POINT to) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, from_image, to.x - from.left, to.y - from.top);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    // Enlarged onto a scaled surface, smoothly rather than in blocks.
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             scaled_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_new_path(cr);
     cairo_rectangle(cr, to.x, to.y, w, h);
     cairo_fill(cr);
     cairo_restore(cr);
     const POINT o = state_.offset;
-    drew_by_cairo(intersect(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}, clip_bounds()));
+    drew_by_cairo(intersect(to_device(RECT{to.x + o.x, to.y + o.y, to.x + o.x + w, to.y + o.y + h}),
+                            clip_bounds()));
 }
 
 void Painter::set_pixel(int x, int y, COLORREF color) {
@@ -634,7 +803,7 @@ void Painter::set_pixel(int x, int y, COLORREF color) {
 
 COLORREF Painter::get_pixel(int x, int y) const {
     if (!in_clip(x, y)) return CLR_INVALID;
-    return surface_->pixel(x + state_.offset.x, y + state_.offset.y);
+    return surface_->pixel(device_centre(x + state_.offset.x), device_centre(y + state_.offset.y));
 }
 
 } // namespace layer::gdi

@@ -15,6 +15,13 @@
 // keeps the pixels of is copied back (gdi/fill_memo.h). A painter
 // over a monochrome bitmap turns every colour into black or white. Callers
 // hold the surface's mutex while drawing (see lock()).
+//
+// On a surface of a scale other than 1 (gdi/surface.h) the caller's
+// coordinates stay the program's and the painter maps them: rectangle
+// edges to device edges, shapes rasterised at device resolution, lines and
+// frames a whole number of device pixels wide, text with a font of the
+// scaled size placed glyph by glyph where the program's advances put it,
+// so a layout measured at 96 DPI is drawn at the same places, larger.
 #pragma once
 
 #include "gdi/surface.h"
@@ -51,6 +58,8 @@ class Painter {
     void translate(int dx, int dy);
     // Narrows the clip to the union of `rects`; none clips everything.
     void clip_to(std::span<const RECT> rects);
+    // Narrows the clip to the union of disjoint rectangles in device pixels.
+    void clip_to_device(std::span<const RECT> device_rects);
     // Replaces the clip with disjoint rectangles in surface pixels,
     // whatever the translation.
     void set_clip(std::span<const RECT> surface_rects);
@@ -90,12 +99,18 @@ class Painter {
 
     // Solid boxes in the caller's coordinates, clipped.
     void fill_boxes(std::span<const RECT> boxes, COLORREF color);
+    // Solid boxes in device pixels of the surface, clipped.
+    void fill_device_boxes(std::span<const RECT> boxes, COLORREF color);
+    double scale() const { return scale_; }
 
     // Rewrites the pixels of `area` (caller's coordinates) within the clip:
     // `op(x, y, pixel)` gets the caller's coordinates and the pixel as
     // 0x00RRGGBB to change in place. For raster operations and icons.
     template <class Op> void for_each_pixel(const RECT& area, Op&& op);
-
+    // The same per device pixel: `op(x, y, pixel)` gets the centre of the
+    // device pixel in the caller's coordinates, as doubles, for drawing
+    // that samples its source there (smooth blits, icons).
+    template <class Op> void for_each_device_pixel(const RECT& area, Op&& op);
 
   private:
     struct State {
@@ -107,6 +122,11 @@ class Painter {
         uint32_t* data;
         ptrdiff_t stride; // in pixels
     };
+    struct DeviceRun;
+    void fill(std::span<const RECT> boxes, COLORREF color, bool device);
+    template <class Op> void each_device_pixel(const RECT& device_area, Op&& op);
+    RECT to_device(const RECT& r) const { return device_rect(r, scale_); } // surface rects
+    LONG device_centre(LONG v) const; // the device pixel at the centre of the program's `v`
     void draw_lines(POINT origin, int end, const FontInstance& font, COLORREF color);
     void draw_glyphs(POINT origin, std::string_view text, const FontInstance& font, COLORREF color);
     Raw raw_begin();
@@ -122,6 +142,8 @@ class Painter {
     void drew_by_cairo(const RECT& r);
 
     SurfacePtr surface_;
+    double scale_ = 1.0;
+    bool scaled_ = false;
     cairo_t* cr_ = nullptr;
     State state_;
     std::vector<State> saved_;
@@ -135,6 +157,18 @@ class Painter {
 
 template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
     const POINT o = state_.offset;
+    if (scaled_) {
+        // Each device pixel takes the program's pixel it lies in, kept within
+        // the area, whose edges are rounded to device pixels.
+        each_device_pixel(
+            to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
+            [&](LONG x, LONG y, uint32_t& v) {
+                op(int(std::clamp<LONG>(program_pixel(x, scale_) - o.x, area.left, area.right - 1)),
+                   int(std::clamp<LONG>(program_pixel(y, scale_) - o.y, area.top, area.bottom - 1)),
+                   v);
+            });
+        return;
+    }
     RECT d{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y};
     if (d.left >= d.right || d.top >= d.bottom || state_.clip.empty()) return;
     Raw raw = raw_begin();
@@ -148,6 +182,36 @@ template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
             for (LONG x = r.left; x < r.right; ++x) {
                 uint32_t v = row[x] & 0xffffff;
                 op(int(x - o.x), int(y - o.y), v);
+                row[x] = v | 0xff000000u;
+            }
+        }
+        dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
+                     std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+    }
+    raw_end(dirty);
+}
+
+template <class Op> void Painter::for_each_device_pixel(const RECT& area, Op&& op) {
+    const POINT o = state_.offset;
+    const double s = scale_;
+    each_device_pixel(
+        to_device(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y}),
+        [&](LONG x, LONG y, uint32_t& v) { op((x + 0.5) / s - o.x, (y + 0.5) / s - o.y, v); });
+}
+
+template <class Op> void Painter::each_device_pixel(const RECT& d, Op&& op) {
+    if (d.left >= d.right || d.top >= d.bottom || state_.clip.empty()) return;
+    Raw raw = raw_begin();
+    RECT dirty{d.right, d.bottom, d.left, d.top};
+    for (const RECT& c : state_.clip) {
+        RECT r{std::max(d.left, c.left), std::max(d.top, c.top), std::min(d.right, c.right),
+               std::min(d.bottom, c.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = raw.data + y * raw.stride;
+            for (LONG x = r.left; x < r.right; ++x) {
+                uint32_t v = row[x] & 0xffffff;
+                op(x, y, v);
                 row[x] = v | 0xff000000u;
             }
         }

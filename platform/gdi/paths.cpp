@@ -41,6 +41,18 @@ Region path_pixels(const DeviceContext& dc) {
 void fill(DeviceContext& dc) {
     Paint paint = brush_paint(*dc.attributes.brush);
     if (paint.hollow) return;
+    const double scale = dc.painter->scale();
+    if (scale != 1.0) {
+        // On a scaled surface the inside is found at device resolution.
+        RECT reach = layer::device_rect(dc.effective_clip().bounds(), scale);
+        std::vector<RECT> boxes =
+            fill_region_on_device(dc.path.figures(), dc.attributes.poly_fill_mode, dc.origin, scale,
+                                  reach)
+                .rects();
+        auto guard = dc.painter->lock();
+        dc.painter->fill_device_boxes(boxes, paint.color);
+        return;
+    }
     std::vector<RECT> boxes = path_pixels(dc).rects();
     auto guard = dc.painter->lock();
     dc.painter->fill_boxes(boxes, paint.color);
@@ -105,8 +117,31 @@ BOOL WINAPI SelectClipPath(HDC hdc, int mode) {
     RECT reach = dc->visible.bounds();
     Region inside =
         fill_region(dc->path.figures(), dc->attributes.poly_fill_mode, dc->origin, reach);
+    const double scale = dc->painter->scale();
+    std::shared_ptr<const Region> fine;
+    if (scale != 1.0 && (mode == RGN_COPY || mode == RGN_AND)) {
+        Region device = fill_region_on_device(dc->path.figures(), dc->attributes.poly_fill_mode,
+                                              dc->origin, scale, layer::device_rect(reach, scale));
+        if (mode == RGN_AND) {
+            // Within what the clip was, at device resolution.
+            std::vector<RECT> before;
+            if (dc->attributes.device_clip)
+                before = dc->attributes.device_clip->rects();
+            else if (dc->attributes.clip)
+                for (const RECT& r : dc->attributes.clip->rects())
+                    before.push_back(layer::device_rect(r, scale));
+            if (!before.empty())
+                device = Region::combine(device, Region::from_rects(before), RGN_AND);
+        }
+        fine = std::make_shared<const Region>(std::move(device));
+    }
     discard(*dc);
-    return combine_clip(*dc, inside, mode) != ERROR;
+    if (combine_clip(*dc, inside, mode) == ERROR) return FALSE;
+    if (fine) {
+        dc->attributes.device_clip = std::move(fine);
+        dc->apply_clip();
+    }
+    return TRUE;
 }
 
 HRGN WINAPI PathToRegion(HDC hdc) {

@@ -153,16 +153,30 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     Stroke s = pen_stroke(*dc->attributes.pen);
     Paint fill = brush_paint(*dc->attributes.brush);
     std::vector<RECT> inside;
+    Painter& p = *dc->painter;
+    // On a scaled surface the inside is found at device resolution.
+    const bool device = p.scale() != 1.0;
     if (!fill.hollow) {
         RECT reach = dc->effective_clip().bounds();
-        OffsetRect(&reach, -dc->origin.x, -dc->origin.y);
-        inside = fill_region({Figure{points_of(apt, cpt), true}}, dc->attributes.poly_fill_mode,
-                             POINT{0, 0}, reach)
-                     .rects();
+        if (device) {
+            inside = fill_region_on_device({Figure{points_of(apt, cpt), true}},
+                                           dc->attributes.poly_fill_mode, dc->origin, p.scale(),
+                                           layer::device_rect(reach, p.scale()))
+                         .rects();
+        } else {
+            OffsetRect(&reach, -dc->origin.x, -dc->origin.y);
+            inside = fill_region({Figure{points_of(apt, cpt), true}}, dc->attributes.poly_fill_mode,
+                                 POINT{0, 0}, reach)
+                         .rects();
+        }
     }
-    Painter& p = *dc->painter;
     auto guard = p.lock();
-    if (!fill.hollow) p.fill_boxes(inside, fill.color);
+    if (!fill.hollow) {
+        if (device)
+            p.fill_device_boxes(inside, fill.color);
+        else
+            p.fill_boxes(inside, fill.color);
+    }
     if (s.width > 0) draw_polyline(p, apt, cpt, true, s);
     return TRUE;
 }

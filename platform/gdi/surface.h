@@ -24,8 +24,11 @@ class FillMemo;
 
 struct Surface {
     cairo_surface_t* image = nullptr; // CAIRO_FORMAT_RGB24
-    int width = 0;
+    int width = 0;                    // device pixels
     int height = 0;
+    // Device pixels to each of the program's: a window's is the desktop's
+    // (backend/scale.h), a bitmap's 1. The painter maps onto it.
+    double scale = 1.0;
     // Held while drawing and while a backend reads the pixels to show them;
     // the GDI takes it for each call, pixel() and copy_from() do not.
     QuickMutex mutex;
@@ -73,5 +76,29 @@ struct Surface {
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;
+
+// Where the edge at the program's `v` falls in device pixels. Edges, not
+// pixels, are mapped, so rectangles that meet stay meeting.
+inline LONG device_edge(LONG v, double scale) {
+    if (scale == 1.0) return v;
+    // Far edges (a clip of "everything") stay far without overflowing.
+    constexpr double far = 1 << 30;
+    double d = v * scale + 0.5;
+    if (d > far) return static_cast<LONG>(far);
+    if (d < -far) return static_cast<LONG>(-far);
+    LONG i = static_cast<LONG>(d);
+    return i > d ? i - 1 : i; // floor
+}
+inline RECT device_rect(const RECT& r, double scale) {
+    return RECT{device_edge(r.left, scale), device_edge(r.top, scale), device_edge(r.right, scale),
+                device_edge(r.bottom, scale)};
+}
+// Which of the program's pixels the device pixel `d` lies in.
+inline LONG program_pixel(LONG d, double scale) {
+    if (scale == 1.0) return d;
+    double v = (d + 0.5) / scale;
+    LONG i = static_cast<LONG>(v);
+    return i > v ? i - 1 : i;
+}
 
 } // namespace layer

@@ -25,6 +25,7 @@
 #include "user/queue.h"
 #include "user/window.h"
 
+#include <cmath>
 #include <cairo.h>
 
 #include <cstdio>
@@ -49,6 +50,7 @@ bool write_area(HWND hwnd, const std::string& path, bool whole_window) {
     RECT area{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
     if (whole_window) area = RECT{origin.x - w->insets.left, origin.y - w->insets.top,
                                   origin.x - w->insets.left + w->width(), origin.y - w->insets.top + w->height()};
+    area = layer::device_rect(area, top->surface->scale); // the pixels as shown
     int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return false;
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -221,7 +223,10 @@ COLORREF pixel(HWND hwnd, int x, int y) {
     layer::WindowPtr top = layer::top_level_of(w);
     if (!top || !top->surface) return CLR_INVALID;
     POINT origin = layer::client_origin_on_surface(w);
-    return top->surface->pixel(origin.x + x, origin.y + y);
+    // The device pixel at the centre of the program's pixel.
+    const double scale = top->surface->scale;
+    auto at = [&](int v) { return static_cast<int>(std::floor((v + 0.5) * scale)); };
+    return top->surface->pixel(at(origin.x + x), at(origin.y + y));
 }
 
 bool save_png(HWND hwnd, const std::string& path) { return write_area(hwnd, path, false); }

@@ -58,6 +58,7 @@ struct Window {
     RECT update{};
 
     SurfacePtr surface;           // top-level windows only
+    double scale = 1.0;           // of its surface, fixed when it is made
 
     bool is_child() const { return (style & WS_CHILD) != 0; }
     int width() const { return rect.right - rect.left; }

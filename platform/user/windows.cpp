@@ -2,12 +2,14 @@
 // visibility and placement. Messages that these operations send go out
 // with the table's lock released.
 #include "backend/backend.h"
+#include "backend/scale.h"
 #include "kernel/trace.h"
 #include "user/input.h"
 #include "user/queue.h"
 #include "user/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -108,10 +110,11 @@ void set_visible(const WindowPtr& w, bool visible) {
 }
 
 void resize_surface(const WindowPtr& w) {
-    int width = std::max(1, w->width());
-    int height = std::max(1, w->height());
+    int width = std::max(1, static_cast<int>(std::lround(w->width() * w->scale)));
+    int height = std::max(1, static_cast<int>(std::lround(w->height() * w->scale)));
     if (w->surface && w->surface->width == width && w->surface->height == height) return;
     auto fresh = std::make_shared<Surface>(width, height, GetSysColor(COLOR_BTNFACE));
+    fresh->scale = w->scale;
     if (w->surface) fresh->copy_from(*w->surface);
     w->surface = fresh;
 }
@@ -319,6 +322,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     w->thread_id = current_thread_id();
 
     if (!child) {
+        w->scale = desktop_scale();
         SIZE screen = backend().screen_size();
         Table& t = table();
         if (X == CW_USEDEFAULT) {

@@ -5,6 +5,7 @@
 // icon go (reparents it to the root) leaves the icon to its stand-in
 // window until the next host announces itself.
 #include "backend/x11/system_tray.h"
+#include "backend/scale.h"
 
 #include "backend/x11/pictures.h"
 #include "backend/x11/tray_visual.h"
@@ -13,6 +14,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace layer::x11 {
@@ -148,12 +150,16 @@ void SystemTray::undock(Icon& icon) {
 
 void SystemTray::show_stand_in(Icon& icon, size_t index) {
     if (icon.stand_in != 0) return;
-    int x = DisplayWidth(c_.display, c_.screen) - (stand_in_size + stand_in_margin) * static_cast<int>(index + 1);
-    int y = DisplayHeight(c_.display, c_.screen) - stand_in_size - stand_in_margin;
+    // At the desktop's scale, as the program's windows are.
+    const double scale = desktop_scale();
+    const int side = static_cast<int>(std::lround(stand_in_size * scale));
+    const int margin = static_cast<int>(std::lround(stand_in_margin * scale));
+    int x = DisplayWidth(c_.display, c_.screen) - (side + margin) * static_cast<int>(index + 1);
+    int y = DisplayHeight(c_.display, c_.screen) - side - margin;
     XSetWindowAttributes a{};
     a.background_pixel = pixel_of(c_, rgb_of(COLOR_BTNFACE));
     a.event_mask = event_mask;
-    XWindow w = XCreateWindow(c_.display, c_.root, x, y, stand_in_size, stand_in_size, 0, CopyFromParent, InputOutput,
+    XWindow w = XCreateWindow(c_.display, c_.root, x, y, side, side, 0, CopyFromParent, InputOutput,
                               CopyFromParent, CWBackPixel | CWEventMask, &a);
     icon.stand_in = w;
     c_.name_window(w, icon.data.tip, "dawnrig-tray");
@@ -162,8 +168,8 @@ void SystemTray::show_stand_in(Icon& icon, size_t index) {
     size.flags = USPosition | PPosition | PMinSize | PMaxSize;
     size.x = x;
     size.y = y;
-    size.min_width = size.max_width = stand_in_size;
-    size.min_height = size.max_height = stand_in_size;
+    size.min_width = size.max_width = side;
+    size.min_height = size.max_height = side;
     XSetWMNormalHints(c_.display, w, &size);
     long motif[5] = {2, 0, 0, 0, 0}; // decorations: none
     XChangeProperty(c_.display, w, c_.atoms.motif_wm_hints, c_.atoms.motif_wm_hints, 32, PropModeReplace,
@@ -213,17 +219,19 @@ void SystemTray::draw(const Icon& icon, XWindow w) {
     if (!XGetWindowAttributes(c_.display, w, &wa)) return;
     int size = std::min(wa.width, wa.height);
     if (w == icon.stand_in) {
-        // A raised frame around a 32-pixel icon.
-        int s = stand_in_size;
+        // A raised frame around a 32-pixel icon, both at the window's scale:
+        // k device pixels to each of the frame's.
+        int s = wa.width;
+        int k = std::max(1, (s + stand_in_size / 2) / stand_in_size);
         XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_BTNFACE)));
         XFillRectangle(c_.display, w, gc_, 0, 0, s, s);
         XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_BTNHIGHLIGHT)));
-        XDrawLine(c_.display, w, gc_, 0, 0, s - 2, 0);
-        XDrawLine(c_.display, w, gc_, 0, 0, 0, s - 2);
+        XFillRectangle(c_.display, w, gc_, 0, 0, s - k, k);
+        XFillRectangle(c_.display, w, gc_, 0, 0, k, s - k);
         XSetForeground(c_.display, gc_, pixel_of(c_, rgb_of(COLOR_3DDKSHADOW)));
-        XDrawLine(c_.display, w, gc_, s - 1, 0, s - 1, s - 1);
-        XDrawLine(c_.display, w, gc_, 0, s - 1, s - 1, s - 1);
-        put_icon(c_, w, gc_, icon.data.icon, 2, 2, 32);
+        XFillRectangle(c_.display, w, gc_, s - k, 0, k, s);
+        XFillRectangle(c_.display, w, gc_, 0, s - k, s, k);
+        put_icon(c_, w, gc_, icon.data.icon, 2 * k, 2 * k, s - 4 * k);
         return;
     }
     XClearWindow(c_.display, w);

@@ -1,5 +1,6 @@
 #include "backend/x11/tip_window.h"
 
+#include "backend/scale.h"
 #include "backend/x11/pictures.h"
 #include "kernel/clock.h"
 #include "kernel/trace.h"
@@ -8,6 +9,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace layer::x11 {
@@ -21,16 +23,20 @@ uint32_t rgb_of(int colour_index) {
     return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
 }
 
-// The dialog font: "MS Sans Serif" 8 as the layer maps it.
-HFONT dialog_font() {
-    static HFONT font = [] {
-        LOGFONTA lf{};
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        lstrcpyA(lf.lfFaceName, "MS Sans Serif");
-        return CreateFontIndirectA(&lf);
-    }();
+// The dialog font: "MS Sans Serif" 8 as the layer maps it, at the
+// desktop's scale; the last one made is kept.
+HFONT dialog_font(double scale) {
+    static HFONT font = nullptr;
+    static double made_for = 0;
+    if (font != nullptr && made_for == scale) return font;
+    if (font != nullptr) DeleteObject(font);
+    LOGFONTA lf{};
+    lf.lfHeight = -static_cast<LONG>(std::lround(11 * scale));
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+    font = CreateFontIndirectA(&lf);
+    made_for = scale;
     return font;
 }
 
@@ -66,14 +72,20 @@ int TrayTip::poll() {
 // The text drawn with the layer's GDI, so that the tip has the dialog
 // font the program's own windows have.
 void TrayTip::show() {
+    // Laid out at 96 DPI as the program's windows are, then made at the
+    // desktop's scale in device pixels, its text in the font of that size.
+    const double scale = desktop_scale();
+    auto scaled = [&](int v) { return static_cast<int>(std::lround(v * scale)); };
+    const int pad_x = scaled(padding_x), pad_y = scaled(padding_y), border = std::max(1, scaled(1));
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old_font = SelectObject(dc, dialog_font());
+    HGDIOBJ old_font = SelectObject(dc, dialog_font(1.0));
     SIZE extent{};
     GetTextExtentPoint32A(dc, text_.c_str(), static_cast<int>(text_.size()), &extent);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    width_ = extent.cx + 2 * padding_x;
-    height_ = std::max<int>(extent.cy, tm.tmHeight) + 2 * padding_y;
+    width_ = scaled(extent.cx + 2 * padding_x);
+    height_ = scaled(std::max<int>(extent.cy, tm.tmHeight) + 2 * padding_y);
+    SelectObject(dc, dialog_font(scale));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width_;
@@ -94,7 +106,7 @@ void TrayTip::show() {
     DeleteObject(back);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    TextOutA(dc, padding_x, padding_y, text_.c_str(), static_cast<int>(text_.size()));
+    TextOutA(dc, pad_x, pad_y, text_.c_str(), static_cast<int>(text_.size()));
     const auto* p = static_cast<const uint32_t*>(bits);
     pixels_.assign(p, p + static_cast<size_t>(width_) * height_);
     for (uint32_t& px : pixels_) px &= 0xffffff;
@@ -105,16 +117,17 @@ void TrayTip::show() {
 
     // Beside the icon, away from the screen's edge nearest to it.
     int sw = DisplayWidth(c_.display, c_.screen), sh = DisplayHeight(c_.display, c_.screen);
-    int outer_w = width_ + 2, outer_h = height_ + 2; // with the border
+    int outer_w = width_ + 2 * border, outer_h = height_ + 2 * border;
+    const int gap_now = scaled(gap);
     int to_top = icon_.top, to_bottom = sh - icon_.bottom, to_left = icon_.left, to_right = sw - icon_.right;
     int nearest = std::min({to_top, to_bottom, to_left, to_right});
     int x, y;
     if (nearest == to_bottom || nearest == to_top) {
         x = (icon_.left + icon_.right - outer_w) / 2;
-        y = nearest == to_bottom ? icon_.top - gap - outer_h : icon_.bottom + gap;
+        y = nearest == to_bottom ? icon_.top - gap_now - outer_h : icon_.bottom + gap_now;
     } else {
         y = (icon_.top + icon_.bottom - outer_h) / 2;
-        x = nearest == to_right ? icon_.left - gap - outer_w : icon_.right + gap;
+        x = nearest == to_right ? icon_.left - gap_now - outer_w : icon_.right + gap_now;
     }
     x = std::clamp(x, 0, std::max(0, sw - outer_w));
     y = std::clamp(y, 0, std::max(0, sh - outer_h));
@@ -132,6 +145,7 @@ void TrayTip::show() {
                         reinterpret_cast<unsigned char*>(&type), 1);
     }
     c_.name_window(window_, text_, "dawnrig-tip");
+    XSetWindowBorderWidth(c_.display, window_, static_cast<unsigned>(border));
     XMoveResizeWindow(c_.display, window_, x, y, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     XMapRaised(c_.display, window_);
     trace::emit("tip", {"show", text_});

@@ -9,6 +9,7 @@
 // Windows with a caption are managed but undecorated (the layer draws the
 // frame); the others (menus) are override-redirect, placed exactly.
 #include "backend/x11/x11_backend.h"
+#include "backend/scale.h"
 
 #include "backend/x11/clipboard.h"
 #include "backend/x11/connection.h"
@@ -37,6 +38,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -62,6 +64,7 @@ struct WindowFacts {
     HWND owner = nullptr;
     RECT rect{};
     HICON icon = nullptr, icon_small = nullptr; // the class's
+    double scale = 1.0;
 };
 
 bool facts_of(HWND h, WindowFacts* f) {
@@ -69,7 +72,8 @@ bool facts_of(HWND h, WindowFacts* f) {
     if (!w) return false;
     {
         std::lock_guard lock(window_lock());
-        *f = WindowFacts{w->cls->name, w->text, w->style, w->ex_style, w->owner, w->rect, w->cls->icon, w->cls->icon_small};
+        *f = WindowFacts{w->cls->name, w->text,      w->style,           w->ex_style, w->owner,
+                         w->rect,      w->cls->icon, w->cls->icon_small, w->scale};
     }
     // A window with no icon of its class, such as a dialog, shows its
     // owner's on the desktop, so that all of a program's windows carry its icon.
@@ -103,9 +107,28 @@ struct Top {
     bool mapped = false;
     bool topmost = false;
     bool owned = false; // by another window of ours: no task-bar button of its own
-    RECT rect{};
+    RECT rect{};        // the program's
+    double scale = 1.0;
     IconPixmaps icon;
 };
+
+// The X side of the program's pixels: windows are made at their scale
+// times their place and size (the surface holds as many pixels, see
+// user/windows.cpp), and the pointer comes back divided.
+int to_x(LONG v, double scale) {
+    return static_cast<int>(std::lround(v * scale));
+}
+unsigned x_length(LONG length, double scale) {
+    return static_cast<unsigned>(std::max(1, to_x(length, scale)));
+}
+RECT to_x(const RECT& r, double scale) {
+    return RECT{to_x(r.left, scale), to_x(r.top, scale),
+                to_x(r.left, scale) + LONG(x_length(r.right - r.left, scale)),
+                to_x(r.top, scale) + LONG(x_length(r.bottom - r.top, scale))};
+}
+LONG from_x(int v, double scale) {
+    return static_cast<LONG>(std::floor(v / scale));
+}
 
 // What a drawing thread needs to show a window's pixels, under its own lock.
 struct Canvas {
@@ -136,7 +159,15 @@ public:
     bool open();
 
     const char* name() const override { return "x11"; }
-    SIZE screen_size() override { return SIZE{screen_width_.load(), screen_height_.load()}; }
+    SIZE screen_size() override {
+        double s = layer::desktop_scale();
+        return SIZE{from_x(screen_width_.load(), s), from_x(screen_height_.load(), s)};
+    }
+    std::optional<double> desktop_scale() override {
+        double s = resource_scale_.load();
+        if (s <= 0) return std::nullopt;
+        return s;
+    }
 
     void window_created(HWND h) override {
         WindowFacts f;
@@ -149,6 +180,7 @@ public:
         if (!facts_of(h, &f)) return;
         post([this, h, visible, iconic, f] { show(h, visible, iconic, f); });
     }
+    void read_resources();
     void window_placed(HWND h, const RECT& r) override {
         post([this, h, r] { place(h, r); });
     }
@@ -164,8 +196,13 @@ public:
 
     bool tray_host() override { return true; }
     RECT tray_rect() override {
-        std::lock_guard lock(mutex_);
-        return tray_rect_;
+        RECT r;
+        {
+            std::lock_guard lock(mutex_);
+            r = tray_rect_;
+        }
+        double s = layer::desktop_scale();
+        return RECT{from_x(r.left, s), from_x(r.top, s), from_x(r.right, s), from_x(r.bottom, s)};
     }
     bool tray_add(const TrayIcon& icon) override {
         post([this, icon] { tray_->add(icon); });
@@ -300,6 +337,7 @@ private:
     std::unordered_map<HWND, Canvas> canvases_;
     GC surface_gc_ = nullptr; // never changed, so any thread may use it
     RECT tray_rect_{};
+    std::atomic<double> resource_scale_{0}; // from Xft.dpi; 0 when it says none
 
     // The backend thread's own.
     std::unordered_map<HWND, Top> tops_;
@@ -324,7 +362,9 @@ bool X11::open() {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     fcntl(ConnectionNumber(c_.display), F_SETFD, FD_CLOEXEC);
     // The root tells of a new screen size and of tray hosts arriving.
-    XSelectInput(c_.display, c_.root, StructureNotifyMask);
+    // and of the resources changed (Xft.dpi, as xrdb -merge sets it).
+    XSelectInput(c_.display, c_.root, StructureNotifyMask | PropertyChangeMask);
+    read_resources();
     XGCValues values{};
     values.graphics_exposures = False;
     gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
@@ -394,6 +434,22 @@ void X11::run() {
     }
 }
 
+// The resource manager's text is the root's RESOURCE_MANAGER property.
+void X11::read_resources() {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::optional<double> s;
+    if (XGetWindowProperty(c_.display, c_.root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        s = scale_of_resources(std::string_view(reinterpret_cast<char*>(data), count));
+        XFree(data);
+    }
+    resource_scale_ = s.value_or(0);
+}
+
 void X11::drain() {
     std::vector<std::function<void()>> requests;
     {
@@ -430,16 +486,19 @@ void X11::create(HWND h, const WindowFacts& f) {
     t.managed = (f.style & WS_CAPTION) == WS_CAPTION;
     t.topmost = (f.ex_style & WS_EX_TOPMOST) != 0;
     t.rect = f.rect;
+    t.scale = f.scale;
     XSetWindowAttributes a{};
     a.background_pixmap = None; // the surface covers it all; nothing to clear first
     a.bit_gravity = NorthWestGravity;
     a.event_mask = window_events;
     a.override_redirect = t.managed ? False : True;
     a.cursor = cursor_;
-    unsigned width = static_cast<unsigned>(std::max<LONG>(1, f.rect.right - f.rect.left));
-    unsigned height = static_cast<unsigned>(std::max<LONG>(1, f.rect.bottom - f.rect.top));
-    t.xid = XCreateWindow(c_.display, c_.root, f.rect.left, f.rect.top, width, height, 0, c_.depth, InputOutput,
-                          c_.visual, CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
+    const RECT x = to_x(f.rect, f.scale);
+    unsigned width = static_cast<unsigned>(x.right - x.left);
+    unsigned height = static_cast<unsigned>(x.bottom - x.top);
+    t.xid = XCreateWindow(
+        c_.display, c_.root, x.left, x.top, width, height, 0, c_.depth, InputOutput, c_.visual,
+        CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
     c_.name_window(t.xid, f.title, f.cls);
     set_client_properties(c_, t.xid);
     Atom type = f.cls == "#32768"  ? c_.atoms.net_wm_window_type_popup_menu
@@ -481,10 +540,11 @@ void X11::fix_size(const Top& t) {
     if (!t.managed) return;
     XSizeHints size{};
     size.flags = USPosition | PPosition | PMinSize | PMaxSize;
-    size.x = t.rect.left;
-    size.y = t.rect.top;
-    size.min_width = size.max_width = std::max<int>(1, t.rect.right - t.rect.left);
-    size.min_height = size.max_height = std::max<int>(1, t.rect.bottom - t.rect.top);
+    const RECT x = to_x(t.rect, t.scale);
+    size.x = x.left;
+    size.y = x.top;
+    size.min_width = size.max_width = x.right - x.left;
+    size.min_height = size.max_height = x.bottom - x.top;
     XSetWMNormalHints(c_.display, t.xid, &size);
 }
 
@@ -511,8 +571,9 @@ void X11::place(HWND h, const RECT& r) {
     if (t == nullptr) return;
     t->rect = r;
     fix_size(*t);
-    XMoveResizeWindow(c_.display, t->xid, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
-                      static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)));
+    const RECT x = to_x(r, t->scale);
+    XMoveResizeWindow(c_.display, t->xid, x.left, x.top, static_cast<unsigned>(x.right - x.left),
+                      static_cast<unsigned>(x.bottom - x.top));
 }
 
 void X11::destroy(HWND h) {
@@ -626,9 +687,10 @@ void X11::follow_window_state(HWND h, const Top& t) {
 POINT X11::screen_point(XWindow w, int x, int y, int x_root, int y_root) {
     if (HWND h = hwnd_of(w)) {
         const Top& t = tops_[h];
-        return POINT{t.rect.left + x, t.rect.top + y};
+        return POINT{t.rect.left + from_x(x, t.scale), t.rect.top + from_x(y, t.scale)};
     }
-    return POINT{x_root, y_root};
+    double s = layer::desktop_scale();
+    return POINT{from_x(x_root, s), from_x(y_root, s)};
 }
 
 void X11::pointer(XEvent& e) {
@@ -691,6 +753,8 @@ void X11::wheel(const XButtonEvent& b, XWindow w) {
 }
 
 void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {
+    double s = layer::desktop_scale();
+    at = POINT{from_x(at.x, s), from_x(at.y, s)};
     shell::icon_mouse(h, id, message, &at);
 }
 
@@ -747,6 +811,7 @@ void X11::handle(XEvent& e) {
             screen_width_ = e.xconfigure.width;
             screen_height_ = e.xconfigure.height;
         }
+        if (e.type == PropertyNotify && e.xproperty.atom == XA_RESOURCE_MANAGER) read_resources();
         return;
     }
     HWND h = hwnd_of(w);
@@ -812,7 +877,8 @@ std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
 // Like the platform's, the call returns when the strip has arrived.
 void X11::animate_caption(HWND, const RECT& from, const RECT& to) {
     if (std::this_thread::get_id() == thread_id_) return;
-    call([&] { return start_flight(from, to); }).wait();
+    double s = layer::desktop_scale();
+    call([&] { return start_flight(to_x(from, s), to_x(to, s)); }).wait();
 }
 
 void X11::fly() {
