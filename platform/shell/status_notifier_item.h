@@ -1,0 +1,67 @@
+// The notification-area icons as StatusNotifierItems on the user's session
+// bus, for the desktops that show tray icons that way (KDE Plasma, GNOME's
+// AppIndicator extension, the XFCE and LXQt panels, every Wayland panel).
+// An icon is published there while a StatusNotifierWatcher runs with a host
+// registered, and the backend shows it its own way (XEmbed, the stand-in
+// window) while not: `hosted` tells which, as watchers and hosts come and
+// go. A host's clicks come back through shell::icon_mouse as the mouse
+// messages the platform's tray gives. The backend's thread drives it: it
+// waits on fds() and calls process() when woken or due.
+#pragma once
+
+#include "backend/backend.h"
+
+#include <systemd/sd-bus.h>
+
+#include <poll.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace layer::shell {
+
+class StatusNotifier {
+public:
+    // Null without a session bus to talk to. `hosted` is told each change of
+    // hosted(); at return hosted() already says whether a host is there.
+    static std::unique_ptr<StatusNotifier> open(std::function<void(bool)> hosted);
+    ~StatusNotifier();
+
+    // True while the icons are published on the bus for a host to show.
+    bool hosted() const { return hosted_; }
+    void add(const TrayIcon& icon);
+    void modify(const TrayIcon& icon);
+    void remove(HWND hwnd, UINT id);
+
+    // The event loop's part: the descriptors to wait on (appended), the
+    // milliseconds until the bus is due anyway (-1: not), and the work.
+    void fds(std::vector<pollfd>& out) const;
+    int timeout() const;
+    void process();
+
+    struct Item;
+
+private:
+    StatusNotifier() = default;
+    bool connect();
+    void query();
+    void answered(sd_bus_message* reply);
+    void set_hosted(bool hosted, const std::string& watcher);
+    void publish(Item& item);
+    void unpublish(Item& item);
+    void register_item(Item& item);
+    static int on_watcher_signal(sd_bus_message* m, void* self, sd_bus_error* error);
+    static int on_query(sd_bus_message* m, void* self, sd_bus_error* error);
+
+    std::function<void(bool)> hosted_changed_;
+    sd_bus* bus_ = nullptr;        // the watching connection
+    sd_bus_slot* query_ = nullptr; // the question pending, cancelled by a newer one
+    bool hosted_ = false;
+    std::string watcher_; // the watcher's unique name while hosted
+    std::vector<std::unique_ptr<Item>> items_;
+    unsigned next_number_ = 1;
+};
+
+} // namespace layer::shell

@@ -1,0 +1,242 @@
+// The icon on a desktop that shows tray icons as StatusNotifierItems: the
+// real program on Xvfb with a session bus of the test's own, where a
+// watcher and host of the test's (status_notifier_watcher.h) take the
+// item, read it and click it as a panel does; and the icon following that
+// watcher and its hosts as they come and go, back to the X tray or its own
+// window in between, never lost and never in two places.
+#include "desktop.h"
+#include "status_notifier_watcher.h"
+
+#include "gdi/icons.h"
+#include "resources/resource.h"
+#include "win32.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace e2e {
+namespace {
+
+// The program's icon, 32 pixels, as the item sends it: ARGB bytes, alpha first.
+std::vector<uint8_t> ProgramIconBytes() {
+    HICON icon = static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH), IMAGE_ICON, 32, 32, 0));
+    std::optional<layer::gdi::IconPixels> p = layer::gdi::icon_pixels(icon);
+    EXPECT_TRUE(p && p->width == 32 && p->height == 32);
+    std::vector<uint8_t> bytes;
+    if (p)
+        for (uint32_t px : p->argb)
+            for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<uint8_t>(px >> shift));
+    return bytes;
+}
+
+bool IsIconWindow(const XWin& w) { return w.res_name == "dawnrig-tray"; }
+
+class StatusNotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!desktop.Start(TestFolder())) GTEST_SKIP() << "Xvfb is not installed";
+        std::string bus = desktop.StartSessionBus();
+        ASSERT_FALSE(bus.empty());
+        watcher = std::make_unique<TestWatcher>(bus);
+    }
+    void TearDown() override {
+        for (pid_t p : clients) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+        }
+    }
+
+    // The one item registered; waits for it.
+    std::string WaitForItem() {
+        desktop.WaitUntil("the item registered", [&] {
+            watcher->Pump();
+            return watcher->Items().size() == 1;
+        });
+        return watcher->Items()[0];
+    }
+
+    void WaitForNoItem() {
+        desktop.WaitUntil("the item gone from the watcher", [&] {
+            watcher->Pump();
+            return watcher->Items().empty();
+        });
+    }
+
+    // Pumping the bus while waiting for the X side: the watcher answers
+    // the program's questions as a panel's does, at once.
+    void WaitForX(const std::string& what, const std::function<bool()>& condition) {
+        desktop.WaitUntil(what, [&] {
+            watcher->Pump();
+            return condition();
+        });
+    }
+
+    bool NoIconWindow() {
+        std::vector<XWin> windows = desktop.Windows();
+        return std::none_of(windows.begin(), windows.end(), IsIconWindow);
+    }
+
+    bool IconDocked() {
+        for (const XWin& w : desktop.Windows())
+            if (IsIconWindow(w) && w.viewable && desktop.TopOf(w.id) != w.id) return true;
+        return false;
+    }
+
+    bool IconStandsIn() {
+        for (const XWin& w : desktop.Windows())
+            if (IsIconWindow(w) && w.viewable && desktop.TopOf(w.id) == w.id) return true;
+        return false;
+    }
+
+    XWin WaitForMenu() {
+        XWin menu;
+        WaitForX("the tray menu", [&] {
+            for (const XWin& w : desktop.Windows())
+                if (w.res_name == "#32768" && w.viewable) {
+                    menu = w;
+                    return true;
+                }
+            return false;
+        });
+        return menu;
+    }
+
+    Desktop desktop;
+    std::unique_ptr<TestWatcher> watcher;
+    std::vector<pid_t> clients;
+};
+
+TEST_F(StatusNotifierTest, TheIconIsAnItemThatOpensTheWatchAndTheMenuWhereTheHostSays) {
+    watcher->Own(true);
+    desktop.StartProgram("2000-01-03 09:05:07");
+    std::string item = WaitForItem();
+    EXPECT_TRUE(NoIconWindow()) << "the icon is on the bus only";
+
+    EXPECT_EQ(watcher->String(item, "Id"), "Dawnrig");
+    EXPECT_EQ(watcher->String(item, "Title"), "Dawnrig");
+    EXPECT_EQ(watcher->String(item, "Category"), "ApplicationStatus");
+    EXPECT_EQ(watcher->String(item, "Status"), "Active");
+    EXPECT_FALSE(watcher->Bool(item, "ItemIsMenu"));
+    std::vector<Pixmap> pixmaps = watcher->Pixmaps(item, "IconPixmap");
+    ASSERT_EQ(pixmaps.size(), 1u) << "the icon has one image";
+    EXPECT_EQ(pixmaps[0].width, 32);
+    EXPECT_EQ(pixmaps[0].height, 32);
+    EXPECT_EQ(pixmaps[0].argb, ProgramIconBytes());
+    ToolTip tip = watcher->Tip(item);
+    EXPECT_EQ(tip.title, "Dawnrig");
+
+    // A host's left click is the double click that opens the watch.
+    ASSERT_TRUE(watcher->Call(item, "Activate", 20, 20));
+    WaitForX("the watch window", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable) return true;
+        return false;
+    });
+    // The others do nothing, and say so without an error.
+    EXPECT_TRUE(watcher->Call(item, "SecondaryActivate", 20, 20));
+
+    // The right click: the menu opens at the host's point, above it as
+    // the program asks (bottom-aligned), and on the screen.
+    ASSERT_TRUE(watcher->Call(item, "ContextMenu", 600, 500));
+    XWin menu = WaitForMenu();
+    EXPECT_EQ(menu.x, 600);
+    EXPECT_EQ(menu.y + menu.height, 500);
+    desktop.Key("Escape");
+    WaitForX("the menu closed", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.res_name == "#32768" && w.viewable) return false;
+        return true;
+    });
+    // A point off the screen (a Wayland panel's own coordinates) still
+    // opens the menu where it can be seen.
+    ASSERT_TRUE(watcher->Call(item, "ContextMenu", 5000, 5000));
+    menu = WaitForMenu();
+    EXPECT_LE(menu.x + menu.width, desktop.ScreenWidth());
+    EXPECT_LE(menu.y + menu.height, desktop.ScreenHeight());
+    EXPECT_GE(menu.y, 0);
+
+    // "E&xit", the last row: the item goes with the program.
+    desktop.Click(menu.x + menu.width / 2, menu.y + menu.height - 10);
+    EXPECT_EQ(desktop.WaitForProgramExit(), 0);
+    WaitForNoItem();
+    EXPECT_TRUE(NoIconWindow());
+}
+
+// A watcher without a host leaves the icon in the X tray; a host that
+// registers takes it; a watcher that goes gives it back to the X tray, or
+// to its own window when there is none; a watcher that comes with a host
+// takes it again, once.
+TEST_F(StatusNotifierTest, TheIconFollowsTheWatcherAndItsHostsWithoutLosingOrDoublingIt) {
+    desktop.StartTrayHost();
+    watcher->Own(false);
+    desktop.StartProgram("2000-01-03 09:05:07");
+    WaitForX("the icon docked in the X tray", [&] { return IconDocked(); });
+    watcher->Pump();
+    EXPECT_EQ(watcher->Registrations(), 0) << "no host, no item";
+
+    watcher->RegisterHost();
+    WaitForItem();
+    WaitForX("the X tray's icon gone", [&] { return NoIconWindow(); });
+    EXPECT_EQ(watcher->Registrations(), 1);
+
+    watcher->Go();
+    WaitForX("the icon back in the X tray", [&] { return IconDocked(); });
+
+    desktop.StopTrayHost();
+    WaitForX("the icon in its own window", [&] { return IconStandsIn(); });
+
+    watcher->Own(true);
+    WaitForItem();
+    WaitForX("its own window gone", [&] { return NoIconWindow(); });
+    EXPECT_EQ(watcher->Registrations(), 1) << "registered once with the new watcher";
+
+    // A watcher that is replaced at once learns of the item too.
+    watcher->Own(true);
+    std::string item = WaitForItem();
+    EXPECT_EQ(watcher->Registrations(), 1);
+    ASSERT_TRUE(watcher->Call(item, "Activate", 20, 20));
+    WaitForX("the watch window", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable) return true;
+        return false;
+    });
+    EXPECT_TRUE(NoIconWindow());
+}
+
+// NIM_MODIFY of the picture and the tip is told to the host with NewIcon
+// and NewToolTip, and NIM_DELETE takes the item away.
+TEST_F(StatusNotifierTest, TheItemTellsItsChangesAndGoesWithItsIcon) {
+    watcher->Own(true);
+    clients.push_back(desktop.StartClient({DAWNRIG_TRAY_PROBE}, "probe.log"));
+    std::string item = WaitForItem();
+    WaitForX("the probe's icon added", [&] { return desktop.Log("probe.log").find("added") != std::string::npos; });
+    EXPECT_EQ(watcher->Tip(item).title, "Probe");
+    std::vector<Pixmap> before = watcher->Pixmaps(item, "IconPixmap");
+    ASSERT_EQ(before.size(), 1u);
+
+    watcher->WatchSignals(item);
+    ASSERT_TRUE(watcher->Call(item, "Activate", 20, 20));
+    WaitForX("the host told of both changes", [&] {
+        const std::vector<std::string>& s = watcher->Signals();
+        return std::count(s.begin(), s.end(), "NewIcon") == 1 && std::count(s.begin(), s.end(), "NewToolTip") == 1;
+    });
+    EXPECT_EQ(watcher->Tip(item).title, "Probe changed");
+    std::vector<Pixmap> after = watcher->Pixmaps(item, "IconPixmap");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0].argb, before[0].argb) << "the new picture";
+    EXPECT_EQ(watcher->String(item, "Title"), "Probe") << "the title stays the program's";
+
+    ASSERT_TRUE(watcher->Call(item, "ContextMenu", 20, 20));
+    WaitForNoItem();
+    EXPECT_NE(desktop.Log("probe.log").find("deleted"), std::string::npos);
+    EXPECT_TRUE(NoIconWindow());
+}
+
+} // namespace
+} // namespace e2e
