@@ -94,13 +94,6 @@ int append_no_pixmaps(sd_bus_message* m) {
     return r < 0 ? r : bus_calls().message_close_container(m);
 }
 
-// The point of a host's click, on the screen: a host far off (a Wayland
-// panel's own coordinates) still opens the menu where it can be seen.
-POINT on_screen(int x, int y) {
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    return POINT{std::clamp(x, 0, std::max(0, width - 1)), std::clamp(y, 0, std::max(0, height - 1))};
-}
-
 } // namespace
 
 struct StatusNotifier::Item {
@@ -139,10 +132,12 @@ int get_property(sd_bus*, const char*, const char*, const char* property, sd_bus
     return c.message_append(reply, "s", ""); // the icon names: none, the pixmaps say it all
 }
 
-// The clicks, as the platform's tray reports them. A host has no double
-// click: its activation is the program's double click.
+// The clicks, as the platform's tray reports them, at the host's point (a
+// menu opened there is kept on the screen by TrackPopupMenu, whatever a
+// Wayland panel gives). A host has no double click: its activation is the
+// program's double click.
 void click(Item& item, std::initializer_list<UINT> messages, int x, int y) {
-    POINT at = on_screen(x, y);
+    POINT at{x, y};
     for (UINT message : messages) icon_mouse(item.data.hwnd, item.data.id, message, &at);
 }
 

@@ -196,8 +196,8 @@ TEST_F(StatusNotifierTest, TheIconFollowsTheWatcherAndItsHostsWithoutLosingOrDou
     WaitForX("its own window gone", [&] { return NoIconWindow(); });
     EXPECT_EQ(watcher->Registrations(), 1) << "registered once with the new watcher";
 
-    // A watcher that is replaced at once learns of the item too.
-    watcher->Own(true);
+    // A watcher that takes over from another at once learns of the item too.
+    watcher->Replace();
     std::string item = WaitForItem();
     EXPECT_EQ(watcher->Registrations(), 1);
     ASSERT_TRUE(watcher->Call(item, "Activate", 20, 20));

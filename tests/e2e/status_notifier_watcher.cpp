@@ -206,6 +206,19 @@ int TestWatcher::OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*
 
 void TestWatcher::Own(bool host) {
     Go();
+    Take(host, SD_BUS_NAME_ALLOW_REPLACEMENT);
+}
+
+// The name passes from the old connection to the new one in one step.
+void TestWatcher::Replace() {
+    sd_bus* old = watcher_;
+    watcher_ = nullptr;
+    items_.clear();
+    Take(true, SD_BUS_NAME_ALLOW_REPLACEMENT | SD_BUS_NAME_REPLACE_EXISTING);
+    if (old != nullptr) sd_bus_flush_close_unref(old);
+}
+
+void TestWatcher::Take(bool host, uint64_t flags) {
     host_ = host;
     registrations_ = 0;
     watcher_ = Connect(address_);
@@ -226,7 +239,7 @@ void TestWatcher::Own(bool host) {
     ASSERT_GE(sd_bus_match_signal(watcher_, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                   "org.freedesktop.DBus", "NameOwnerChanged", OnNameOwnerChanged, this),
               0);
-    ASSERT_GE(sd_bus_request_name(watcher_, watcher_name, 0), 0);
+    ASSERT_GE(sd_bus_request_name(watcher_, watcher_name, flags), 0);
 }
 
 void TestWatcher::RegisterHost() {

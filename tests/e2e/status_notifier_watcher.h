@@ -62,6 +62,8 @@ public:
 
     // Takes the watcher's name; with `host`, a host is registered from the start.
     void Own(bool host);
+    // Another watcher with a host takes the name over, at once.
+    void Replace();
     // A host registers: the watcher says so (StatusNotifierHostRegistered).
     void RegisterHost();
     // The watcher ends: its connection closes and its name goes.
@@ -72,6 +74,7 @@ public:
     int Registrations() const { return registrations_; }
 
 private:
+    void Take(bool host, uint64_t flags);
     static int OnRegisterItem(sd_bus_message* m, void* self, sd_bus_error* error);
     static int OnRegisterHost(sd_bus_message* m, void* self, sd_bus_error* error);
     static int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error* error);
