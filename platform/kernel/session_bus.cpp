@@ -40,6 +40,7 @@ const Calls* calls() {
                find_call(library, "sd_bus_message_is_method_error", c.message_is_method_error) &&
                find_call(library, "sd_bus_message_get_bus", c.message_get_bus) &&
                find_call(library, "sd_bus_message_get_sender", c.message_get_sender) &&
+               find_call(library, "sd_bus_message_get_member", c.message_get_member) &&
                find_call(library, "sd_bus_slot_unref", c.slot_unref) &&
                find_call(library, "sd_bus_error_free", c.error_free) &&
                find_call(library, "sd_bus_object_vtable_format", c.vtable_format);

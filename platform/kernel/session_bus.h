@@ -44,6 +44,7 @@ struct Calls {
     decltype(&::sd_bus_message_is_method_error) message_is_method_error;
     decltype(&::sd_bus_message_get_bus) message_get_bus;
     decltype(&::sd_bus_message_get_sender) message_get_sender;
+    decltype(&::sd_bus_message_get_member) message_get_member;
     decltype(&::sd_bus_slot_unref) slot_unref;
     decltype(&::sd_bus_error_free) error_free;
     const unsigned* vtable_format; // what SD_BUS_VTABLE_START points at

@@ -26,7 +26,10 @@ class StatusNotifier {
 public:
     // Null without a session bus to talk to. `hosted` is told each change of
     // hosted(); at return hosted() already says whether a host is there.
-    static std::unique_ptr<StatusNotifier> open(std::function<void(bool)> hosted);
+    // `post` runs work on the backend's thread (a menu the program tracks
+    // on its own thread goes to the host from there).
+    static std::unique_ptr<StatusNotifier> open(std::function<void(bool)> hosted,
+                                                std::function<void(std::function<void()>)> post);
     ~StatusNotifier();
 
     // True while the icons are published on the bus for a host to show.
@@ -41,7 +44,11 @@ public:
     int timeout() const;
     void process();
 
+    // For the items' own handlers: an item by its icon, and work for the
+    // backend's thread.
     struct Item;
+    Item* find(HWND hwnd, UINT id);
+    void post(std::function<void()> work) { post_(std::move(work)); }
 
 private:
     StatusNotifier() = default;
@@ -56,6 +63,7 @@ private:
     static int on_query(sd_bus_message* m, void* self, sd_bus_error* error);
 
     std::function<void(bool)> hosted_changed_;
+    std::function<void(std::function<void()>)> post_;
     sd_bus* bus_ = nullptr;        // the watching connection
     sd_bus_slot* query_ = nullptr; // the question pending, cancelled by a newer one
     bool hosted_ = false;

@@ -123,6 +123,7 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemThatOpensTheWatchAndTheMenuWhereTheHos
     EXPECT_EQ(watcher->String(item, "Category"), "ApplicationStatus");
     EXPECT_EQ(watcher->String(item, "Status"), "Active");
     EXPECT_FALSE(watcher->Bool(item, "ItemIsMenu"));
+    EXPECT_EQ(watcher->ObjectPath(item, "Menu"), "/MenuBar");
     std::vector<Pixmap> pixmaps = watcher->Pixmaps(item, "IconPixmap");
     ASSERT_EQ(pixmaps.size(), 1u) << "the icon has one image";
     EXPECT_EQ(pixmaps[0].width, 32);
@@ -207,6 +208,46 @@ TEST_F(StatusNotifierTest, TheIconFollowsTheWatcherAndItsHostsWithoutLosingOrDou
         return false;
     });
     EXPECT_TRUE(NoIconWindow());
+}
+
+// A host that shows the menu itself asks for it before it shows it: the
+// program's tray menu comes as the exported menu's layout, not on the
+// screen, and the program gets what the host reports chosen, or nothing
+// when the host closes the menu (also a host that reports the close just
+// before the click, as GTK's and Qt's do).
+TEST_F(StatusNotifierTest, TheMenuGoesToAHostThatShowsItItselfAndTheProgramGetsItsChoice) {
+    watcher->Own(true);
+    desktop.StartProgram("2000-01-03 09:05:07");
+    std::string item = WaitForItem();
+
+    EXPECT_TRUE(watcher->AboutToShow(item, 0)) << "the menu was fetched from the program";
+    MenuItem root = watcher->Layout(item);
+    EXPECT_EQ(root.children_display, "submenu");
+    std::vector<std::string> labels;
+    for (const MenuItem& m : root.children) labels.push_back(m.type == "separator" ? "-" : m.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"_Dawnrig...", "-", "_Setting...", "_About...", "-", "E_xit"}));
+    ASSERT_EQ(root.children.size(), 6u);
+    for (const XWin& w : desktop.Windows()) EXPECT_FALSE(w.res_name == "#32768" && w.viewable) << "no menu on the screen";
+
+    // Closed: nothing chosen, and the program is out of its menu, so the
+    // next showing fetches the menu again.
+    watcher->MenuEvent(item, 0, "closed");
+    EXPECT_TRUE(watcher->AboutToShow(item, 0));
+    root = watcher->Layout(item);
+    ASSERT_EQ(root.children.size(), 6u);
+    watcher->MenuEvent(item, 0, "closed");
+    watcher->MenuEvent(item, root.children[0].id, "clicked");
+    WaitForX("the watch window", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable) return true;
+        return false;
+    });
+
+    // A host that shows the menu it kept reports the click without asking
+    // first: the program is asked for its menu and gets the choice at once.
+    watcher->MenuEvent(item, root.children[5].id, "clicked");
+    EXPECT_EQ(desktop.WaitForProgramExit(), 0);
+    WaitForNoItem();
 }
 
 // NIM_MODIFY of the picture and the tip is told to the host with NewIcon

@@ -47,7 +47,86 @@ std::vector<Pixmap> ReadPixmaps(sd_bus_message* m) {
     return out;
 }
 
+MenuItem ReadMenuItem(sd_bus_message* m) {
+    MenuItem item;
+    if (sd_bus_message_enter_container(m, 'r', "ia{sv}av") <= 0) return item;
+    sd_bus_message_read(m, "i", &item.id);
+    sd_bus_message_enter_container(m, 'a', "{sv}");
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        const char* name = nullptr;
+        sd_bus_message_read(m, "s", &name);
+        std::string key = name != nullptr ? name : "";
+        char type = 0;
+        const char* contents = nullptr;
+        sd_bus_message_peek_type(m, &type, &contents);
+        std::string inner = contents != nullptr ? contents : "";
+        sd_bus_message_enter_container(m, 'v', inner.c_str());
+        if (inner == "s") {
+            const char* v = nullptr;
+            sd_bus_message_read(m, "s", &v);
+            std::string value = v != nullptr ? v : "";
+            if (key == "label") item.label = value;
+            if (key == "type") item.type = value;
+            if (key == "children-display") item.children_display = value;
+        } else if (inner == "b") {
+            int v = 1;
+            sd_bus_message_read(m, "b", &v);
+            if (key == "enabled") item.enabled = v != 0;
+        } else {
+            sd_bus_message_skip(m, inner.c_str());
+        }
+        sd_bus_message_exit_container(m);
+        sd_bus_message_exit_container(m);
+    }
+    sd_bus_message_exit_container(m);
+    sd_bus_message_enter_container(m, 'a', "v");
+    while (sd_bus_message_enter_container(m, 'v', "(ia{sv}av)") > 0) {
+        item.children.push_back(ReadMenuItem(m));
+        sd_bus_message_exit_container(m);
+    }
+    sd_bus_message_exit_container(m);
+    sd_bus_message_exit_container(m);
+    return item;
+}
+
+const char* const menu_path = "/MenuBar";
+const char* const menu_interface = "com.canonical.dbusmenu";
+
 } // namespace
+
+bool BusClient::AboutToShow(const std::string& item, int id) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int r = sd_bus_call_method(bus_, item.c_str(), menu_path, menu_interface, "AboutToShow", &error, &reply, "i", id);
+    EXPECT_GE(r, 0) << "AboutToShow: " << (error.message ? error.message : "");
+    int changed = 0;
+    if (r >= 0) sd_bus_message_read(reply, "b", &changed);
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return changed != 0;
+}
+
+MenuItem BusClient::Layout(const std::string& item) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    MenuItem root;
+    int r = sd_bus_call_method(bus_, item.c_str(), menu_path, menu_interface, "GetLayout", &error, &reply, "iias", 0,
+                               -1, 0);
+    EXPECT_GE(r, 0) << "GetLayout: " << (error.message ? error.message : "");
+    uint32_t revision = 0;
+    if (r >= 0 && sd_bus_message_read(reply, "u", &revision) >= 0) root = ReadMenuItem(reply);
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return root;
+}
+
+void BusClient::MenuEvent(const std::string& item, int id, const std::string& event) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int r = sd_bus_call_method(bus_, item.c_str(), menu_path, menu_interface, "Event", &error, nullptr, "isvu", id,
+                               event.c_str(), "i", 0, 0u);
+    EXPECT_GE(r, 0) << "Event: " << (error.message ? error.message : "");
+    sd_bus_error_free(&error);
+}
 
 BusClient::BusClient(const std::string& address) : bus_(Connect(address)) {}
 

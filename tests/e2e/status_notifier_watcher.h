@@ -25,6 +25,14 @@ struct ToolTip {
     std::vector<Pixmap> pixmaps;
 };
 
+// An item of an exported menu (com.canonical.dbusmenu), as a host reads it.
+struct MenuItem {
+    int id = 0;
+    std::string label, type, children_display;
+    bool enabled = true;
+    std::vector<MenuItem> children;
+};
+
 // A connection of a host: to read an item and click it.
 class BusClient {
 public:
@@ -43,6 +51,12 @@ public:
     // A method of the item's with two ints (Activate, ContextMenu,
     // SecondaryActivate); true when it answered without an error.
     bool Call(const std::string& item, const std::string& method, int x, int y);
+    // The item's exported menu at /MenuBar: AboutToShow's answer (whether
+    // the layout changed), the whole layout, and an event on an item
+    // ("clicked", "closed") as a host reports it.
+    bool AboutToShow(const std::string& item, int id);
+    MenuItem Layout(const std::string& item);
+    void MenuEvent(const std::string& item, int id, const std::string& event);
     // The item's signals seen so far, by member name, in order.
     const std::vector<std::string>& Signals() const { return signals_; }
     // Watches one item's signals.

@@ -355,7 +355,8 @@ bool X11::open() {
     };
     tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
     tray_->start();
-    notifier_ = shell::StatusNotifier::open([this](bool on_bus) { tray_->set_on_bus(on_bus); });
+    notifier_ = shell::StatusNotifier::open([this](bool on_bus) { tray_->set_on_bus(on_bus); },
+                                            [this](std::function<void()> work) { post(std::move(work)); });
     // XWayland passes X key grabs only the keys given to X windows.
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != 0)
         std::fprintf(stderr, "dawnrig: a Wayland session: global hot keys work only while a window of the "
