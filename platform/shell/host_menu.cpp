@@ -86,7 +86,8 @@ void expect(HWND hwnd, std::function<void(std::vector<Row>)> show, UINT preset) 
 bool pending(HWND hwnd) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    return s.expected.count(hwnd) != 0;
+    auto it = s.expected.find(hwnd);
+    return (it != s.expected.end() && !(it->second.shown && it->second.chosen)) || s.next.count(hwnd) != 0;
 }
 
 void answer(HWND hwnd, UINT command) {

@@ -31,7 +31,8 @@ struct Row {
 // a `preset` command (a host that shows a menu it kept from before and
 // reports a choice on it) it returns that command at once, if the menu has it.
 void expect(HWND hwnd, std::function<void(std::vector<Row>)> show, UINT preset = 0);
-// True while a menu of the window's is with a host or expected there.
+// True while a menu of the window's is expected for a host or with one,
+// unanswered.
 bool pending(HWND hwnd);
 // The host chose `command`, or closed the menu (0).
 void answer(HWND hwnd, UINT command);

@@ -373,34 +373,16 @@ int on_get_group_properties(sd_bus_message* m, void* userdata, sd_bus_error*) {
     return r < 0 ? r : 1;
 }
 
-// A host closes the menu and may report the click on it after: the close
-// counts once the host has answered a ping, sent after whatever it sent before.
-void closed(Item& item, const char* host) {
-    if (!item.menu_open) return;
-    uint32_t revision = item.revision;
-    auto* waiting = new std::pair<Item*, uint32_t>(&item, revision);
-    int r = bus_calls().call_method_async(
-        item.bus, nullptr, host, "/", "org.freedesktop.DBus.Peer", "Ping",
-        [](sd_bus_message*, void* userdata, sd_bus_error*) {
-            auto* w = static_cast<std::pair<Item*, uint32_t>*>(userdata);
-            if (w->first->revision == w->second) chosen(*w->first, 0);
-            delete w;
-            return 0;
-        },
-        waiting, "");
-    if (r < 0) {
-        delete waiting;
-        chosen(item, 0);
-    }
-}
-
-void menu_event(Item& item, int id, const char* event, const char* host) {
+// GTK's and Qt's hosts report the menu closed before the click on it: a
+// click on a menu no longer open is taken as on one the host kept, which
+// the program is asked for again, with the choice made.
+void menu_event(Item& item, int id, const char* event) {
     if (std::strcmp(event, "clicked") == 0 && valid(item, id) && id != 0) {
         UINT command = item.menu[static_cast<size_t>(id)].row.command;
         if (item.menu_open) chosen(item, command);
-        else if (!host_menu::pending(item.data.hwnd)) request_menu(item, command); // a menu the host kept
+        else if (!host_menu::pending(item.data.hwnd)) request_menu(item, command);
     } else if (std::strcmp(event, "closed") == 0 && id == 0) {
-        closed(item, host);
+        chosen(item, 0);
     }
 }
 
@@ -409,7 +391,7 @@ int on_event(sd_bus_message* m, void* userdata, sd_bus_error*) {
     const session_bus::Calls& c = bus_calls();
     int id = 0;
     const char* event = "";
-    if (c.message_read(m, "is", &id, &event) >= 0) menu_event(item, id, event, c.message_get_sender(m));
+    if (c.message_read(m, "is", &id, &event) >= 0) menu_event(item, id, event);
     return c.reply_method_return(m, "");
 }
 
@@ -424,7 +406,7 @@ int on_event_group(sd_bus_message* m, void* userdata, sd_bus_error*) {
             std::string name = event;
             c.message_skip(m, "vu");
             c.message_exit_container(m);
-            menu_event(item, id, name.c_str(), c.message_get_sender(m));
+            menu_event(item, id, name.c_str());
         }
         c.message_exit_container(m);
     }

@@ -229,9 +229,21 @@ TEST_F(StatusNotifierTest, TheMenuGoesToAHostThatShowsItItselfAndTheProgramGetsI
     ASSERT_EQ(root.children.size(), 6u);
     for (const XWin& w : desktop.Windows()) EXPECT_FALSE(w.res_name == "#32768" && w.viewable) << "no menu on the screen";
 
-    // Closed: nothing chosen, and the program is out of its menu, so the
-    // next showing fetches the menu again.
+    // Closed: nothing chosen, and the program is back in its own loop,
+    // where the keys of the watch window work (Esc hides it).
     watcher->MenuEvent(item, 0, "closed");
+    ASSERT_TRUE(watcher->Call(item, "Activate", 20, 20));
+    XWin watch = desktop.WaitForWindow("the watch window", [](const XWin& w) {
+        return w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable;
+    });
+    desktop.WaitUntil("the watch window focused", [&] { return desktop.FocusTop() == watch.id; });
+    desktop.Key("Escape");
+    WaitForX("the watch window hidden by Esc", [&] {
+        for (const XWin& w : desktop.Windows())
+            if (w.id == watch.id) return !w.viewable;
+        return true;
+    });
+
     EXPECT_TRUE(watcher->AboutToShow(item, 0));
     root = watcher->Layout(item);
     ASSERT_EQ(root.children.size(), 6u);
