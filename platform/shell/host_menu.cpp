@@ -12,6 +12,7 @@ namespace {
 struct Expected {
     std::function<void(std::vector<Row>)> show;
     UINT preset = 0;
+    bool look = false;
     bool shown = false;
     std::optional<UINT> chosen;
 };
@@ -73,10 +74,10 @@ bool has_command(const std::vector<Row>& rows, UINT command) {
 
 } // namespace
 
-void expect(HWND hwnd, std::function<void(std::vector<Row>)> show, UINT preset) {
+void expect(HWND hwnd, std::function<void(std::vector<Row>)> show, UINT preset, bool look) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    Expected e{std::move(show), preset, false, std::nullopt};
+    Expected e{std::move(show), preset, look, false, std::nullopt};
     auto it = s.expected.find(hwnd);
     if (it == s.expected.end() || !it->second.shown) s.expected[hwnd] = std::move(e);
     else if (it->second.chosen) s.next[hwnd] = std::move(e);
@@ -109,6 +110,7 @@ std::optional<UINT> track(HMENU menu, HWND owner) {
     State& s = state();
     std::vector<Row> rows = rows_of(menu, 0);
     std::function<void(std::vector<Row>)> show;
+    bool look = false;
     {
         std::lock_guard lock(s.mutex);
         auto it = s.expected.find(owner);
@@ -118,10 +120,13 @@ std::optional<UINT> track(HMENU menu, HWND owner) {
             finish(s, owner);
             return has_command(rows, preset) ? preset : 0;
         }
-        it->second.shown = true;
+        look = it->second.look;
         show = it->second.show;
+        if (look) finish(s, owner);
+        else it->second.shown = true;
     }
     show(std::move(rows));
+    if (look) return 0;
     for (;;) {
         {
             std::lock_guard lock(s.mutex);

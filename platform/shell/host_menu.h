@@ -29,8 +29,10 @@ struct Row {
 // of `hwnd`. The next TrackPopupMenu owned by that window calls `show`
 // (on the tracking thread) with the menu's rows instead of showing it; with
 // a `preset` command (a host that shows a menu it kept from before and
-// reports a choice on it) it returns that command at once, if the menu has it.
-void expect(HWND hwnd, std::function<void(std::vector<Row>)> show, UINT preset = 0);
+// reports a choice on it) it returns that command at once, if the menu has
+// it; to `look` only, it returns 0 at once, having shown the rows (a host
+// that keeps the menu wants it before the first showing).
+void expect(HWND hwnd, std::function<void(std::vector<Row>)> show, UINT preset = 0, bool look = false);
 // True while a menu of the window's is expected for a host or with one,
 // unanswered.
 bool pending(HWND hwnd);

@@ -265,29 +265,30 @@ void answer_about_to_show(Item& item) {
 
 // The host asks for the menu: the program gets its right click, and the
 // menu it tracks comes back here (menu_shown) instead of on the screen.
-void request_menu(Item& item, UINT preset) {
+void request_menu(Item& item, UINT preset, bool look = false) {
     StatusNotifier* owner = item.owner;
     HWND hwnd = item.data.hwnd;
     UINT id = item.data.id;
     host_menu::expect(
         hwnd,
-        [owner, hwnd, id](std::vector<host_menu::Row> rows) {
-            owner->post([owner, hwnd, id, rows = std::move(rows)] {
+        [owner, hwnd, id, look](std::vector<host_menu::Row> rows) {
+            owner->post([owner, hwnd, id, look, rows = std::move(rows)] {
                 Item* i = owner->find(hwnd, id);
                 if (i == nullptr || i->bus == nullptr) {
-                    host_menu::answer(hwnd, 0);
+                    if (!look) host_menu::answer(hwnd, 0);
                     return;
                 }
                 std::vector<MenuNode> nodes{MenuNode{}};
                 flatten(nodes, 0, rows);
                 i->menu = std::move(nodes);
-                i->menu_open = true;
                 ++i->revision;
                 bus_calls().emit_signal(i->bus, menu_path, menu_interface, "LayoutUpdated", "ui", i->revision, 0);
+                if (look) return;
+                i->menu_open = true;
                 answer_about_to_show(*i);
             });
         },
-        preset);
+        preset, look);
     for (UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP}) icon_mouse(hwnd, id, message);
 }
 
@@ -573,7 +574,10 @@ void StatusNotifier::publish(Item& item) {
         c.request_name_async(item.bus, nullptr, item.name.c_str(), 0,
                              [](sd_bus_message* m, void* userdata, sd_bus_error*) {
                                  auto& i = *static_cast<Item*>(userdata);
-                                 if (!bus_calls().message_is_method_error(m, nullptr)) i.owner->register_item(i);
+                                 if (bus_calls().message_is_method_error(m, nullptr)) return 0;
+                                 i.owner->register_item(i);
+                                 // Hosts that keep the menu (GTK's) read it before any showing.
+                                 if (i.menu.size() == 1 && !host_menu::pending(i.data.hwnd)) request_menu(i, 0, true);
                                  return 0;
                              },
                              &item) < 0)

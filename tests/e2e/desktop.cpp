@@ -180,7 +180,20 @@ std::string Desktop::StartSessionBus() {
     const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(), print.c_str(),
                           nullptr};
     std::string log = (folder_ / "dbus-daemon.log").string();
-    bus_daemon_ = Launch(const_cast<char**>(argv), environ, log.c_str(), fds[1]);
+    // The services it starts (a panel's settings daemon) see the test's
+    // home, as the programs do, and no desktop's folders.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("DBUS_", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + folder_.string());
+    env.push_back("NO_AT_BRIDGE=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    bus_daemon_ = Launch(const_cast<char**>(argv), envp.data(), log.c_str(), fds[1]);
     close(fds[1]);
     std::string line;
     char ch;
@@ -438,12 +451,13 @@ Shot Desktop::GrabWindow(XId w) const {
     return shot;
 }
 
-pid_t Desktop::StartClient(const std::vector<std::string>& argv, const std::string& log) {
-    return Spawn(argv,
-                 {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
-                  "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record", "HOME=" + folder_.string(),
-                  "DBUS_SESSION_BUS_ADDRESS=" + session_bus_},
-                 log);
+pid_t Desktop::StartClient(const std::vector<std::string>& argv, const std::string& log,
+                           const std::vector<std::string>& settings) {
+    std::vector<std::string> env{"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
+                                 "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record", "HOME=" + folder_.string(),
+                                 "DBUS_SESSION_BUS_ADDRESS=" + session_bus_};
+    env.insert(env.end(), settings.begin(), settings.end());
+    return Spawn(argv, env, log);
 }
 
 int Desktop::RunClient(const std::vector<std::string>& argv, const std::string& log) {

@@ -98,7 +98,8 @@ public:
     // Other clients of the display. A program of the layer runs with the
     // x11 backend and the test's settings; any program's output goes to
     // `log` in the test's folder.
-    pid_t StartClient(const std::vector<std::string>& argv, const std::string& log);
+    pid_t StartClient(const std::vector<std::string>& argv, const std::string& log,
+                      const std::vector<std::string>& settings = {});
     // Runs a program to its end; its exit code.
     int RunClient(const std::vector<std::string>& argv, const std::string& log);
     std::string Log(const std::string& log) const;

@@ -219,6 +219,9 @@ TEST_F(StatusNotifierTest, TheMenuGoesToAHostThatShowsItItselfAndTheProgramGetsI
     watcher->Own(true);
     desktop.StartProgram("2000-01-03 09:05:07");
     std::string item = WaitForItem();
+    // A host that keeps the menu (GTK's) reads it before it first shows it.
+    desktop.WaitUntil("the menu's rows before any showing", [&] { return watcher->Layout(item).children.size() == 6; });
+    for (const XWin& w : desktop.Windows()) EXPECT_FALSE(w.res_name == "#32768" && w.viewable) << "no menu on the screen";
 
     EXPECT_TRUE(watcher->AboutToShow(item, 0)) << "the menu was fetched from the program";
     MenuItem root = watcher->Layout(item);
@@ -263,7 +266,8 @@ TEST_F(StatusNotifierTest, TheMenuGoesToAHostThatShowsItItselfAndTheProgramGetsI
 }
 
 // NIM_MODIFY of the picture and the tip is told to the host with NewIcon
-// and NewToolTip, and NIM_DELETE takes the item away.
+// and NewToolTip, and NIM_DELETE (chosen in the program's menu, shown by
+// the host) takes the item away.
 TEST_F(StatusNotifierTest, TheItemTellsItsChangesAndGoesWithItsIcon) {
     watcher->Own(true);
     clients.push_back(desktop.StartClient({DAWNRIG_TRAY_PROBE}, "probe.log"));
@@ -285,7 +289,12 @@ TEST_F(StatusNotifierTest, TheItemTellsItsChangesAndGoesWithItsIcon) {
     EXPECT_NE(after[0].argb, before[0].argb) << "the new picture";
     EXPECT_EQ(watcher->String(item, "Title"), "Probe") << "the title stays the program's";
 
-    ASSERT_TRUE(watcher->Call(item, "ContextMenu", 20, 20));
+    // Its menu, as a host that shows menus itself has it.
+    ASSERT_TRUE(watcher->AboutToShow(item, 0));
+    MenuItem root = watcher->Layout(item);
+    ASSERT_EQ(root.children.size(), 1u);
+    EXPECT_EQ(root.children[0].label, "_Delete");
+    watcher->MenuEvent(item, root.children[0].id, "clicked");
     WaitForNoItem();
     EXPECT_NE(desktop.Log("probe.log").find("deleted"), std::string::npos);
     EXPECT_TRUE(NoIconWindow());

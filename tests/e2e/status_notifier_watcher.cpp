@@ -94,6 +94,31 @@ const char* const menu_interface = "com.canonical.dbusmenu";
 
 } // namespace
 
+bool BusClient::WatcherHasHost() {
+    int value = 0;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_get_property_trivial(bus_, watcher_name, watcher_path, watcher_name, "IsStatusNotifierHostRegistered",
+                                &error, 'b', &value);
+    sd_bus_error_free(&error);
+    return value != 0;
+}
+
+std::vector<std::string> BusClient::WatcherItems() {
+    char** items = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    std::vector<std::string> out;
+    if (sd_bus_get_property_strv(bus_, watcher_name, watcher_path, watcher_name, "RegisteredStatusNotifierItems",
+                                 &error, &items) >= 0 && items != nullptr) {
+        for (char** i = items; *i != nullptr; ++i) {
+            out.push_back(*i);
+            free(*i);
+        }
+        free(items);
+    }
+    sd_bus_error_free(&error);
+    return out;
+}
+
 bool BusClient::AboutToShow(const std::string& item, int id) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;

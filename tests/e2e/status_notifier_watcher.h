@@ -42,6 +42,10 @@ public:
     BusClient& operator=(const BusClient&) = delete;
 
     virtual void Pump();
+    // What the session's watcher says (a panel's): whether a host is
+    // registered, and the items it has (none without a watcher).
+    bool WatcherHasHost();
+    std::vector<std::string> WatcherItems();
     // An item's properties; `item` is a bus name, its object /StatusNotifierItem.
     std::string String(const std::string& item, const std::string& property);
     bool Bool(const std::string& item, const std::string& property);

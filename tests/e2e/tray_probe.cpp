@@ -1,11 +1,11 @@
 // A small program of the layer with one notification-area icon, for the
 // tray's end-to-end tests: the icon's tip is "Probe" and its picture the
 // standard application icon. A double click on it changes both (the tip to
-// "Probe changed", the picture to the warning icon); a right click takes
-// the icon away. It writes one line per event to standard output:
+// "Probe changed", the picture to the warning icon); its menu's one item
+// "&Delete" takes the icon away. It writes one line per event to standard output:
 //   added                 the icon was added
 //   changed               the double click changed the icon
-//   deleted               the right click took it away
+//   deleted               "Delete" took it away
 #include "win32.h"
 
 #include <cstdio>
@@ -39,8 +39,14 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     if (msg == tray_message && lp == WM_RBUTTONUP) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, 1, "&Delete");
+        POINT at{};
+        GetCursorPos(&at);
+        UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
+        DestroyMenu(menu);
         NOTIFYICONDATAA data = Icon(hwnd, nullptr, "");
-        if (Shell_NotifyIconA(NIM_DELETE, &data)) Say("deleted");
+        if (chosen == 1 && Shell_NotifyIconA(NIM_DELETE, &data)) Say("deleted");
         return 0;
     }
     if (msg == WM_DESTROY) PostQuitMessage(0);
