@@ -10,6 +10,7 @@
 #pragma once
 
 #include "backend/backend.h"
+#include "shell/host_menu.h"
 
 #include <systemd/sd-bus.h>
 
@@ -70,6 +71,29 @@ private:
     std::string watcher_; // the watcher's unique name while hosted
     std::vector<std::unique_ptr<Item>> items_;
     unsigned next_number_ = 1;
+};
+
+// The exported menu: row k of the flattened tree is the item of id k, the
+// root (0) first; a row's children are ids.
+struct MenuNode {
+    host_menu::Row row;
+    std::vector<int> children;
+};
+
+struct StatusNotifier::Item {
+    StatusNotifier* owner = nullptr;
+    TrayIcon data;
+    std::string title; // Id and Title: the tip it was added with
+    sd_bus* bus = nullptr;
+    std::string name;
+    std::string registered_with; // the watcher that knows it
+    // The menu as the host last had it, and whether the program is
+    // waiting in TrackPopupMenu for the host's answer on it.
+    std::vector<MenuNode> menu{MenuNode{}};
+    uint32_t revision = 0;
+    bool menu_open = false;
+    // Hosts' AboutToShow(0) calls, answered once the program's menu is there.
+    std::vector<sd_bus_message*> about_to_show;
 };
 
 } // namespace layer::shell
