@@ -108,6 +108,7 @@ void answer(HWND hwnd, UINT command) {
 
 std::optional<UINT> track(HMENU menu, HWND owner) {
     State& s = state();
+    if (!pending(owner)) return std::nullopt; // the common case: a menu on the screen
     std::vector<Row> rows = rows_of(menu, 0);
     std::function<void(std::vector<Row>)> show;
     bool look = false;
