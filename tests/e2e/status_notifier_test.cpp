@@ -293,7 +293,8 @@ TEST_F(StatusNotifierTest, TheItemTellsItsChangesAndGoesWithItsIcon) {
     ASSERT_TRUE(watcher->AboutToShow(item, 0));
     MenuItem root = watcher->Layout(item);
     ASSERT_EQ(root.children.size(), 1u);
-    EXPECT_EQ(root.children[0].label, "_Delete");
+    // The mnemonic as the bus writes it, a plain & and _ kept, no accelerator.
+    EXPECT_EQ(root.children[0].label, "_Delete & forget__it");
     watcher->MenuEvent(item, root.children[0].id, "clicked");
     WaitForNoItem();
     EXPECT_NE(desktop.Log("probe.log").find("deleted"), std::string::npos);

@@ -2,7 +2,8 @@
 // tray's end-to-end tests: the icon's tip is "Probe" and its picture the
 // standard application icon. A double click on it changes both (the tip to
 // "Probe changed", the picture to the warning icon); its menu's one item
-// "&Delete" takes the icon away. It writes one line per event to standard output:
+// "&Delete && forget_it" (with the accelerator's text "Del") takes the icon
+// away. It writes one line per event to standard output:
 //   added                 the icon was added
 //   changed               the double click changed the icon
 //   deleted               "Delete" took it away
@@ -40,7 +41,7 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (msg == tray_message && lp == WM_RBUTTONUP) {
         HMENU menu = CreatePopupMenu();
-        AppendMenuA(menu, MF_STRING, 1, "&Delete");
+        AppendMenuA(menu, MF_STRING, 1, "&Delete && forget_it\tDel");
         POINT at{};
         GetCursorPos(&at);
         UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
