@@ -4,6 +4,7 @@
 // to it wherever it happens; keys come to it through the owner's thread,
 // which stays active. Other messages are dispatched: timers keep running.
 #include "comctl/frame_painter.h"
+#include "shell/host_menu.h"
 #include "user/menus.h"
 #include "user/modal_loop.h"
 #include "user/window.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 
 namespace layer::menus {
 namespace {
@@ -497,7 +499,14 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, 
     request.owner = hwnd;
     if (lptpm != nullptr) request.exclude = lptpm->rcExclude;
     request.system = is_system_menu(hMenu);
-    TrackResult result = track(request);
+    TrackResult result;
+    // A desktop's panel that shows the tray menu itself has asked for this one.
+    if (std::optional<UINT> chosen = request.system ? std::nullopt : layer::shell::host_menu::track(hMenu, hwnd)) {
+        result.shown = true;
+        result.command = *chosen;
+    } else {
+        result = track(request);
+    }
     if (!result.shown) return FALSE;
     if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(result.command);
     if (result.command != 0) {

@@ -165,8 +165,44 @@ Desktop::~Desktop() {
     Stop(program_);
     Stop(trayer_);
     for (pid_t& wm : window_managers_) Stop(wm);
+    Stop(bus_daemon_);
     if (display_ != nullptr) XCloseDisplay(display_);
     Stop(xvfb_);
+}
+
+std::string Desktop::StartSessionBus() {
+    // The daemon writes its address into the pipe once it listens.
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    std::string fd = std::to_string(fds[1]);
+    // A socket's path is short: the test's folder may be too deep for one.
+    std::string address = "--address=unix:tmpdir=/tmp";
+    std::string print = "--print-address=" + fd;
+    const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(), print.c_str(),
+                          nullptr};
+    std::string log = (folder_ / "dbus-daemon.log").string();
+    // The services it starts (a panel's settings daemon) see the test's
+    // home, as the programs do, and no desktop's folders.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("DBUS_", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + folder_.string());
+    env.push_back("NO_AT_BRIDGE=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    bus_daemon_ = Launch(const_cast<char**>(argv), envp.data(), log.c_str(), fds[1]);
+    close(fds[1]);
+    std::string line;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(fds[0]);
+    EXPECT_FALSE(line.empty()) << ReadFile(folder_ / "dbus-daemon.log");
+    session_bus_ = line;
+    return line;
 }
 
 void Desktop::StartTrayHost() {
@@ -207,7 +243,7 @@ std::vector<std::string> Desktop::ProgramEnvironment(const std::string& clock) c
     return {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
             "DAWNRIG_CLOCK=" + clock, "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record",
             "DAWNRIG_TRACE=" + (folder_ / "dawnrig.trace").string(), "HOME=" + folder_.string(),
-            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()};
+            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "DBUS_SESSION_BUS_ADDRESS=" + session_bus_};
 }
 
 pid_t Desktop::StartAnotherCopy(const std::string& clock, const std::string& log) {
@@ -416,11 +452,13 @@ Shot Desktop::GrabWindow(XId w) const {
     return shot;
 }
 
-pid_t Desktop::StartClient(const std::vector<std::string>& argv, const std::string& log) {
-    return Spawn(argv,
-                 {"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
-                  "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record", "HOME=" + folder_.string()},
-                 log);
+pid_t Desktop::StartClient(const std::vector<std::string>& argv, const std::string& log,
+                           const std::vector<std::string>& settings) {
+    std::vector<std::string> env{"DISPLAY=" + display_name_, "DAWNRIG_BACKEND=x11", "DAWNRIG_HOME=" + home_.string(),
+                                 "DAWNRIG_SOUND=none", "DAWNRIG_SHUTDOWN=record", "HOME=" + folder_.string(),
+                                 "DBUS_SESSION_BUS_ADDRESS=" + session_bus_};
+    env.insert(env.end(), settings.begin(), settings.end());
+    return Spawn(argv, env, log);
 }
 
 int Desktop::RunClient(const std::vector<std::string>& argv, const std::string& log) {

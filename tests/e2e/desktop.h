@@ -52,6 +52,12 @@ public:
     bool Start(const fs::path& folder);
     ~Desktop();
 
+    // A session bus of the test's own (dbus-daemon): its address, which the
+    // program and the other clients are given from then on. Without one
+    // they are given none, so that no desktop's bus reaches a test.
+    std::string StartSessionBus();
+    const std::string& SessionBus() const { return session_bus_; }
+
     void StartTrayHost();
     void StopTrayHost();
     bool TrayHostRunning() const { return trayer_ != 0; }
@@ -95,7 +101,8 @@ public:
     // Other clients of the display. A program of the layer runs with the
     // x11 backend and the test's settings; any program's output goes to
     // `log` in the test's folder.
-    pid_t StartClient(const std::vector<std::string>& argv, const std::string& log);
+    pid_t StartClient(const std::vector<std::string>& argv, const std::string& log,
+                      const std::vector<std::string>& settings = {});
     // Runs a program to its end; its exit code.
     int RunClient(const std::vector<std::string>& argv, const std::string& log);
     std::string Log(const std::string& log) const;
@@ -127,7 +134,8 @@ private:
     fs::path folder_, home_;
     std::string display_name_;
     ::_XDisplay* display_ = nullptr;
-    pid_t xvfb_ = 0, trayer_ = 0, program_ = 0;
+    pid_t xvfb_ = 0, trayer_ = 0, program_ = 0, bus_daemon_ = 0;
+    std::string session_bus_;
     std::vector<pid_t> window_managers_;
 };
 

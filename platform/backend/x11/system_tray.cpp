@@ -66,9 +66,29 @@ bool SystemTray::is_tray_window(XWindow w) const {
 
 void SystemTray::add(const TrayIcon& data) {
     icons_.push_back(Icon{data});
-    Icon& icon = icons_.back();
+    show(icons_.back(), icons_.size() - 1);
+}
+
+void SystemTray::show(Icon& icon, size_t index) {
+    if (on_bus_) return;
     if (host_ != 0) dock(icon);
-    else show_stand_in(icon, icons_.size() - 1);
+    else show_stand_in(icon, index);
+}
+
+void SystemTray::set_on_bus(bool on_bus) {
+    if (on_bus == on_bus_) return;
+    on_bus_ = on_bus;
+    hide_tip();
+    for (size_t k = 0; k < icons_.size(); ++k) {
+        if (on_bus) {
+            undock(icons_[k]);
+            hide_stand_in(icons_[k]);
+        } else {
+            show(icons_[k], k);
+        }
+    }
+    update_rect();
+    XFlush(c_.display);
 }
 
 void SystemTray::modify(const TrayIcon& data) {
@@ -324,7 +344,7 @@ bool SystemTray::handle(XEvent& e) {
         static_cast<Atom>(e.xclient.data.l[1]) == c_.atoms.tray_selection) {
         // A tray host came: every icon goes to it; the stand-ins go once docked.
         find_host();
-        if (host_ != 0)
+        if (host_ != 0 && !on_bus_)
             for (Icon& i : icons_) {
                 undock(i);
                 dock(i);
@@ -337,7 +357,7 @@ bool SystemTray::handle(XEvent& e) {
         hide_tip();
         for (size_t k = 0; k < icons_.size(); ++k) {
             undock(icons_[k]);
-            show_stand_in(icons_[k], k);
+            show(icons_[k], k);
         }
         update_rect();
         return true;
@@ -365,7 +385,7 @@ bool SystemTray::handle(XEvent& e) {
         } else if (icon->docked) {
             // Let go by its host: the stand-in takes over until a host comes.
             undock(*icon);
-            show_stand_in(*icon, index);
+            if (!on_bus_) show_stand_in(*icon, index);
         }
         update_rect();
         break;

@@ -29,6 +29,9 @@ public:
 
     // Looks for a tray host; call once, after the root's events are selected.
     void start();
+    // While the icons are on the session bus (shell/status_notifier_item.h)
+    // they neither dock nor stand in; when they come back, they do again.
+    void set_on_bus(bool on_bus);
     void add(const TrayIcon& icon);
     void modify(const TrayIcon& icon);
     void remove(HWND hwnd, UINT id);
@@ -63,6 +66,7 @@ private:
     };
 
     void find_host();
+    void show(Icon& icon, size_t index);
     void dock(Icon& icon);
     void undock(Icon& icon);
     void show_stand_in(Icon& icon, size_t index);
@@ -78,6 +82,7 @@ private:
     GC gc_;
     TrayEvents events_;
     XWindow host_ = 0; // the tray's selection owner
+    bool on_bus_ = false;
     XWindow panel_ = 0; // the top window that holds a docked icon, watched for moves
     std::vector<Icon> icons_;
     TrayTip tip_;

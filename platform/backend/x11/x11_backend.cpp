@@ -23,6 +23,7 @@
 #include "backend/x11/window_properties.h"
 #include "kernel/resources.h"
 #include "shell/notify_icon.h"
+#include "shell/status_notifier_item.h"
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
 #include "user/input.h"
@@ -37,6 +38,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -204,16 +207,26 @@ public:
         double s = layer::desktop_scale();
         return RECT{from_x(r.left, s), from_x(r.top, s), from_x(r.right, s), from_x(r.bottom, s)};
     }
+    // Both keep every icon; the notifier says which of them shows it.
     bool tray_add(const TrayIcon& icon) override {
-        post([this, icon] { tray_->add(icon); });
+        post([this, icon] {
+            tray_->add(icon);
+            if (notifier_) notifier_->add(icon);
+        });
         return true;
     }
     bool tray_modify(const TrayIcon& icon) override {
-        post([this, icon] { tray_->modify(icon); });
+        post([this, icon] {
+            tray_->modify(icon);
+            if (notifier_) notifier_->modify(icon);
+        });
         return true;
     }
     void tray_delete(HWND h, UINT id) override {
-        post([this, h, id] { tray_->remove(h, id); });
+        post([this, h, id] {
+            tray_->remove(h, id);
+            if (notifier_) notifier_->remove(h, id);
+        });
     }
     void animate_caption(HWND, const RECT& from, const RECT& to) override;
 
@@ -343,6 +356,7 @@ private:
     std::unordered_map<HWND, Top> tops_;
     std::unordered_map<XWindow, HWND> by_xid_;
     std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<shell::StatusNotifier> notifier_; // null without a session bus
     std::unique_ptr<WindowManagerWatch> wm_watch_;
     std::unique_ptr<FocusFollower> focus_;
     std::unique_ptr<HotkeyGrabs> grabs_;
@@ -383,6 +397,12 @@ bool X11::open() {
     };
     tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
     tray_->start();
+    notifier_ = shell::StatusNotifier::open([this](bool on_bus) { tray_->set_on_bus(on_bus); },
+                                            [this](std::function<void()> work) { post(std::move(work)); });
+    // XWayland passes X key grabs only the keys given to X windows.
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != 0)
+        std::fprintf(stderr, "dawnrig: a Wayland session: global hot keys work only while a window of the "
+                             "program has the keyboard\n");
     wm_watch_ = std::make_unique<WindowManagerWatch>(c_, [this] { tray_->map_stand_ins_again(); });
     focus_ = std::make_unique<FocusFollower>(c_, [this](XWindow w) { return hwnd_of(w); });
     XFlush(c_.display);
@@ -399,7 +419,8 @@ bool X11::open() {
 }
 
 void X11::run() {
-    pollfd fds[2] = {{ConnectionNumber(c_.display), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    std::vector<pollfd> fds;
+    bool lost = false;
     for (;;) {
         drain();
         while (XPending(c_.display)) {
@@ -418,12 +439,19 @@ void X11::run() {
             int flight = static_cast<int>(std::max<long long>(0, left.count()));
             timeout = timeout < 0 ? flight : std::min(timeout, flight);
         }
-        if (display_lost()) fds[0].fd = -1; // only the requests are left to answer
+        if (notifier_) {
+            int bus = notifier_->timeout();
+            if (bus >= 0) timeout = timeout < 0 ? bus : std::min(timeout, bus);
+        }
+        if (display_lost()) lost = true; // only the requests are left to answer
         // The round trips since the last look (the focus's, a flush that
         // had to wait for the server) may have read events into Xlib's
         // queue, where poll does not see them: they are handled first.
         else if (XEventsQueued(c_.display, QueuedAlready) > 0) timeout = 0;
-        if (timeout != 0) poll(fds, 2, timeout);
+        fds.assign({{lost ? -1 : ConnectionNumber(c_.display), POLLIN, 0}, {wake_[0], POLLIN, 0}});
+        if (notifier_) notifier_->fds(fds);
+        if (timeout != 0) poll(fds.data(), fds.size(), timeout);
+        if (notifier_) notifier_->process();
         if (fds[1].revents & POLLIN) {
             char buffer[64];
             while (read(wake_[0], buffer, sizeof buffer) > 0) {
