@@ -34,7 +34,8 @@ cd "$(dirname "$0")"
 PACKAGES="g++ cmake make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
 libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
 libsndfile1-dev libasound2-dev libx11-dev libxfixes-dev xvfb trayer xdotool x11-apps valgrind xclip tzdata
-clang libclang-rt-14-dev openbox icewm wmctrl x11-utils desktop-file-utils"
+clang libclang-rt-14-dev openbox icewm wmctrl x11-utils desktop-file-utils
+libxrandr-dev x11-xserver-utils xserver-xephyr"
 
 install_packages() {
     missing=""

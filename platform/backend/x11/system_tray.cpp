@@ -33,7 +33,7 @@ uint32_t rgb_of(int colour_index) {
 } // namespace
 
 SystemTray::SystemTray(const Connection& c, GC gc, TrayEvents events)
-    : c_(c), gc_(gc), events_(std::move(events)), tip_(c) {}
+    : c_(c), gc_(gc), events_(std::move(events)), tip_(c, events_.screens) {}
 
 void SystemTray::start() {
     find_host();
@@ -146,10 +146,36 @@ void SystemTray::undock(Icon& icon) {
     icon.docked = false;
 }
 
+// At the bottom right of the primary monitor, where the platform's
+// notification area is.
+POINT SystemTray::stand_in_place(size_t index) const {
+    RECT screen = events_.screens().primary_area().rect;
+    return POINT{screen.right - (stand_in_size + stand_in_margin) * static_cast<int>(index + 1),
+                 screen.bottom - stand_in_size - stand_in_margin};
+}
+
+void SystemTray::screen_changed() {
+    for (size_t k = 0; k < icons_.size(); ++k) {
+        XWindow w = icons_[k].stand_in;
+        if (w == 0) continue;
+        POINT at = stand_in_place(k);
+        XSizeHints size{};
+        size.flags = USPosition | PPosition | PMinSize | PMaxSize;
+        size.x = at.x;
+        size.y = at.y;
+        size.min_width = size.max_width = stand_in_size;
+        size.min_height = size.max_height = stand_in_size;
+        XSetWMNormalHints(c_.display, w, &size);
+        XMoveWindow(c_.display, w, at.x, at.y);
+    }
+    hide_tip();
+    update_rect();
+}
+
 void SystemTray::show_stand_in(Icon& icon, size_t index) {
     if (icon.stand_in != 0) return;
-    int x = DisplayWidth(c_.display, c_.screen) - (stand_in_size + stand_in_margin) * static_cast<int>(index + 1);
-    int y = DisplayHeight(c_.display, c_.screen) - stand_in_size - stand_in_margin;
+    POINT at = stand_in_place(index);
+    int x = at.x, y = at.y;
     XSetWindowAttributes a{};
     a.background_pixel = pixel_of(c_, rgb_of(COLOR_BTNFACE));
     a.event_mask = event_mask;

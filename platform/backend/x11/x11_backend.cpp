@@ -17,6 +17,7 @@
 #include "backend/x11/keymap.h"
 #include "backend/x11/pictures.h"
 #include "backend/x11/presenter.h"
+#include "backend/x11/screens.h"
 #include "backend/x11/system_tray.h"
 #include "backend/x11/window_manager_watch.h"
 #include "backend/x11/window_properties.h"
@@ -25,6 +26,7 @@
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
 #include "user/input.h"
+#include "user/monitors.h"
 #include "user/nonclient.h"
 #include "user/window.h"
 
@@ -136,7 +138,15 @@ public:
     bool open();
 
     const char* name() const override { return "x11"; }
-    SIZE screen_size() override { return SIZE{screen_width_.load(), screen_height_.load()}; }
+    SIZE screen_size() override {
+        std::lock_guard lock(layout_mutex_);
+        const RECT& r = layout_.primary_area().rect;
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    }
+    std::vector<Monitor> monitors() override {
+        std::lock_guard lock(layout_mutex_);
+        return layout_.program_monitors();
+    }
 
     void window_created(HWND h) override {
         WindowFacts f;
@@ -165,7 +175,7 @@ public:
     bool tray_host() override { return true; }
     RECT tray_rect() override {
         std::lock_guard lock(mutex_);
-        return tray_rect_;
+        return layout().to_program(tray_rect_);
     }
     bool tray_add(const TrayIcon& icon) override {
         post([this, icon] { tray_->add(icon); });
@@ -282,6 +292,22 @@ private:
     void key(XEvent& e);
     void tray_mouse(HWND h, UINT id, UINT message, POINT at);
 
+    // The screen: its layout read again after a change, and moves
+    // between the program's coordinates and X's.
+    ScreenLayout layout() const {
+        std::lock_guard lock(layout_mutex_);
+        return layout_;
+    }
+    RECT to_x(const RECT& r) const {
+        std::lock_guard lock(layout_mutex_);
+        return layout_.to_x(r);
+    }
+    POINT to_program(POINT x) const {
+        std::lock_guard lock(layout_mutex_);
+        return layout_.to_program(x);
+    }
+    void screen_changed();
+
     // The caption animation.
     std::future<void> start_flight(const RECT& from, const RECT& to);
     void fly();
@@ -290,7 +316,9 @@ private:
     GC gc_ = nullptr;
     int wake_[2] = {-1, -1};
     std::thread::id thread_id_;
-    std::atomic<int> screen_width_{0}, screen_height_{0};
+    std::unique_ptr<ScreenReader> screens_;
+    mutable std::mutex layout_mutex_;
+    ScreenLayout layout_; // under layout_mutex_
 
     std::mutex mutex_; // the queue, the tray's rectangle
     std::vector<std::function<void()>> requests_;
@@ -299,7 +327,7 @@ private:
     Presenter presenter_; // under canvas_mutex_
     std::unordered_map<HWND, Canvas> canvases_;
     GC surface_gc_ = nullptr; // never changed, so any thread may use it
-    RECT tray_rect_{};
+    RECT tray_rect_{}; // X pixels
 
     // The backend thread's own.
     std::unordered_map<HWND, Top> tops_;
@@ -318,12 +346,14 @@ private:
 
 bool X11::open() {
     if (!connect(c_)) return false;
-    screen_width_ = DisplayWidth(c_.display, c_.screen);
-    screen_height_ = DisplayHeight(c_.display, c_.screen);
+    screens_ = std::make_unique<ScreenReader>(c_);
+    screens_->watch();
+    layout_ = screens_->read();
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     fcntl(ConnectionNumber(c_.display), F_SETFD, FD_CLOEXEC);
-    // The root tells of a new screen size and of tray hosts arriving.
-    XSelectInput(c_.display, c_.root, StructureNotifyMask);
+    // The root tells of a new screen size, tray hosts arriving, and the
+    // work area.
+    XSelectInput(c_.display, c_.root, StructureNotifyMask | PropertyChangeMask);
     XGCValues values{};
     values.graphics_exposures = False;
     gc_ = XCreateGC(c_.display, c_.root, GCGraphicsExposures, &values);
@@ -332,6 +362,7 @@ bool X11::open() {
     clipboard_ = std::make_unique<Clipboard>(c_);
     TrayEvents events;
     events.mouse = [this](HWND h, UINT id, UINT message, POINT at) { tray_mouse(h, id, message, at); };
+    events.screens = [this] { return layout(); };
     events.moved = [this] {
         {
             std::lock_guard lock(mutex_);
@@ -433,9 +464,10 @@ void X11::create(HWND h, const WindowFacts& f) {
     a.event_mask = window_events;
     a.override_redirect = t.managed ? False : True;
     a.cursor = cursor_;
-    unsigned width = static_cast<unsigned>(std::max<LONG>(1, f.rect.right - f.rect.left));
-    unsigned height = static_cast<unsigned>(std::max<LONG>(1, f.rect.bottom - f.rect.top));
-    t.xid = XCreateWindow(c_.display, c_.root, f.rect.left, f.rect.top, width, height, 0, c_.depth, InputOutput,
+    RECT at = to_x(f.rect);
+    unsigned width = static_cast<unsigned>(std::max<LONG>(1, at.right - at.left));
+    unsigned height = static_cast<unsigned>(std::max<LONG>(1, at.bottom - at.top));
+    t.xid = XCreateWindow(c_.display, c_.root, at.left, at.top, width, height, 0, c_.depth, InputOutput,
                           c_.visual, CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWCursor, &a);
     c_.name_window(t.xid, f.title, f.cls);
     set_client_properties(c_, t.xid);
@@ -476,12 +508,13 @@ void X11::create(HWND h, const WindowFacts& f) {
 // place is the program's choice and the size is fixed.
 void X11::fix_size(const Top& t) {
     if (!t.managed) return;
+    RECT at = to_x(t.rect);
     XSizeHints size{};
     size.flags = USPosition | PPosition | PMinSize | PMaxSize;
-    size.x = t.rect.left;
-    size.y = t.rect.top;
-    size.min_width = size.max_width = std::max<int>(1, t.rect.right - t.rect.left);
-    size.min_height = size.max_height = std::max<int>(1, t.rect.bottom - t.rect.top);
+    size.x = at.left;
+    size.y = at.top;
+    size.min_width = size.max_width = std::max<int>(1, at.right - at.left);
+    size.min_height = size.max_height = std::max<int>(1, at.bottom - at.top);
     XSetWMNormalHints(c_.display, t.xid, &size);
 }
 
@@ -508,8 +541,9 @@ void X11::place(HWND h, const RECT& r) {
     if (t == nullptr) return;
     t->rect = r;
     fix_size(*t);
-    XMoveResizeWindow(c_.display, t->xid, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
-                      static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)));
+    RECT at = to_x(r);
+    XMoveResizeWindow(c_.display, t->xid, at.left, at.top, static_cast<unsigned>(std::max<LONG>(1, at.right - at.left)),
+                      static_cast<unsigned>(std::max<LONG>(1, at.bottom - at.top)));
 }
 
 void X11::destroy(HWND h) {
@@ -624,7 +658,7 @@ POINT X11::screen_point(XWindow w, int x, int y, int x_root, int y_root) {
         const Top& t = tops_[h];
         return POINT{t.rect.left + x, t.rect.top + y};
     }
-    return POINT{x_root, y_root};
+    return to_program(POINT{x_root, y_root});
 }
 
 void X11::pointer(XEvent& e) {
@@ -687,6 +721,7 @@ void X11::wheel(const XButtonEvent& b, XWindow w) {
 }
 
 void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {
+    at = to_program(at);
     shell::icon_mouse(h, id, message, &at);
 }
 
@@ -723,13 +758,11 @@ void X11::handle(XEvent& e) {
     if (clipboard_->handle(e)) return;
     if (wm_watch_->handle(e)) return;
     if (tray_->handle(e)) return;
-    if (w == c_.root) {
-        if (e.type == ConfigureNotify) {
-            screen_width_ = e.xconfigure.width;
-            screen_height_ = e.xconfigure.height;
-        }
+    if (screens_->changes(e)) {
+        screen_changed();
         return;
     }
+    if (w == c_.root) return;
     HWND h = hwnd_of(w);
     Top* t = top_of(h);
     if (t == nullptr) return;
@@ -771,6 +804,30 @@ std::optional<std::string> X11::clipboard_get() {
     return text.get();
 }
 
+// The layer hears of it first, so that what it answers is new when the
+// windows hear of it; the X windows follow an origin that moved.
+void X11::screen_changed() {
+    ScreenLayout now = screens_->read(), before = layout();
+    auto same = [](const RECT& a, const RECT& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool screen = now.monitors.size() != before.monitors.size() || now.primary != before.primary;
+    bool work = screen;
+    for (size_t i = 0; i < now.monitors.size() && !screen; ++i) {
+        screen = !same(now.monitors[i].rect, before.monitors[i].rect);
+        work = work || !same(now.monitors[i].work, before.monitors[i].work);
+    }
+    if (!screen && !work) return;
+    {
+        std::lock_guard lock(layout_mutex_);
+        layout_ = now;
+    }
+    if (screen) {
+        for (auto& [h, t] : tops_) place(h, t.rect);
+        tray_->screen_changed();
+        shell::taskbar_moved();
+    }
+    display_changed(screen, work || screen);
+}
+
 std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
     if (flight_) {
         XDestroyWindow(c_.display, flight_->strip);
@@ -778,14 +835,14 @@ std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
     }
     flight_ = std::make_unique<Flight>();
     Flight& f = *flight_;
-    f.from = from;
-    f.to = to;
+    f.from = to_x(from);
+    f.to = to_x(to);
     f.due = Clock::now();
     XSetWindowAttributes a{};
     a.override_redirect = True;
     COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
     a.background_pixel = pixel_of(c_, uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c));
-    f.strip = XCreateWindow(c_.display, c_.root, from.left, from.top, 1, 1, 0, CopyFromParent, InputOutput,
+    f.strip = XCreateWindow(c_.display, c_.root, f.from.left, f.from.top, 1, 1, 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     return f.done.get_future();
 }
