@@ -97,9 +97,16 @@ config_dir() { echo "${XDG_CONFIG_HOME:-$HOME/.config}"; }
 # What install put, one path a line, folders it made after their files.
 manifest() { echo "$(data_dir)/dawnrig/installed"; }
 
+# A path as one argument of an Exec line: in double quotes, with " ` $ and
+# \ escaped by a backslash, which the value's own escaping doubles (so
+# \ is written \\\\), and % doubled as no field code.
+exec_quoted() {
+    printf '"%s"' "$(printf '%s' "$1" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g' -e 's/%/%%/g')"
+}
+
 desktop_entry() { # program, extra lines
     printf '[Desktop Entry]\nType=Application\nName=Dawnrig\nComment=Watch, alarm, chimes and a scheduler of commands\n'
-    printf 'Exec=%s\nIcon=dawnrig\nTerminal=false\nCategories=Utility;Clock;\n' "$1"
+    printf 'Exec=%s\nIcon=dawnrig\nTerminal=false\nCategories=Utility;Clock;\n' "$(exec_quoted "$1")"
     [ -n "${2:-}" ] && printf '%s\n' "$2"
     return 0
 }
