@@ -50,7 +50,8 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# As many jobs as cores, unless CMAKE_BUILD_PARALLEL_LEVEL asks for another number.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 
 build() { # dir, extra cmake arguments...
     dir=$1
