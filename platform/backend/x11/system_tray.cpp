@@ -392,11 +392,19 @@ bool SystemTray::handle(XEvent& e) {
         XClearArea(c_.display, w, 0, 0, 0, 0, True);
         break;
     // The crossings of a grab (the tray menu's, as it opens and closes)
-    // are no pointer coming or going: no tip comes back after a menu.
+    // are no pointer coming or going: no tip comes back after a menu. Nor
+    // is a window that came over the pointer and went (the caption's strip
+    // flying from the tray): a pointer that did not move brings no tip.
     case EnterNotify:
-        if (e.xcrossing.mode == NotifyNormal) show_tip(*icon, w);
+        if (e.xcrossing.mode == NotifyNormal &&
+            !(left_.x == e.xcrossing.x_root && left_.y == e.xcrossing.y_root && left_window_ == w))
+            show_tip(*icon, w);
         break;
-    case LeaveNotify: hide_tip(); break;
+    case LeaveNotify:
+        left_ = POINT{e.xcrossing.x_root, e.xcrossing.y_root};
+        left_window_ = w;
+        hide_tip();
+        break;
     case MotionNotify:
     case ButtonPress:
     case ButtonRelease: mouse(*icon, e); break;

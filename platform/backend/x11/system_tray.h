@@ -89,6 +89,8 @@ private:
     std::vector<Icon> icons_;
     TrayTip tip_;
     RECT rect_{};
+    POINT left_{-1, -1};     // where the pointer last left an icon's window
+    XWindow left_window_ = 0;
 };
 
 } // namespace layer::x11
