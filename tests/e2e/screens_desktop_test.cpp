@@ -30,20 +30,24 @@ XWin Find(const Desktop& desktop, XId id) {
     return XWin{};
 }
 
-bool IsStandIn(const Desktop& desktop, const XWin& w) {
-    return w.res_name == "dawnrig-tray" && w.viewable && desktop.TopOf(w.id) == w.id;
-}
+// With no tray running, the icon's window is its own.
+bool IsStandIn(const XWin& w) { return w.res_name == "dawnrig-tray" && w.viewable; }
 
 bool IsWatch(const XWin& w) { return w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable && w.width > 300; }
 
 bool IsSheet(const XWin& w) { return w.res_name == "#32770" && w.name == "Alarm Settings" && w.viewable; }
 
-TEST(ScreensDesktopTest, TheScreenMadeSmallerBringsTheWatchTheSheetAndTheIconWindowBackOntoIt) {
+// Without a window manager, and under openbox, which keeps the windows it
+// manages where the program puts them.
+class ScreensDesktopTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScreensDesktopTest, TheScreenMadeSmallerBringsTheWatchTheSheetAndTheIconWindowBackOntoIt) {
     Desktop desktop;
     if (!desktop.StartResizable(TestFolder())) GTEST_SKIP() << "Xephyr or xrandr is not installed";
+    if (GetParam()) desktop.StartWindowManager({"openbox", "--sm-disable"});
     Centres sheet_buttons = SheetCentres(0, {});
     desktop.StartProgram("2000-01-03 09:05:07");
-    XWin icon = desktop.WaitForWindow("the icon's own window", [&](const XWin& w) { return IsStandIn(desktop, w); });
+    XWin icon = desktop.WaitForWindow("the icon's own window", IsStandIn);
     EXPECT_GT(icon.x, 1024 - 80);
     EXPECT_GT(icon.y, 768 - 80);
 
@@ -72,7 +76,7 @@ TEST(ScreensDesktopTest, TheScreenMadeSmallerBringsTheWatchTheSheetAndTheIconWin
 
     desktop.Resize(800, 600);
     desktop.WaitUntil("the icon's window, the watch and the sheet wholly on the screen", [&] {
-        XWin i = desktop.WaitForWindow("the icon's own window", [&](const XWin& w) { return IsStandIn(desktop, w); });
+        XWin i = desktop.WaitForWindow("the icon's own window", IsStandIn);
         return Within(i, 800 - 80, 600 - 80, 800, 600) && Within(Find(desktop, watch.id), 0, 0, 800, 600) &&
                Within(Find(desktop, sheet.id), 0, 0, 800, 600);
     });
@@ -88,12 +92,15 @@ TEST(ScreensDesktopTest, TheScreenMadeSmallerBringsTheWatchTheSheetAndTheIconWin
     client = ClientOrigin(watch);
     desktop.Click(client.x + CloseAt.x, client.y + CloseAt.y);
     desktop.WaitUntil("the watch hidden", [&] { return !Find(desktop, watch.id).viewable; });
-    icon = desktop.WaitForWindow("the icon's own window", [&](const XWin& w) { return IsStandIn(desktop, w); });
+    icon = desktop.WaitForWindow("the icon's own window", IsStandIn);
     desktop.DoubleClick(icon.x + icon.width / 2, icon.y + icon.height / 2);
     watch = desktop.WaitForWindow("the watch again", IsWatch);
     EXPECT_EQ(watch.x, (800 - watch.width) / 2);
     EXPECT_EQ(watch.y, (600 - watch.height) / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, ScreensDesktopTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoManager"; });
 
 // Two monitors 640 pixels wide; the tray lies on
 // the left one, its panel ending at the seam.
