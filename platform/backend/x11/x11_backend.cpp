@@ -6,6 +6,8 @@
 // layer's window rectangles are the truth: an event's point is the
 // layer's window origin plus the event's window coordinates, so input
 // lands where the layer drew even if a window manager moved the X window.
+// The program's coordinates and X's differ by the primary monitor's corner;
+// they cross in one place (x11/screens.h), as the screen's metrics are read.
 // Windows with a caption are managed but undecorated (the layer draws the
 // frame); the others (menus) are override-redirect, placed exactly.
 #include "backend/x11/x11_backend.h"
