@@ -35,7 +35,7 @@ PACKAGES="g++ cmake make pkg-config libcairo2-dev libfontconfig-dev libfreetype-
 libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
 libsndfile1-dev libasound2-dev libx11-dev libxfixes-dev libxkbcommon-dev xvfb trayer xdotool x11-apps valgrind xclip tzdata
 clang libclang-rt-14-dev openbox icewm wmctrl x11-utils x11-xkb-utils xkb-data x11-xserver-utils desktop-file-utils
-dbus-daemon xfce4-panel sway waybar xwayland grim wayvnc"
+dbus-daemon xfce4-panel sway waybar xwayland grim wayvnc libxrandr-dev xserver-xephyr"
 
 install_packages() {
     missing=""
@@ -50,7 +50,8 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# As many jobs as cores, unless CMAKE_BUILD_PARALLEL_LEVEL asks for another number.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 
 build() { # dir, extra cmake arguments...
     dir=$1
@@ -97,9 +98,16 @@ config_dir() { echo "${XDG_CONFIG_HOME:-$HOME/.config}"; }
 # What install put, one path a line, folders it made after their files.
 manifest() { echo "$(data_dir)/dawnrig/installed"; }
 
+# A path as one argument of an Exec line: in double quotes, with " ` $ and
+# \ escaped by a backslash, which the value's own escaping doubles (so
+# \ is written \\\\), and % doubled as no field code.
+exec_quoted() {
+    printf '"%s"' "$(printf '%s' "$1" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g' -e 's/%/%%/g')"
+}
+
 desktop_entry() { # program, extra lines
     printf '[Desktop Entry]\nType=Application\nName=Dawnrig\nComment=Watch, alarm, chimes and a scheduler of commands\n'
-    printf 'Exec=%s\nIcon=dawnrig\nTerminal=false\nCategories=Utility;Clock;\n' "$1"
+    printf 'Exec=%s\nIcon=dawnrig\nTerminal=false\nCategories=Utility;Clock;\n' "$(exec_quoted "$1")"
     [ -n "${2:-}" ] && printf '%s\n' "$2"
     return 0
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace layer {
 
@@ -18,14 +19,28 @@ struct TrayIcon {
     char tip[64]; // zero-terminated
 };
 
+// A monitor as the program sees it: in its units, the primary monitor's
+// top left corner at 0,0; the work area is the monitor less the panels.
+struct Monitor {
+    RECT rect;
+    RECT work;
+    bool primary;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
+    // The primary monitor's size.
     virtual SIZE screen_size() = 0;
     // The desktop's own density as a scale (backend/scale.h), read now;
     // nothing when it says none.
     virtual std::optional<double> desktop_scale() { return std::nullopt; }
+    // Every monitor, the primary among them; by default one as large as the screen.
+    virtual std::vector<Monitor> monitors() {
+        SIZE s = screen_size();
+        return {Monitor{RECT{0, 0, s.cx, s.cy}, RECT{0, 0, s.cx, s.cy}, true}};
+    }
 
     // A top-level window was created, shown or hidden, moved or resized,
     // or destroyed.

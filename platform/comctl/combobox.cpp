@@ -33,6 +33,7 @@
 #include "comctl/controls.h"
 #include "comctl/letter_case.h"
 #include "comctl/style_painter.h"
+#include "user/monitors.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -394,10 +395,11 @@ RECT ComboBox::dropped_rect() const {
         height = rows * row + frame;
     }
     int width = std::max(static_cast<int>(wr.right - wr.left), dropped_width_);
-    int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    RECT screen = layer::monitor_rect_at(POINT{wr.left, wr.top}); // the field's monitor
     int y = wr.bottom;
-    if (y + height > screen_h && wr.top - height >= 0) y = wr.top - height;
-    int x = std::clamp(static_cast<int>(wr.left), 0, std::max(0, screen_w - width));
+    if (y + height > screen.bottom && wr.top - height >= screen.top) y = wr.top - height;
+    int x = std::clamp(static_cast<int>(wr.left), static_cast<int>(screen.left),
+                       std::max(static_cast<int>(screen.left), static_cast<int>(screen.right) - width));
     return RECT{x, y, x + width, y + height};
 }
 

@@ -20,6 +20,7 @@
 #include "gdi/fonts.h"
 #include "kernel/resources.h"
 #include "user/dialogs.h"
+#include "user/monitors.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -431,8 +432,9 @@ bool describe(SheetPage& page) {
 }
 
 POINT centre_on(HWND owner, SIZE window) {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT screen = area;
+    // Over a shown owner, kept on the work area of the owner's monitor.
+    RECT screen = layer::work_area_near(owner);
+    RECT area = screen;
     if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
     POINT at{area.left + (area.right - area.left - window.cx) / 2,
              area.top + (area.bottom - area.top - window.cy) / 2};

@@ -106,6 +106,7 @@ constexpr Entry entries[] = {
     {1450 /* ERROR_NO_SYSTEM_RESOURCES */,
      "Insufficient system resources exist to complete the requested service.\r\n"},
     {ERROR_TIMEOUT, "This operation returned because the timeout period expired.\r\n"},
+    {ERROR_INVALID_MONITOR_HANDLE, "Invalid monitor handle.\r\n"},
     {ERROR_RESOURCE_DATA_NOT_FOUND, "The specified image file did not contain a resource section.\r\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The specified resource type cannot be found in the image file.\r\n"},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file.\r\n"},

@@ -130,7 +130,7 @@ int get_property(sd_bus*, const char*, const char*, const char* property, sd_bus
 // Wayland panel gives). A host has no double click: its activation is the
 // program's double click.
 void click(Item& item, std::initializer_list<UINT> messages, int x, int y) {
-    POINT at{x, y};
+    POINT at = item.owner->to_program(POINT{x, y});
     for (UINT message : messages) icon_mouse(item.data.hwnd, item.data.id, message, &at);
 }
 
@@ -188,11 +188,13 @@ const sd_bus_vtable* item_table() {
 } // namespace
 
 std::unique_ptr<StatusNotifier> StatusNotifier::open(std::function<void(bool)> hosted,
-                                                     std::function<void(std::function<void()>)> post) {
+                                                     std::function<void(std::function<void()>)> post,
+                                                     std::function<POINT(POINT)> to_program) {
     if (!session_bus_named() || session_bus::calls() == nullptr) return nullptr;
     std::unique_ptr<StatusNotifier> n(new StatusNotifier);
     n->hosted_changed_ = std::move(hosted);
     n->post_ = std::move(post);
+    n->to_program_ = std::move(to_program);
     if (!n->connect()) return nullptr;
     return n;
 }

@@ -28,9 +28,11 @@ public:
     // Null without a session bus to talk to. `hosted` is told each change of
     // hosted(); at return hosted() already says whether a host is there.
     // `post` runs work on the backend's thread (a menu the program tracks
-    // on its own thread goes to the host from there).
+    // on its own thread goes to the host from there). `to_program` turns a
+    // host's point on the screen into the program's coordinates.
     static std::unique_ptr<StatusNotifier> open(std::function<void(bool)> hosted,
-                                                std::function<void(std::function<void()>)> post);
+                                                std::function<void(std::function<void()>)> post,
+                                                std::function<POINT(POINT)> to_program);
     ~StatusNotifier();
 
     // True while the icons are published on the bus for a host to show.
@@ -50,6 +52,7 @@ public:
     struct Item;
     Item* find(HWND hwnd, UINT id);
     void post(std::function<void()> work) { post_(std::move(work)); }
+    POINT to_program(POINT screen) const { return to_program_(screen); }
 
 private:
     StatusNotifier() = default;
@@ -65,6 +68,7 @@ private:
 
     std::function<void(bool)> hosted_changed_;
     std::function<void(std::function<void()>)> post_;
+    std::function<POINT(POINT)> to_program_;
     sd_bus* bus_ = nullptr;        // the watching connection
     sd_bus_slot* query_ = nullptr; // the question pending, cancelled by a newer one
     bool hosted_ = false;

@@ -22,6 +22,7 @@
 #include "mouse_wheel.h"
 #include "clipboard.h"
 #include "window_pixels.h"
+#include "monitors.h"
 
 namespace dawnrig::test {
 

@@ -2,6 +2,7 @@
 // reads windows' pixels from their surfaces.
 #include "dawnrig_test.h"
 
+#include "backend/headless/screens.h"
 #include "comdlg/open_dialog_recorder.h"
 #include "kernel/calendar.h"
 #include "kernel/clock.h"
@@ -272,6 +273,7 @@ void reset() {
     layer::privileges::reset();
     layer::clipboard::forget();
     layer::caption_animations::forget();
+    layer::headless::set_monitors({});
 }
 
 } // namespace dawnrig::test

@@ -3,6 +3,7 @@
 // CreateDialog*, EndDialog, MapDialogRect and GetDialogBaseUnits. The modal
 // loop is in dialog_box.cpp, the keyboard in dialog_keyboard.cpp.
 #include "user/dialogs.h"
+#include "user/monitors.h"
 
 #include "backend/backend.h"
 #include "gdi/fonts.h"
@@ -115,14 +116,17 @@ POINT placement(const DialogTemplate& t, DWORD style, HWND parent, SIZE window, 
         }
         return at;
     }
-    SIZE screen = backend().screen_size();
+    // The work area of the owner's monitor, else the primary's: a dialog
+    // opens on the monitor of the window it belongs to, never across a seam.
+    WindowPtr owner = parent == nullptr ? nullptr : find_window(parent);
+    RECT area = work_area_near(owner ? top_level_of(owner)->handle : nullptr);
     if (t.style & DS_CENTER) {
-        at = POINT{(screen.cx - window.cx) / 2, (screen.cy - window.cy) / 2};
+        at = POINT{area.left + (area.right - area.left - window.cx) / 2, area.top + (area.bottom - area.top - window.cy) / 2};
     } else if (!(t.style & DS_ABSALIGN) && parent != nullptr) {
         ClientToScreen(parent, &at);
     }
-    at.x = std::max<LONG>(0, std::min<LONG>(at.x, screen.cx - window.cx));
-    at.y = std::max<LONG>(0, std::min<LONG>(at.y, screen.cy - window.cy));
+    at.x = std::max<LONG>(area.left, std::min<LONG>(at.x, area.right - window.cx));
+    at.y = std::max<LONG>(area.top, std::min<LONG>(at.y, area.bottom - window.cy));
     return at;
 }
 

@@ -7,10 +7,12 @@
 #include "shell/host_menu.h"
 #include "user/menus.h"
 #include "user/modal_loop.h"
+#include "user/monitors.h"
 #include "user/window.h"
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <mutex>
 #include <optional>
 
@@ -127,15 +129,16 @@ SIZE lay_out(Level& level) {
 }
 
 // One axis of a placement: where `size` starting at `want` stays inside
-// [0, limit). Running over the far edge first tries `other_side` (the
-// other side of the point or the parent; negative for none).
-int fit(int want, int size, int limit, int other_side) {
-    if (want + size > limit && other_side >= 0) want = other_side;
-    return std::clamp(want, 0, std::max(0, limit - size));
+// [low, limit). Running over the far edge first tries `other_side` (the
+// other side of the point or the parent; none when below `low`).
+int fit(int want, int size, int low, int limit, int other_side) {
+    if (want + size > limit && other_side >= low) want = other_side;
+    return std::clamp(want, low, std::max(low, limit - size));
 }
 
+// A menu stays on the monitor of the point it opens at.
 POINT place_top(const TrackRequest& r, SIZE size) {
-    SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT screen = monitor_rect_at(r.at);
     int x = r.at.x, y = r.at.y;
     if (r.flags & TPM_CENTERALIGN)
         x -= size.cx / 2;
@@ -147,28 +150,28 @@ POINT place_top(const TrackRequest& r, SIZE size) {
         y -= size.cy;
     bool left_aligned = !(r.flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN));
     bool top_aligned = !(r.flags & (TPM_VCENTERALIGN | TPM_BOTTOMALIGN));
-    x = fit(x, size.cx, screen.cx, left_aligned ? r.at.x - size.cx : -1);
-    y = fit(y, size.cy, screen.cy, top_aligned ? r.at.y - size.cy : -1);
+    x = fit(x, size.cx, screen.left, screen.right, left_aligned ? r.at.x - size.cx : INT_MIN);
+    y = fit(y, size.cy, screen.top, screen.bottom, top_aligned ? r.at.y - size.cy : INT_MIN);
     RECT menu{x, y, x + size.cx, y + size.cy}, overlap;
     if (!IsRectEmpty(&r.exclude) && IntersectRect(&overlap, &menu, &r.exclude)) {
         if (r.flags & TPM_VERTICAL)
-            y = r.exclude.bottom + size.cy <= screen.cy ? r.exclude.bottom
+            y = r.exclude.bottom + size.cy <= screen.bottom ? r.exclude.bottom
                                                         : r.exclude.top - size.cy;
         else
-            x = r.exclude.right + size.cx <= screen.cx ? r.exclude.right : r.exclude.left - size.cx;
+            x = r.exclude.right + size.cx <= screen.right ? r.exclude.right : r.exclude.left - size.cx;
     }
     return POINT{x, y};
 }
 
 // A submenu opens beside its item, its first row level with the item.
 POINT place_beside(const Level& parent, int index, SIZE size) {
-    SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT pr;
     GetWindowRect(parent.window, &pr);
+    RECT screen = monitor_rect_at(POINT{pr.left, pr.top});
     int frame = frame::menu_layout().frame;
-    int x = fit(pr.right - frame, size.cx, screen.cx, pr.left - size.cx + frame);
-    int y =
-        fit(pr.top + parent.rows[static_cast<size_t>(index)].top - frame, size.cy, screen.cy, -1);
+    int x = fit(pr.right - frame, size.cx, screen.left, screen.right, pr.left - size.cx + frame);
+    int y = fit(pr.top + parent.rows[static_cast<size_t>(index)].top - frame, size.cy, screen.top, screen.bottom,
+                INT_MIN);
     return POINT{x, y};
 }
 

@@ -69,11 +69,15 @@ void handle_incoming_sends(const QueuePtr& q) {
             ++q->sends_in_progress;
         }
         LRESULT result = 0;
-        if (WindowPtr w = find_window(sm->hwnd)) result = call_window_proc(w->proc, sm->hwnd, sm->msg, sm->wparam, sm->lparam);
+        if (WindowPtr w = find_window(sm->hwnd)) {
+            if (sm->task) sm->task();
+            else result = call_window_proc(w->proc, sm->hwnd, sm->msg, sm->wparam, sm->lparam);
+        }
         {
             std::lock_guard lock(q->mutex);
             --q->sends_in_progress;
         }
+        if (!sm->sender) continue;
         {
             std::lock_guard lock(sm->sender->mutex);
             sm->result = result;
@@ -219,6 +223,19 @@ void wake_all_queues() {
             if (auto q = weak.lock()) all.push_back(q);
     }
     for (auto& q : all) wake_queue(q);
+}
+
+void run_on_window_thread(HWND hwnd, std::function<void()> task) {
+    WindowPtr w = find_window(hwnd);
+    if (!w) return;
+    auto sm = std::make_shared<SentMessage>();
+    sm->hwnd = hwnd;
+    sm->task = std::move(task);
+    {
+        std::lock_guard lock(w->queue->mutex);
+        w->queue->sent.push_back(sm);
+    }
+    wake_queue(w->queue);
 }
 
 void forget_window_messages(HWND hwnd, const QueuePtr& q) {

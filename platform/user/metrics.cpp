@@ -57,7 +57,25 @@ void restore_standard_colours() {
 
 } // namespace layer
 
+namespace {
+
+// The rectangle around every monitor.
+RECT virtual_screen() {
+    RECT all{};
+    for (const layer::Monitor& m : layer::backend().monitors()) UnionRect(&all, &all, &m.rect);
+    return all;
+}
+
+} // namespace
+
 int WINAPI GetSystemMetrics(int nIndex) {
+    switch (nIndex) {
+    case SM_XVIRTUALSCREEN: return virtual_screen().left;
+    case SM_YVIRTUALSCREEN: return virtual_screen().top;
+    case SM_CXVIRTUALSCREEN: return virtual_screen().right - virtual_screen().left;
+    case SM_CYVIRTUALSCREEN: return virtual_screen().bottom - virtual_screen().top;
+    case SM_CMONITORS: return static_cast<int>(layer::backend().monitors().size());
+    }
     SIZE screen = layer::backend().screen_size();
     switch (nIndex) {
     case SM_CXSCREEN: return screen.cx;
@@ -88,7 +106,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CYMAXIMIZED: return screen.cy + 8;
     case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
     case SM_SWAPBUTTON: return 0;
-    case SM_CMETRICS: return 76;
+    case SM_CMETRICS: return SM_CMETRICS;
     }
     return 0;
 }

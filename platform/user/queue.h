@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +23,8 @@ struct SentMessage {
     LPARAM lparam;
     LRESULT result = 0;
     bool done = false;
-    std::shared_ptr<struct ThreadQueue> sender;
+    std::shared_ptr<struct ThreadQueue> sender; // null: nobody waits
+    std::function<void()> task;                 // run in place of a window procedure
 };
 
 struct Timer {
@@ -71,6 +73,11 @@ DWORD current_thread_id();
 // Wakes a queue's waiting GetMessageA (after a change made from outside).
 void wake_queue(const QueuePtr& q);
 void wake_all_queues();
+
+// Runs `task` on the thread of `hwnd` among the messages sent to it, as
+// the system carries out what it does to another thread's window; does
+// not wait. Nothing runs when the window is gone.
+void run_on_window_thread(HWND hwnd, std::function<void()> task);
 
 // Drops every timer and pending message of a window (it is being destroyed).
 void forget_window_messages(HWND hwnd, const QueuePtr& q);

@@ -1,5 +1,5 @@
 // Draws Dawnrig's artwork and writes it as the files the resource script
-// names: the watch icon (103), the settings pages' tab icons (104 alarm,
+// names: the watch icon (103, at 32 and 16 pixels), the settings pages' tab icons (104 alarm,
 // 105 chime, 106 scheduler, each at 16 and 32 pixels), the flag picture
 // of the chime page (117), the scheduler page's button glyphs (125 to
 // 129), the button bar at rest and pressed (123, 124)
@@ -323,6 +323,28 @@ Image IconFromRows(const std::vector<std::string>& rows, int scale,
     return img;
 }
 
+// The watch drawn for 16 pixels, where an average of the 32-pixel one
+// loses its hands: the strap, a one-pixel case, the white face with the
+// hands at ten past ten as on the large one, and the crown.
+const std::vector<std::string> Watch16Rows = {
+    "     kmmmmk     ",
+    "     kggggk     ",
+    "     kmmmmk     ",
+    "   kkkkkkkkk    ",
+    "  kwwwwwwkwwk   ",
+    " kwwwwwwkwwwwk  ",
+    " kwwwwwwkwwwwk  ",
+    " kwwkkwkwwwwwkg ",
+    " kwwwwkrwwwwwkg ",
+    " kwwwwwwwwwwwkg ",
+    " kwwwwwwwwwwwk  ",
+    "  kwwwwwwwwwk   ",
+    "   kkkkkkkkk    ",
+    "     kmmmmk     ",
+    "     kggggk     ",
+    "     kmmmmk     ",
+};
+
 // 104: an alarm bell.
 const std::vector<std::string> BellRows = {
     "       ##       ",
@@ -545,7 +567,9 @@ const std::vector<std::string> HandCursor = {
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
-    write_ico(dir + "/watch.ico", {WatchIcon()});
+    write_ico(dir + "/watch.ico",
+              {WatchIcon(), IconFromRows(Watch16Rows, 1,
+                                         {{'k', Black}, {'m', Maroon}, {'g', Grey}, {'w', White}, {'r', Red}})});
     write_ico(dir + "/alarm.ico", TabIcon(BellRows));
     write_ico(dir + "/chime.ico", TabIcon(ChimeRows));
     write_ico(dir + "/scheduler.ico", TabIcon(SchedulerRows));

@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -129,22 +130,25 @@ fs::path TestFolder() {
     return fs::path(dawnrig::test::artifact_dir()) / "e2e" / name;
 }
 
-bool Desktop::Start(const fs::path& folder) {
-    if (!Installed("Xvfb")) return false;
-    folder_ = folder;
-    home_ = folder / "home";
-    fs::remove_all(folder);
-    fs::create_directories(home_);
-    // Xvfb picks a free display and writes its number into the pipe.
+// The server picks a free display and writes its number into the pipe.
+bool Desktop::StartServer(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                          const std::string& log, pid_t* pid, std::string* name) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp", "-noreset", nullptr};
-    std::string log = (folder_ / "xvfb.log").string();
-    xvfb_ = Launch(const_cast<char**>(argv), environ, log.c_str(), fds[1]);
+    std::vector<std::string> args = argv;
+    args.insert(args.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+    std::vector<char*> arg_ptrs, env_ptrs;
+    for (std::string& a : args) arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
+    std::vector<std::string> all;
+    for (char** e = environ; *e != nullptr; ++e) all.push_back(*e);
+    all.insert(all.end(), env.begin(), env.end());
+    for (std::string& e : all) env_ptrs.push_back(e.data());
+    env_ptrs.push_back(nullptr);
+    std::string out = (folder_ / log).string();
+    *pid = Launch(arg_ptrs.data(), env_ptrs.data(), out.c_str(), fds[1]);
     close(fds[1]);
-    if (xvfb_ == 0) {
+    if (*pid == 0) {
         close(fds[0]);
         return false;
     }
@@ -152,13 +156,71 @@ bool Desktop::Start(const fs::path& folder) {
     char ch;
     while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(fds[0]);
-    EXPECT_FALSE(number.empty()) << ReadFile(folder_ / "xvfb.log");
-    display_name_ = ":" + number;
+    EXPECT_FALSE(number.empty()) << ReadFile(folder_ / log);
+    *name = ":" + number;
+    return !number.empty();
+}
+
+bool Desktop::Start(const fs::path& folder, int width, int height) {
+    if (!Installed("Xvfb")) return false;
+    folder_ = folder;
+    home_ = folder / "home";
+    fs::remove_all(folder);
+    fs::create_directories(home_);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    if (!StartServer({"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, "xvfb.log",
+                     &xvfb_, &display_name_))
+        return false;
     display_ = XOpenDisplay(display_name_.c_str());
     // Windows come and go while the test looks at them.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     EXPECT_NE(display_, nullptr);
     return display_ != nullptr;
+}
+
+bool Desktop::StartResizable(const fs::path& folder) {
+    if (!Installed("Xephyr") || !Installed("xrandr")) return false;
+    if (!Start(folder)) return false;
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    std::string host = display_name_;
+    if (!StartServer({"Xephyr", "-screen", "1024x768", "-resizeable", "-nolisten", "tcp", "-noreset"},
+                     {"DISPLAY=" + host}, "xephyr.log", &nested_, &display_name_))
+        return false;
+    display_ = XOpenDisplay(display_name_.c_str());
+    EXPECT_NE(display_, nullptr);
+    return display_ != nullptr;
+}
+
+void Desktop::Resize(int width, int height) {
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    ASSERT_EQ(RunClient({"xrandr", "-s", size}, "xrandr.log"), 0) << Log("xrandr.log");
+    WaitUntil("the screen " + size, [&] { return ScreenWidth() == width && ScreenHeight() == height; });
+}
+
+// The output's own monitor gives way to the first monitor made on it.
+void Desktop::SplitScreen(int left_width, bool primary_left) {
+    int width = ScreenWidth(), height = ScreenHeight();
+    auto geometry = [&](int x, int w) {
+        // Sizes in millimetres as well, at 96 dpi.
+        return std::to_string(w) + "/" + std::to_string(w * 254 / 960) + "x" + std::to_string(height) + "/" +
+               std::to_string(height * 254 / 960) + "+" + std::to_string(x) + "+0";
+    };
+    ASSERT_EQ(RunClient({"xrandr", "--setmonitor", primary_left ? "*left" : "left", geometry(0, left_width), "screen"},
+                        "xrandr.log"),
+              0)
+        << Log("xrandr.log");
+    ASSERT_EQ(RunClient({"xrandr", "--setmonitor", primary_left ? "right" : "*right",
+                         geometry(left_width, width - left_width), "none"},
+                        "xrandr.log"),
+              0)
+        << Log("xrandr.log");
+    int monitors = 0;
+    WaitUntil("two monitors", [&] {
+        XRRMonitorInfo* m = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &monitors);
+        if (m != nullptr) XRRFreeMonitors(m);
+        return monitors == 2;
+    });
 }
 
 Desktop::~Desktop() {
@@ -167,6 +229,7 @@ Desktop::~Desktop() {
     for (pid_t& wm : window_managers_) Stop(wm);
     Stop(bus_daemon_);
     if (display_ != nullptr) XCloseDisplay(display_);
+    Stop(nested_);
     Stop(xvfb_);
 }
 
@@ -316,8 +379,17 @@ void Desktop::StopWindowManager(pid_t pid) {
 
 std::string Desktop::Trace() const { return ReadFile(folder_ / "dawnrig.trace"); }
 
-int Desktop::ScreenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
-int Desktop::ScreenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+// Asked of the server, as the screen's size may change.
+int Desktop::ScreenWidth() const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &a);
+    return a.width;
+}
+int Desktop::ScreenHeight() const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &a);
+    return a.height;
+}
 
 std::vector<XWin> Desktop::Windows() const {
     std::vector<XWin> out;
@@ -414,6 +486,12 @@ void Desktop::Click(int x, int y, int button) {
 void Desktop::DoubleClick(int x, int y) {
     Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "10", "1"});
 }
+
+void Desktop::Press(int x, int y, int button) {
+    Xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", std::to_string(button)});
+}
+
+void Desktop::Release(int button) { Xdotool({"mouseup", std::to_string(button)}); }
 
 void Desktop::Type(const std::string& text) { Xdotool({"type", "--delay", "5", text}); }
 

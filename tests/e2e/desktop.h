@@ -49,7 +49,15 @@ fs::path TestFolder();
 class Desktop {
 public:
     // Starts Xvfb; false when it is not installed.
-    bool Start(const fs::path& folder);
+    bool Start(const fs::path& folder, int width = 1024, int height = 768);
+    // Starts a screen whose size can change (Xephyr, on an Xvfb of its
+    // own), 1024 x 768 at first; false when either is not installed.
+    bool StartResizable(const fs::path& folder);
+    // Changes the screen's size with xrandr, as a user does.
+    void Resize(int width, int height);
+    // Makes the screen two monitors side by side with xrandr (RandR 1.5):
+    // the left one `left_width` wide, the primary left or right.
+    void SplitScreen(int left_width, bool primary_left);
     ~Desktop();
 
     // A session bus of the test's own (dbus-daemon): its address, which the
@@ -85,6 +93,9 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
+    // A button held down at a point, and let go.
+    void Press(int x, int y, int button = 1);
+    void Release(int button = 1);
     // The keyboard, to the window with the focus: text typed as it stands,
     // and keys by their X names ("Return", "ctrl+v", "Down").
     void Type(const std::string& text);
@@ -134,7 +145,10 @@ private:
     fs::path folder_, home_;
     std::string display_name_;
     ::_XDisplay* display_ = nullptr;
-    pid_t xvfb_ = 0, trayer_ = 0, program_ = 0, bus_daemon_ = 0;
+    bool StartServer(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& log, pid_t* pid, std::string* name);
+
+    pid_t xvfb_ = 0, nested_ = 0, trayer_ = 0, program_ = 0, bus_daemon_ = 0;
     std::string session_bus_;
     std::vector<pid_t> window_managers_;
 };

@@ -184,6 +184,28 @@ TEST_F(DesktopTest, TheDockedIconOpensTheWatchWhoseBarSetsTheClockAndCloseSavesT
     ExitThroughTheMenu(icon);
 }
 
+// The caption's strip flies from the tray over the icon and goes: the
+// pointer, which has not moved, brings no tip. A right click on the spot,
+// taken in order after the strip, shows where the trace stands.
+TEST_F(DesktopTest, NoTipComesBackOverTheIconAfterADoubleClickOpensTheWatch) {
+    desktop.StartTrayHost();
+    StartProgram();
+    XWin icon = WaitForIcon();
+    Point at = Middle(icon);
+    desktop.MoveTo(at.x, at.y);
+    desktop.WaitForWindow("the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable; });
+    desktop.DoubleClick(at.x, at.y);
+    WaitForWatch();
+    desktop.Click(at.x, at.y, 3);
+    desktop.WaitForWindow("the tray menu", [](const XWin& w) { return w.res_name == "#32768" && w.viewable; });
+    desktop.WaitUntil("the menu in the trace", [&] { return desktop.Trace().find("\tshow\t#32768") != std::string::npos; });
+    std::string trace = desktop.Trace();
+    size_t flown = trace.find("\tanimate\t"), menu = trace.find("\tshow\t#32768");
+    ASSERT_NE(flown, std::string::npos);
+    EXPECT_EQ(trace.substr(flown, menu - flown).find("\ttip\thover"), std::string::npos) << trace;
+    desktop.Key("Escape");
+}
+
 TEST_F(DesktopTest, TheMenuOfTheDockedIconExits) {
     desktop.StartTrayHost();
     StartProgram();

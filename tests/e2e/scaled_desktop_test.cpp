@@ -40,8 +40,11 @@ class ScaledDesktopTest : public ::testing::Test {
         return false;
     }
 
+    // The pointer comes onto the icon from elsewhere: one that did not move
+    // brings no tip.
     XWin Tip(const XWin& icon) {
         Point at = Middle(icon);
+        desktop.MoveTo(0, 0);
         desktop.MoveTo(at.x, at.y);
         XWin tip = desktop.WaitForWindow(
             "the tip", [](const XWin& w) { return w.res_name == "dawnrig-tip" && w.viewable; });

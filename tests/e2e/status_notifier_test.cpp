@@ -23,11 +23,11 @@ namespace e2e {
 namespace {
 
 // The program's icon, 32 pixels, as the item sends it: ARGB bytes, alpha first.
-std::vector<uint8_t> ProgramIconBytes() {
+std::vector<uint8_t> ProgramIconBytes(int size) {
     HICON icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH), IMAGE_ICON, 32, 32, 0));
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH), IMAGE_ICON, size, size, 0));
     std::optional<layer::gdi::IconPixels> p = layer::gdi::icon_pixels(icon);
-    EXPECT_TRUE(p && p->width == 32 && p->height == 32);
+    EXPECT_TRUE(p && p->width == size && p->height == size);
     std::vector<uint8_t> bytes;
     if (p)
         for (uint32_t px : p->argb)
@@ -125,10 +125,14 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemThatOpensTheWatchAndTheMenuWhereTheHos
     EXPECT_FALSE(watcher->Bool(item, "ItemIsMenu"));
     EXPECT_EQ(watcher->ObjectPath(item, "Menu"), "/MenuBar");
     std::vector<Pixmap> pixmaps = watcher->Pixmaps(item, "IconPixmap");
-    ASSERT_EQ(pixmaps.size(), 1u) << "the icon has one image";
-    EXPECT_EQ(pixmaps[0].width, 32);
-    EXPECT_EQ(pixmaps[0].height, 32);
-    EXPECT_EQ(pixmaps[0].argb, ProgramIconBytes());
+    ASSERT_EQ(pixmaps.size(), 2u) << "the icon's images, 32 and 16 pixels";
+    for (const Pixmap& p : pixmaps) {
+        SCOPED_TRACE(p.width);
+        ASSERT_TRUE(p.width == 32 || p.width == 16);
+        EXPECT_EQ(p.height, p.width);
+        EXPECT_EQ(p.argb, ProgramIconBytes(p.width));
+    }
+    EXPECT_NE(pixmaps[0].width, pixmaps[1].width);
     ToolTip tip = watcher->Tip(item);
     EXPECT_EQ(tip.title, "Dawnrig");
 

@@ -2,7 +2,8 @@
 // owns _NET_SYSTEM_TRAY_S0 on a panel along one edge of the screen, can
 // offer a 32-bit visual with alpha (_NET_SYSTEM_TRAY_VISUAL), and embeds
 // each icon that asks at the size given.
-//   tray_host SIZE [argb] [top|bottom] [RRGGBB]
+//   tray_host SIZE [argb] [top|bottom] [end=X] [RRGGBB]
+// (end: where the panel ends on the right, the screen's edge by default)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,12 +17,14 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     int size = std::atoi(argv[1]);
     bool argb = false, top = false;
+    int end = -1;
     unsigned long background = 0x336699;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "argb") argb = true;
         else if (a == "top") top = true;
         else if (a == "bottom") top = false;
+        else if (a.rfind("end=", 0) == 0) end = std::atoi(a.c_str() + 4);
         else background = std::strtoul(argv[i], nullptr, 16);
     }
     Display* d = XOpenDisplay(nullptr);
@@ -30,10 +33,11 @@ int main(int argc, char** argv) {
     Window root = RootWindow(d, screen);
     int sw = DisplayWidth(d, screen), sh = DisplayHeight(d, screen);
     int width = 4 * size;
+    if (end < 0) end = sw;
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.background_pixel = background;
-    Window panel = XCreateWindow(d, root, sw - width, top ? 0 : sh - size, static_cast<unsigned>(width),
+    Window panel = XCreateWindow(d, root, end - width, top ? 0 : sh - size, static_cast<unsigned>(width),
                                  static_cast<unsigned>(size), 0, CopyFromParent, InputOutput, CopyFromParent,
                                  CWOverrideRedirect | CWBackPixel, &a);
     XClassHint hint{const_cast<char*>("test-panel"), const_cast<char*>("TestPanel")};

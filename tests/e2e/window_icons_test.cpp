@@ -26,12 +26,13 @@ namespace e2e {
 namespace {
 
 // The icon's own 32-pixel image, straight ARGB.
-std::vector<uint32_t> IconImage32() {
+// The icon's own image of n x n pixels (it has them at 32 and 16).
+std::vector<uint32_t> IconImage(int n) {
     HICON icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH), IMAGE_ICON, 32, 32, 0));
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH), IMAGE_ICON, n, n, 0));
     std::optional<layer::gdi::IconPixels> p = layer::gdi::icon_pixels(icon);
-    EXPECT_TRUE(p && p->width == 32 && p->height == 32);
-    return p ? p->argb : std::vector<uint32_t>(32 * 32);
+    EXPECT_TRUE(p && p->width == n && p->height == n);
+    return p ? p->argb : std::vector<uint32_t>(size_t(n * n));
 }
 
 // The reference: each pixel of the new size the mean of the source area it
@@ -63,6 +64,13 @@ std::vector<Premultiplied> AreaAverage(const std::vector<uint32_t>& from, int n,
         }
     }
     return out;
+}
+
+// What a desktop shows at `size`: the icon's own 16-pixel image, drawn for
+// that size; elsewhere the area average of the 32-pixel one.
+std::vector<Premultiplied> Reference(int size) {
+    if (size == 16) return AreaAverage(IconImage(16), 16, 16);
+    return AreaAverage(IconImage(32), 32, size);
 }
 
 int Channel(unsigned p, int shift) { return int(p >> shift & 0xFF); }
@@ -131,10 +139,9 @@ TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedWindowsStayOf
 
     std::string props = Xprop(watch.id, {"_NET_WM_ICON", "WM_HINTS", "_NET_WM_PID", "WM_CLIENT_MACHINE", "_NET_WM_STATE"});
     std::map<int, std::vector<uint32_t>> icons = NetWmIcons(props);
-    std::vector<uint32_t> image = IconImage32();
     for (int size : {16, 32, 48}) {
         ASSERT_EQ(icons.count(size), 1u) << size << " pixels missing from " << props.substr(0, 200);
-        std::vector<Premultiplied> want = AreaAverage(image, 32, size);
+        std::vector<Premultiplied> want = Reference(size);
         int off = 0;
         for (size_t i = 0; i < want.size(); ++i) {
             uint32_t got = icons[size][i];
@@ -143,7 +150,7 @@ TEST_F(WindowIconsTest, TheWatchShowsItsIconAtThreeSizesAndItsOwnedWindowsStayOf
                 std::abs(Channel(got, 8) * a - want[i].g) > 2 || std::abs(Channel(got, 0) * a - want[i].b) > 2)
                 ++off;
         }
-        EXPECT_EQ(off, 0) << "pixels of the " << size << "-pixel icon away from the area average";
+        EXPECT_EQ(off, 0) << "pixels of the " << size << "-pixel icon away from its image";
     }
     EXPECT_NE(props.find("bitmap id # to use for icon"), std::string::npos) << props;
     EXPECT_NE(props.find("bitmap id # of mask for icon"), std::string::npos) << props;
@@ -212,7 +219,7 @@ TEST_P(TrayIconTest, TheDockedIconIsTheAreaAverageOfItsImageAtTheTraysSize) {
     XWin icon = desktop.WaitForWindow("the docked icon", [&](const XWin& w) {
         return w.res_name == "dawnrig-tray" && w.viewable && w.width == tray.size && desktop.TopOf(w.id) != w.id;
     });
-    std::vector<Premultiplied> want = AreaAverage(IconImage32(), 32, tray.size);
+    std::vector<Premultiplied> want = Reference(tray.size);
     // Drawn once the middle shows the icon: it is opaque there.
     size_t middle = size_t(tray.size / 2 * tray.size + tray.size / 2);
     ASSERT_GT(want[middle].a, 250);
@@ -244,7 +251,7 @@ TEST_P(TrayIconTest, TheDockedIconIsTheAreaAverageOfItsImageAtTheTraysSize) {
             ++off;
     }
     shot.SavePng(desktop.Folder() / "icon.png");
-    EXPECT_EQ(off, 0) << "pixels away from the area average at " << tray.size;
+    EXPECT_EQ(off, 0) << "pixels away from the icon's image at " << tray.size;
     if (tray.argb) {
         int n = tray.size - 1;
         for (size_t corner : {size_t(0), size_t(n), size_t(n * tray.size), size_t(n * tray.size + n)})
@@ -273,7 +280,7 @@ TEST_F(WindowIconsTest, TheSecondStartsBoxCarriesTheProgramsIcon) {
         return w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable && w.width < 320;
     });
     std::map<int, std::vector<uint32_t>> icons = NetWmIcons(Xprop(box.id, {"_NET_WM_ICON"}));
-    std::vector<uint32_t> image = IconImage32();
+    std::vector<uint32_t> image = IconImage(32);
     ASSERT_EQ(icons.count(32), 1u) << "no icon of the program";
     EXPECT_EQ(icons[32], image);
 }

@@ -2,7 +2,8 @@
 // the test: the program where PREFIX says, its menu entry, its icons in
 // the icon theme and its autostart entry, valid for the desktop; the
 // installed program runs from there with its event file beside it; and
-// uninstall takes away all of it but that event file.
+// uninstall takes away all of it but that event file. A home folder whose
+// path needs quoting still starts the program from its menu entry.
 #include "tests/program/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@ namespace {
 
 class InstallTest : public ProgramTest {
 protected:
-    // build.sh with a command, in the test's home folder; its exit code.
-    int BuildScript(const std::string& args) {
-        std::string command = "env HOME='" + (home / "user").string() + "' PREFIX='" + (home / "prefix").string() +
+    // build.sh with a command, in the test's home folder (or `user`, with
+    // the program in its ~/.local/bin when `prefix` is empty); its exit code.
+    int BuildScript(const std::string& args) { return BuildScript(args, home / "user", home / "prefix"); }
+    int BuildScript(const std::string& args, const fs::path& user, const fs::path& prefix) {
+        std::string command = "env HOME='" + user.string() + "' PREFIX='" + prefix.string() +
                               "' XDG_DATA_HOME= XDG_CONFIG_HOME= DAWNRIG_BUILD_DIR='" DAWNRIG_BUILD_TREE "' sh '"
                               DAWNRIG_SOURCE_TREE "/build.sh' " + args + " >>'" + (home / "build.log").string() +
                               "' 2>&1";
@@ -61,7 +64,7 @@ TEST_F(InstallTest, InstallPutsTheProgramItsEntriesAndIconsAndUninstallTakesThem
         }
         std::ifstream in(entry);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("Exec=" + installed.string() + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Exec=\"" + installed.string() + "\"\n"), std::string::npos) << text;
         EXPECT_NE(text.find("Icon=dawnrig\n"), std::string::npos) << text;
         for (int n : {16, 32, 48}) {
             std::string side = std::to_string(n);
@@ -90,6 +93,82 @@ TEST_F(InstallTest, InstallPutsTheProgramItsEntriesAndIconsAndUninstallTakesThem
         EXPECT_EQ(Files(home / "prefix"), std::vector<fs::path>{bin / "dawnrig.dbs"}) << "only the events stay";
         EXPECT_FALSE(fs::exists(user / ".local")) << "the folders install made go too";
     }
+}
+
+// build.sh builds with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says,
+// else one a core: seen by a cmake of the test's own, first on PATH, that
+// writes down how it was called and leaves an empty program behind.
+TEST_F(InstallTest, TheBuildRunsAsManyJobsAsCmakeBuildParallelLevelSays) {
+    fs::path tools = home / "tools", checkout = home / "checkout";
+    fs::create_directories(tools);
+    fs::create_directories(checkout);
+    fs::copy_file(DAWNRIG_SOURCE_TREE "/build.sh", checkout / "build.sh");
+    {
+        std::ofstream cmake(tools / "cmake");
+        cmake << "#!/bin/sh\n"
+                 "echo \"$*\" >> '" << (home / "cmake.calls").string() << "'\n"
+                 "if [ \"$1\" = --build ]; then\n"
+                 "  printf '#!/bin/sh\\n' > \"$2/dawnrig\"; cp \"$2/dawnrig\" \"$2/dawnrig_icon_png\"\n"
+                 "  chmod +x \"$2/dawnrig\" \"$2/dawnrig_icon_png\"\n"
+                 "fi\n";
+    }
+    fs::permissions(tools / "cmake", fs::perms::owner_all, fs::perm_options::replace);
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const struct {
+        std::string level, jobs;
+    } cases[] = {{"3", "3"}, {"", std::to_string(cores)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("CMAKE_BUILD_PARALLEL_LEVEL=" + c.level);
+        fs::remove(home / "cmake.calls");
+        fs::remove_all(home / "user");
+        fs::create_directories(checkout / "build");
+        std::string command = "env PATH='" + tools.string() + "':\"$PATH\" HOME='" + (home / "user").string() +
+                              "' XDG_DATA_HOME= XDG_CONFIG_HOME= PREFIX= CMAKE_BUILD_PARALLEL_LEVEL='" + c.level +
+                              "' sh '" + (checkout / "build.sh").string() + "' install --no-autostart >>'" +
+                              (home / "build.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(home / "build.log");
+        EXPECT_NE(ReadFile(home / "cmake.calls").find("--build build -j " + c.jobs + "\n"), std::string::npos)
+            << ReadFile(home / "cmake.calls");
+    }
+}
+
+// The processes running `path`, found by their executable.
+std::vector<pid_t> Running(const fs::path& path) {
+    std::vector<pid_t> out;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        fs::path exe = fs::read_symlink(e.path() / "exe", error);
+        if (!error && exe == path) out.push_back(static_cast<pid_t>(std::stol(e.path().filename().string())));
+    }
+    return out;
+}
+
+// The menu entry started as the desktop starts it (gio reads its Exec line
+// by the Desktop Entry rules), from a home folder whose path has a space,
+// a dollar sign and a double quote in it.
+TEST_F(InstallTest, AHomeFolderThatNeedsQuotingStartsTheProgramFromItsMenuEntry) {
+    if (std::system("command -v gio >/dev/null 2>&1") != 0) GTEST_SKIP() << "gio is not installed";
+    fs::path user = home / "a b$c\"d";
+    fs::create_directories(user);
+    ASSERT_EQ(BuildScript("install", user, ""), 0);
+    fs::path installed = user / ".local/bin/dawnrig";
+    fs::path entry = user / ".local/share/applications/dawnrig.desktop";
+    ASSERT_TRUE(fs::exists(installed));
+    EXPECT_TRUE(Valid(entry));
+    EXPECT_TRUE(Valid(user / ".config/autostart/dawnrig.desktop"));
+
+    std::string command = "cd '" + home.string() + "' && env -i PATH=\"$PATH\" HOME='" + user.string() +
+                          "' DAWNRIG_BACKEND=headless DAWNRIG_HOME='" + (home / "home").string() +
+                          "' DAWNRIG_TRACE='" + Trace("launched").string() +
+                          "' DAWNRIG_SOUND=none DAWNRIG_SHUTDOWN=record DAWNRIG_CLOCK='2000-01-03 09:05:07'"
+                          " XDG_RUNTIME_DIR='" + RuntimeDir().string() + "' gio launch '" + entry.string() +
+                          "' >>'" + (home / "gio.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(home / "gio.log");
+    WaitForTrace("launched", "\ttray\tadd\tDawnrig");
+    EXPECT_TRUE(fs::exists(installed.parent_path() / "dawnrig.dbs")) << "its events beside it";
+    for (pid_t pid : Running(installed)) kill(pid, SIGTERM);
+    WaitFor([&] { return Running(installed).empty(); }, "the launched program to end");
+    ASSERT_EQ(BuildScript("uninstall", user, ""), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The headless backend: surfaces stay in memory, where tests read them; the
-// screen is a fixed 1024 x 768.
+// screen is 1024 x 768, one monitor, unless a test sets others.
 #include "backend/headless/headless.h"
 #include "backend/headless/clipboard_store.h"
+#include "backend/headless/screens.h"
 #include "backend/headless/tray_recorder.h"
 
 namespace layer {
@@ -10,7 +11,8 @@ namespace {
 class Headless final : public Backend {
 public:
     const char* name() const override { return "headless"; }
-    SIZE screen_size() override { return SIZE{1024, 768}; }
+    SIZE screen_size() override { return headless::primary_size(); }
+    std::vector<Monitor> monitors() override { return headless::monitors(); }
 
     bool tray_host() override { return true; }
     RECT tray_rect() override { return headless::tray_strip(screen_size()); }

@@ -35,7 +35,7 @@ uint32_t rgb_of(int colour_index) {
 } // namespace
 
 SystemTray::SystemTray(const Connection& c, GC gc, TrayEvents events)
-    : c_(c), gc_(gc), events_(std::move(events)), tip_(c) {}
+    : c_(c), gc_(gc), events_(std::move(events)), tip_(c, events_.screens) {}
 
 void SystemTray::start() {
     find_host();
@@ -168,14 +168,44 @@ void SystemTray::undock(Icon& icon) {
     icon.docked = false;
 }
 
+// At the bottom right of the primary monitor, where the platform's
+// notification area is; `side` is the window's, at the desktop's scale.
+POINT SystemTray::stand_in_place(size_t index, int side) const {
+    const int margin = static_cast<int>(std::lround(stand_in_margin * double(side) / stand_in_size));
+    RECT screen = events_.screens().primary_area().rect;
+    return POINT{screen.right - (side + margin) * static_cast<int>(index + 1),
+                 screen.bottom - side - margin};
+}
+
+void SystemTray::screen_changed() {
+    for (size_t k = 0; k < icons_.size(); ++k) {
+        XWindow w = icons_[k].stand_in;
+        if (w == 0) continue;
+        XWindow root;
+        int wx, wy;
+        unsigned width = stand_in_size, height, border, depth;
+        XGetGeometry(c_.display, w, &root, &wx, &wy, &width, &height, &border, &depth);
+        const int side = static_cast<int>(width);
+        POINT at = stand_in_place(k, side);
+        XSizeHints size{};
+        size.flags = USPosition | PPosition | PMinSize | PMaxSize;
+        size.x = at.x;
+        size.y = at.y;
+        size.min_width = size.max_width = side;
+        size.min_height = size.max_height = side;
+        XSetWMNormalHints(c_.display, w, &size);
+        XMoveWindow(c_.display, w, at.x, at.y);
+    }
+    hide_tip();
+    update_rect();
+}
+
 void SystemTray::show_stand_in(Icon& icon, size_t index) {
     if (icon.stand_in != 0) return;
     // At the desktop's scale, as the program's windows are.
-    const double scale = desktop_scale();
-    const int side = static_cast<int>(std::lround(stand_in_size * scale));
-    const int margin = static_cast<int>(std::lround(stand_in_margin * scale));
-    int x = DisplayWidth(c_.display, c_.screen) - (side + margin) * static_cast<int>(index + 1);
-    int y = DisplayHeight(c_.display, c_.screen) - side - margin;
+    const int side = static_cast<int>(std::lround(stand_in_size * desktop_scale()));
+    POINT at = stand_in_place(index, side);
+    int x = at.x, y = at.y;
     XSetWindowAttributes a{};
     a.background_pixel = pixel_of(c_, rgb_of(COLOR_BTNFACE));
     a.event_mask = event_mask;
@@ -394,11 +424,19 @@ bool SystemTray::handle(XEvent& e) {
         XClearArea(c_.display, w, 0, 0, 0, 0, True);
         break;
     // The crossings of a grab (the tray menu's, as it opens and closes)
-    // are no pointer coming or going: no tip comes back after a menu.
+    // are no pointer coming or going: no tip comes back after a menu. Nor
+    // is a window that came over the pointer and went (the caption's strip
+    // flying from the tray): a pointer that did not move brings no tip.
     case EnterNotify:
-        if (e.xcrossing.mode == NotifyNormal) show_tip(*icon, w);
+        if (e.xcrossing.mode == NotifyNormal &&
+            !(left_.x == e.xcrossing.x_root && left_.y == e.xcrossing.y_root && left_window_ == w))
+            show_tip(*icon, w);
         break;
-    case LeaveNotify: hide_tip(); break;
+    case LeaveNotify:
+        left_ = POINT{e.xcrossing.x_root, e.xcrossing.y_root};
+        left_window_ = w;
+        hide_tip();
+        break;
     case MotionNotify:
     case ButtonPress:
     case ButtonRelease: mouse(*icon, e); break;

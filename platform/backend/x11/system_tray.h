@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "backend/x11/connection.h"
+#include "backend/x11/screens.h"
 #include "backend/x11/tip_window.h"
 
 #include <functional>
@@ -21,6 +22,8 @@ struct TrayEvents {
     std::function<void(HWND, UINT id, UINT message, POINT at)> mouse;
     // The tray's rectangle on the screen changed (see rect()).
     std::function<void()> moved;
+    // The monitors as they are now.
+    std::function<ScreenLayout()> screens;
 };
 
 class SystemTray {
@@ -37,7 +40,7 @@ public:
     void remove(HWND hwnd, UINT id);
     // True when the event was about the tray, its host or its windows.
     bool handle(XEvent& e);
-    // The tray host's panel on the screen, or the stand-in windows' place.
+    // The tray host's panel on the screen, or the stand-in windows' place (X pixels).
     RECT rect() const { return rect_; }
     // Puts the stand-in windows back on top of everything of this program.
     void raise_stand_ins();
@@ -45,6 +48,9 @@ public:
     // went took their map request with it (call when WM_S<n> changes owner).
     void map_stand_ins_again();
     bool is_tray_window(XWindow w) const;
+    // The screen changed size or monitors: the stand-ins go back to the
+    // primary monitor's corner.
+    void screen_changed();
     // Shows a tip whose hover time is up; the milliseconds until the next
     // is due, or -1.
     int poll_tip() { return tip_.poll(); }
@@ -71,6 +77,7 @@ private:
     void undock(Icon& icon);
     void show_stand_in(Icon& icon, size_t index);
     void hide_stand_in(Icon& icon);
+    POINT stand_in_place(size_t index, int side) const;
     void draw(const Icon& icon, XWindow w);
     void mouse(Icon& icon, XEvent& e);
     void show_tip(const Icon& icon, XWindow w);
@@ -87,6 +94,8 @@ private:
     std::vector<Icon> icons_;
     TrayTip tip_;
     RECT rect_{};
+    POINT left_{-1, -1};     // where the pointer last left an icon's window
+    XWindow left_window_ = 0;
 };
 
 } // namespace layer::x11

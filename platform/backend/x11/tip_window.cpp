@@ -115,11 +115,12 @@ void TrayTip::show() {
     DeleteObject(bitmap);
     DeleteDC(dc);
 
-    // Beside the icon, away from the screen's edge nearest to it.
-    int sw = DisplayWidth(c_.display, c_.screen), sh = DisplayHeight(c_.display, c_.screen);
+    // Beside the icon, away from the nearest edge of the icon's monitor.
+    RECT screen = screens_().area_at(POINT{(icon_.left + icon_.right) / 2, (icon_.top + icon_.bottom) / 2}).rect;
     int outer_w = width_ + 2 * border, outer_h = height_ + 2 * border;
     const int gap_now = scaled(gap);
-    int to_top = icon_.top, to_bottom = sh - icon_.bottom, to_left = icon_.left, to_right = sw - icon_.right;
+    int to_top = icon_.top - screen.top, to_bottom = screen.bottom - icon_.bottom;
+    int to_left = icon_.left - screen.left, to_right = screen.right - icon_.right;
     int nearest = std::min({to_top, to_bottom, to_left, to_right});
     int x, y;
     if (nearest == to_bottom || nearest == to_top) {
@@ -129,8 +130,8 @@ void TrayTip::show() {
         y = (icon_.top + icon_.bottom - outer_h) / 2;
         x = nearest == to_right ? icon_.left - gap_now - outer_w : icon_.right + gap_now;
     }
-    x = std::clamp(x, 0, std::max(0, sw - outer_w));
-    y = std::clamp(y, 0, std::max(0, sh - outer_h));
+    x = std::clamp<int>(x, screen.left, std::max<int>(screen.left, screen.right - outer_w));
+    y = std::clamp<int>(y, screen.top, std::max<int>(screen.top, screen.bottom - outer_h));
 
     if (window_ == 0) {
         XSetWindowAttributes a{};

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "backend/x11/connection.h"
+#include "backend/x11/screens.h"
 #include "win32/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ namespace layer::x11 {
 
 class TrayTip {
 public:
-    explicit TrayTip(const Connection& c) : c_(c) {}
+    TrayTip(const Connection& c, std::function<ScreenLayout()> screens) : c_(c), screens_(std::move(screens)) {}
     ~TrayTip();
     TrayTip(const TrayTip&) = delete;
     TrayTip& operator=(const TrayTip&) = delete;
@@ -36,6 +38,7 @@ private:
     void paint();
 
     const Connection& c_;
+    std::function<ScreenLayout()> screens_;
     bool armed_ = false;
     uint64_t due_ = 0;
     RECT icon_{};

@@ -6,6 +6,8 @@
 // layer's window rectangles are the truth: an event's point is the
 // layer's window origin plus the event's window coordinates, so input
 // lands where the layer drew even if a window manager moved the X window.
+// The program's coordinates and X's differ by the primary monitor's corner;
+// they cross in one place (x11/screens.h), as the screen's metrics are read.
 // Windows with a caption are managed but undecorated (the layer draws the
 // frame); the others (menus) are override-redirect, placed exactly.
 #include "backend/x11/x11_backend.h"
@@ -18,6 +20,7 @@
 #include "backend/x11/keyboard.h"
 #include "backend/x11/pictures.h"
 #include "backend/x11/presenter.h"
+#include "backend/x11/screens.h"
 #include "backend/x11/system_tray.h"
 #include "backend/x11/window_manager_watch.h"
 #include "backend/x11/window_properties.h"
@@ -27,6 +30,7 @@
 #include "shell/taskbar.h"
 #include "user/hotkeys.h"
 #include "user/input.h"
+#include "user/monitors.h"
 #include "user/nonclient.h"
 #include "user/window.h"
 
@@ -164,7 +168,14 @@ public:
     const char* name() const override { return "x11"; }
     SIZE screen_size() override {
         double s = layer::desktop_scale();
-        return SIZE{from_x(screen_width_.load(), s), from_x(screen_height_.load(), s)};
+        std::lock_guard lock(layout_mutex_);
+        const RECT& r = layout_.primary_area().rect;
+        return SIZE{from_x(r.right - r.left, s), from_x(r.bottom - r.top, s)};
+    }
+    std::vector<Monitor> monitors() override {
+        double s = layer::desktop_scale();
+        std::lock_guard lock(layout_mutex_);
+        return layout_.program_monitors(s);
     }
     std::optional<double> desktop_scale() override {
         double s = resource_scale_.load();
@@ -204,8 +215,7 @@ public:
             std::lock_guard lock(mutex_);
             r = tray_rect_;
         }
-        double s = layer::desktop_scale();
-        return RECT{from_x(r.left, s), from_x(r.top, s), from_x(r.right, s), from_x(r.bottom, s)};
+        return program_rect(r, layer::desktop_scale());
     }
     // Both keep every icon; the notifier says which of them shows it.
     bool tray_add(const TrayIcon& icon) override {
@@ -332,6 +342,30 @@ private:
     void key(XEvent& e);
     void tray_mouse(HWND h, UINT id, UINT message, POINT at);
 
+    // The screen: its layout read again after a change, and moves
+    // between the program's coordinates and X's.
+    ScreenLayout layout() const {
+        std::lock_guard lock(layout_mutex_);
+        return layout_;
+    }
+    // Scaled, then from the primary's corner; and back.
+    RECT x_rect(const RECT& r, double scale) const {
+        std::lock_guard lock(layout_mutex_);
+        return layout_.to_x(to_x(r, scale));
+    }
+    POINT program_point(POINT x, double scale) const {
+        std::lock_guard lock(layout_mutex_);
+        POINT p = layout_.to_program(x);
+        return POINT{from_x(p.x, scale), from_x(p.y, scale)};
+    }
+    RECT program_rect(const RECT& x, double scale) const {
+        std::lock_guard lock(layout_mutex_);
+        RECT r = layout_.to_program(x);
+        return RECT{from_x(r.left, scale), from_x(r.top, scale), from_x(r.right, scale),
+                    from_x(r.bottom, scale)};
+    }
+    void screen_changed();
+
     // The caption animation.
     std::future<void> start_flight(const RECT& from, const RECT& to);
     void fly();
@@ -340,7 +374,9 @@ private:
     GC gc_ = nullptr;
     int wake_[2] = {-1, -1};
     std::thread::id thread_id_;
-    std::atomic<int> screen_width_{0}, screen_height_{0};
+    std::unique_ptr<ScreenReader> screens_;
+    mutable std::mutex layout_mutex_;
+    ScreenLayout layout_; // under layout_mutex_
 
     std::mutex mutex_; // the queue, the tray's rectangle
     std::vector<std::function<void()>> requests_;
@@ -349,7 +385,7 @@ private:
     Presenter presenter_; // under canvas_mutex_
     std::unordered_map<HWND, Canvas> canvases_;
     GC surface_gc_ = nullptr; // never changed, so any thread may use it
-    RECT tray_rect_{};
+    RECT tray_rect_{}; // X pixels
     std::atomic<double> resource_scale_{0}; // from Xft.dpi; 0 when it says none
 
     // The backend thread's own.
@@ -371,12 +407,13 @@ private:
 
 bool X11::open() {
     if (!connect(c_)) return false;
-    screen_width_ = DisplayWidth(c_.display, c_.screen);
-    screen_height_ = DisplayHeight(c_.display, c_.screen);
+    screens_ = std::make_unique<ScreenReader>(c_);
+    screens_->watch();
+    layout_ = screens_->read();
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     fcntl(ConnectionNumber(c_.display), F_SETFD, FD_CLOEXEC);
-    // The root tells of a new screen size and of tray hosts arriving.
-    // and of the resources changed (Xft.dpi, as xrdb -merge sets it).
+    // The root tells of a new screen size, tray hosts arriving, the work
+    // area, and the resources changed (Xft.dpi, as xrdb -merge sets it).
     XSelectInput(c_.display, c_.root, StructureNotifyMask | PropertyChangeMask);
     read_resources();
     XGCValues values{};
@@ -388,6 +425,7 @@ bool X11::open() {
     clipboard_ = std::make_unique<Clipboard>(c_);
     TrayEvents events;
     events.mouse = [this](HWND h, UINT id, UINT message, POINT at) { tray_mouse(h, id, message, at); };
+    events.screens = [this] { return layout(); };
     events.moved = [this] {
         {
             std::lock_guard lock(mutex_);
@@ -397,8 +435,10 @@ bool X11::open() {
     };
     tray_ = std::make_unique<SystemTray>(c_, gc_, std::move(events));
     tray_->start();
-    notifier_ = shell::StatusNotifier::open([this](bool on_bus) { tray_->set_on_bus(on_bus); },
-                                            [this](std::function<void()> work) { post(std::move(work)); });
+    notifier_ = shell::StatusNotifier::open(
+        [this](bool on_bus) { tray_->set_on_bus(on_bus); },
+        [this](std::function<void()> work) { post(std::move(work)); },
+        [this](POINT at) { return program_point(at, layer::desktop_scale()); });
     // XWayland passes X key grabs only the keys given to X windows.
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != 0)
         std::fprintf(stderr, "dawnrig: a Wayland session: global hot keys work only while a window of the "
@@ -521,7 +561,7 @@ void X11::create(HWND h, const WindowFacts& f) {
     a.event_mask = window_events;
     a.override_redirect = t.managed ? False : True;
     a.cursor = cursor_;
-    const RECT x = to_x(f.rect, f.scale);
+    const RECT x = x_rect(f.rect, f.scale);
     unsigned width = static_cast<unsigned>(x.right - x.left);
     unsigned height = static_cast<unsigned>(x.bottom - x.top);
     t.xid = XCreateWindow(
@@ -568,7 +608,7 @@ void X11::fix_size(const Top& t) {
     if (!t.managed) return;
     XSizeHints size{};
     size.flags = USPosition | PPosition | PMinSize | PMaxSize;
-    const RECT x = to_x(t.rect, t.scale);
+    const RECT x = x_rect(t.rect, t.scale);
     size.x = x.left;
     size.y = x.top;
     size.min_width = size.max_width = x.right - x.left;
@@ -599,7 +639,7 @@ void X11::place(HWND h, const RECT& r) {
     if (t == nullptr) return;
     t->rect = r;
     fix_size(*t);
-    const RECT x = to_x(r, t->scale);
+    const RECT x = x_rect(r, t->scale);
     XMoveResizeWindow(c_.display, t->xid, x.left, x.top, static_cast<unsigned>(x.right - x.left),
                       static_cast<unsigned>(x.bottom - x.top));
 }
@@ -717,8 +757,7 @@ POINT X11::screen_point(XWindow w, int x, int y, int x_root, int y_root) {
         const Top& t = tops_[h];
         return POINT{t.rect.left + from_x(x, t.scale), t.rect.top + from_x(y, t.scale)};
     }
-    double s = layer::desktop_scale();
-    return POINT{from_x(x_root, s), from_x(y_root, s)};
+    return program_point(POINT{x_root, y_root}, layer::desktop_scale());
 }
 
 void X11::pointer(XEvent& e) {
@@ -781,8 +820,7 @@ void X11::wheel(const XButtonEvent& b, XWindow w) {
 }
 
 void X11::tray_mouse(HWND h, UINT id, UINT message, POINT at) {
-    double s = layer::desktop_scale();
-    at = POINT{from_x(at.x, s), from_x(at.y, s)};
+    at = program_point(at, layer::desktop_scale());
     shell::icon_mouse(h, id, message, &at);
 }
 
@@ -834,14 +872,15 @@ void X11::handle(XEvent& e) {
     if (clipboard_->handle(e)) return;
     if (wm_watch_->handle(e)) return;
     if (tray_->handle(e)) return;
-    if (w == c_.root) {
-        if (e.type == ConfigureNotify) {
-            screen_width_ = e.xconfigure.width;
-            screen_height_ = e.xconfigure.height;
-        }
-        if (e.type == PropertyNotify && e.xproperty.atom == XA_RESOURCE_MANAGER) read_resources();
+    if (w == c_.root && e.type == PropertyNotify && e.xproperty.atom == XA_RESOURCE_MANAGER) {
+        read_resources();
         return;
     }
+    if (screens_->changes(e)) {
+        screen_changed();
+        return;
+    }
+    if (w == c_.root) return;
     HWND h = hwnd_of(w);
     Top* t = top_of(h);
     if (t == nullptr) return;
@@ -883,6 +922,30 @@ std::optional<std::string> X11::clipboard_get() {
     return text.get();
 }
 
+// The layer hears of it first, so that what it answers is new when the
+// windows hear of it; the X windows follow an origin that moved.
+void X11::screen_changed() {
+    ScreenLayout now = screens_->read(), before = layout();
+    auto same = [](const RECT& a, const RECT& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool screen = now.monitors.size() != before.monitors.size() || now.primary != before.primary;
+    bool work = screen;
+    for (size_t i = 0; i < now.monitors.size() && !screen; ++i) {
+        screen = !same(now.monitors[i].rect, before.monitors[i].rect);
+        work = work || !same(now.monitors[i].work, before.monitors[i].work);
+    }
+    if (!screen && !work) return;
+    {
+        std::lock_guard lock(layout_mutex_);
+        layout_ = now;
+    }
+    if (screen) {
+        for (auto& [h, t] : tops_) place(h, t.rect);
+        tray_->screen_changed();
+        shell::taskbar_moved();
+    }
+    display_changed(screen, work || screen);
+}
+
 std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
     if (flight_) {
         XDestroyWindow(c_.display, flight_->strip);
@@ -897,7 +960,7 @@ std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
     a.override_redirect = True;
     COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
     a.background_pixel = pixel_of(c_, uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c));
-    f.strip = XCreateWindow(c_.display, c_.root, from.left, from.top, 1, 1, 0, CopyFromParent, InputOutput,
+    f.strip = XCreateWindow(c_.display, c_.root, f.from.left, f.from.top, 1, 1, 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     return f.done.get_future();
 }
@@ -906,7 +969,7 @@ std::future<void> X11::start_flight(const RECT& from, const RECT& to) {
 void X11::animate_caption(HWND, const RECT& from, const RECT& to) {
     if (std::this_thread::get_id() == thread_id_) return;
     double s = layer::desktop_scale();
-    call([&] { return start_flight(to_x(from, s), to_x(to, s)); }).wait();
+    call([&] { return start_flight(x_rect(from, s), x_rect(to, s)); }).wait();
 }
 
 void X11::fly() {
