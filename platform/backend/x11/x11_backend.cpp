@@ -518,6 +518,7 @@ void X11::destroy(HWND h) {
     {
         std::lock_guard lock(canvas_mutex_);
         canvases_.erase(h);
+        presenter_.forget(t->xid);
     }
     XDestroyWindow(c_.display, t->xid);
     free_icon_pixmaps(c_, t->icon);
