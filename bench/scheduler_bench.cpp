@@ -50,6 +50,18 @@ EventRecord BenchEvent(int i) {
     return e;
 }
 
+void WriteEventFile(const std::filesystem::path& path, int events) {
+    std::ofstream file(path, std::ios::binary);
+    EventFileHeader header{};
+    std::memcpy(header.Magic, EventFileMagic, sizeof header.Magic);
+    header.RecordCount = events;
+    file.write(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int i = 0; i < events; ++i) {
+        EventRecord e = BenchEvent(i);
+        file.write(reinterpret_cast<const char*>(&e), sizeof e);
+    }
+}
+
 // The main window's stand-in, the event file written and opened once.
 struct Scheduler {
     Scheduler() {
@@ -65,17 +77,7 @@ struct Scheduler {
                                      nullptr, nullptr);
         dir = std::filesystem::temp_directory_path() / ("dawnrig-scheduler-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
-        {
-            std::ofstream file(dir / "Dawnrig.dbs", std::ios::binary);
-            EventFileHeader header{};
-            std::memcpy(header.Magic, EventFileMagic, sizeof header.Magic);
-            header.RecordCount = Events;
-            file.write(reinterpret_cast<const char*>(&header), sizeof header);
-            for (int i = 0; i < Events; ++i) {
-                EventRecord e = BenchEvent(i);
-                file.write(reinterpret_cast<const char*>(&e), sizeof e);
-            }
-        }
+        WriteEventFile(dir / "Dawnrig.dbs", Events);
         dawnrig::test::set_module_file_name((dir / "Dawnrig").string());
         opened = OpenEventFile() == 1 && EventCount == Events;
     }
@@ -154,16 +156,7 @@ bool OpenEventsOf(int events) {
     if (!s.opened) return false;
     CloseEventFile();
     std::string name = "Events" + std::to_string(events);
-    std::ofstream file(s.dir / (name + ".dbs"), std::ios::binary);
-    EventFileHeader header{};
-    std::memcpy(header.Magic, EventFileMagic, sizeof header.Magic);
-    header.RecordCount = events;
-    file.write(reinterpret_cast<const char*>(&header), sizeof header);
-    for (int i = 0; i < events; ++i) {
-        EventRecord e = BenchEvent(i);
-        file.write(reinterpret_cast<const char*>(&e), sizeof e);
-    }
-    file.close();
+    WriteEventFile(s.dir / (name + ".dbs"), events);
     dawnrig::test::set_module_file_name((s.dir / name).string());
     return OpenEventFile() == 1 && EventCount == events;
 }
