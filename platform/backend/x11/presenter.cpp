@@ -28,11 +28,16 @@ bool overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-const uint32_t* row_of(const Surface& surface, const RECT& area, LONG y) {
-    auto* data = reinterpret_cast<const unsigned char*>(cairo_image_surface_get_data(surface.image));
-    int stride = cairo_image_surface_get_stride(surface.image);
-    return reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride) + area.left;
-}
+// The surface's rows, from the left of an area.
+struct Rows {
+    const unsigned char* data;
+    ptrdiff_t stride;
+    LONG left;
+    explicit Rows(const Surface& surface, const RECT& area)
+        : data(cairo_image_surface_get_data(surface.image)), stride(cairo_image_surface_get_stride(surface.image)),
+          left(area.left) {}
+    const uint32_t* operator[](LONG y) const { return reinterpret_cast<const uint32_t*>(data + y * stride) + left; }
+};
 
 } // namespace
 
@@ -43,7 +48,7 @@ bool Presenter::show_changes(const Connection& c, XWindow w, GC gc, Surface& sur
 }
 
 void Presenter::show_area(const Connection& c, XWindow w, GC gc, Surface& surface, const RECT& area) {
-    forget_over(w, area, nullptr);
+    forget_over(w, area);
     put_surface(c, w, gc, surface, area);
 }
 
@@ -60,20 +65,22 @@ void Presenter::show_rows_changed(const Connection& c, XWindow w, GC gc, Surface
         return s.window == w && same_rect(s.area, area);
     });
     if (same == sent_.end()) {
-        forget_over(w, area, nullptr);
+        forget_over(w, area);
         put_surface(c, w, gc, surface, area);
         if (width * height <= kept_pixels) keep(w, surface, area);
         return;
     }
-    forget_over(w, area, &*same);
+    // Kept rectangles never overlap (keep() drops those under a new one):
+    // rows put inside this one leave the others' copies true.
     cairo_surface_flush(surface.image);
+    Rows rows(surface, area);
     size_t bytes = static_cast<size_t>(width) * sizeof(uint32_t);
     LONG run = -1; // the first row of a run that differs
     for (LONG y = area.top; y <= area.bottom; ++y) {
         bool differs = false;
         if (y < area.bottom) {
             uint32_t* kept = same->pixels.data() + static_cast<size_t>((y - area.top) * width);
-            const uint32_t* now = row_of(surface, area, y);
+            const uint32_t* now = rows[y];
             differs = std::memcmp(kept, now, bytes) != 0;
             if (differs) std::memcpy(kept, now, bytes);
         }
@@ -86,8 +93,8 @@ void Presenter::show_rows_changed(const Connection& c, XWindow w, GC gc, Surface
 }
 
 // Rectangles sent whole over kept ones leave those copies behind the server.
-void Presenter::forget_over(XWindow w, const RECT& area, const Sent* except) {
-    std::erase_if(sent_, [&](const Sent& s) { return &s != except && s.window == w && overlap(s.area, area); });
+void Presenter::forget_over(XWindow w, const RECT& area) {
+    std::erase_if(sent_, [&](const Sent& s) { return s.window == w && overlap(s.area, area); });
 }
 
 void Presenter::keep(XWindow w, const Surface& surface, const RECT& area) {
@@ -95,8 +102,9 @@ void Presenter::keep(XWindow w, const Surface& surface, const RECT& area) {
     Sent s{w, area, {}};
     long width = area.right - area.left;
     s.pixels.resize(static_cast<size_t>(width * (area.bottom - area.top)));
+    Rows rows(surface, area);
     for (LONG y = area.top; y < area.bottom; ++y)
-        std::memcpy(s.pixels.data() + static_cast<size_t>((y - area.top) * width), row_of(surface, area, y),
+        std::memcpy(s.pixels.data() + static_cast<size_t>((y - area.top) * width), rows[y],
                     static_cast<size_t>(width) * sizeof(uint32_t));
     sent_.push_back(std::move(s));
 }

@@ -32,7 +32,7 @@ class Presenter {
         std::vector<uint32_t> pixels;
     };
     void show_rows_changed(const Connection& c, XWindow w, GC gc, Surface& surface, const RECT& area);
-    void forget_over(XWindow w, const RECT& area, const Sent* except);
+    void forget_over(XWindow w, const RECT& area);
     void keep(XWindow w, const Surface& surface, const RECT& area);
 
     std::vector<RECT> changes_;
