@@ -53,11 +53,14 @@ Window find_shown(Display* d, const std::string& title) {
 bool painted(Display* d, Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
-    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+    // A band across the middle, where the list lies: reading the whole
+    // window as often would slow the server being timed.
+    int top = a.height / 4, height = a.height / 4;
+    XImage* image = XGetImage(d, w, 0, top, static_cast<unsigned>(a.width), static_cast<unsigned>(height), AllPlanes,
                               ZPixmap);
     if (image == nullptr) return false;
     int rows = 0;
-    for (int y = 0; y < a.height && rows < RowsWanted; ++y) {
+    for (int y = 0; y < height && rows < RowsWanted; ++y) {
         int run = 0, longest = 0, ink = 0;
         for (int x = 0; x < a.width; ++x) {
             unsigned long c = XGetPixel(image, x, y) & 0xFFFFFF;
