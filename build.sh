@@ -16,7 +16,8 @@
 #                      named) for that long (default 600 s), keeping what
 #                      it finds in build-fuzz/corpus/<target>/ and any
 #                      input that fails in build-fuzz/crashes/.
-#   ./build.sh run     install what is missing, build, and start Dawnrig.
+#   ./build.sh run     install what the program needs and is missing, build
+#                      the program alone, and start Dawnrig.
 #   ./build.sh bench   build and run the benchmarks.
 #   ./build.sh install [--no-autostart]
 #                      build, and install Dawnrig for this user: the program
@@ -31,15 +32,20 @@ set -eu
 
 cd "$(dirname "$0")"
 
+# What the program needs to build and run; what only the tests, fuzz
+# targets and benchmarks need besides.
 PACKAGES="g++ cmake make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev
-libsystemd-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
-libsndfile1-dev libasound2-dev libx11-dev libxfixes-dev libxkbcommon-dev xvfb trayer xdotool x11-apps valgrind xclip tzdata
+libsystemd-dev fonts-liberation2 fonts-dejavu-core
+libsndfile1-dev libasound2-dev libx11-dev libxfixes-dev libxkbcommon-dev libxrandr-dev tzdata"
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb trayer xdotool x11-apps valgrind xclip
 clang libclang-rt-14-dev openbox icewm wmctrl x11-utils x11-xkb-utils xkb-data x11-xserver-utils desktop-file-utils
-dbus-daemon xfce4-panel sway waybar xwayland grim wayvnc libxrandr-dev xserver-xephyr"
+dbus-daemon xfce4-panel sway waybar xwayland grim wayvnc xserver-xephyr"
 
-install_packages() {
+install_packages() { # also the test packages: yes or no
+    wanted=$PACKAGES
+    [ "${1:-yes}" = yes ] && wanted="$wanted $TEST_PACKAGES"
     missing=""
-    for p in $PACKAGES; do
+    for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
@@ -60,8 +66,14 @@ build() { # dir, extra cmake arguments...
     cmake --build "$dir" -j "$jobs"
 }
 
+# The program alone (and the given targets), none of the tests.
+build_program() { # extra targets...
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$jobs" --target dawnrig "$@"
+}
+
 run_tests() { # dir
-    (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
+    (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300 --no-tests=error)
 }
 
 fuzz_targets="event_file scheduler_page registry"
@@ -213,8 +225,8 @@ fuzz)
     done
     ;;
 run)
-    install_packages
-    build build
+    install_packages no
+    build_program
     exec ./build/dawnrig
     ;;
 bench)
@@ -227,8 +239,8 @@ install)
     [ "${2:-}" = "--no-autostart" ] && autostart=no
     from=${DAWNRIG_BUILD_DIR:-}
     if [ -z "$from" ]; then
-        install_packages
-        build build
+        install_packages no
+        build_program dawnrig_icon_png
         from=build
     fi
     install_files "$from" "$autostart"

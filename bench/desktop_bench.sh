@@ -13,7 +13,13 @@
 #   bench/desktop_bench.sh [build folder] [seconds per phase]
 # With DAWNRIG_SCALE set (2, say) it measures at that screen density.
 # Not part of the test command; needs xvfb, trayer, xdotool, x11-apps and
-# valgrind (build.sh installs them).
+# valgrind (build.sh installs them). Then the scheduler page over 1,000,
+# 10,000 and 40,000 events: the time from the click on "Setting..." to the
+# sheet shown with its list painted and from Return to the sheet gone (OK),
+# as the X server sees them (bench/window_timer), three times each, and the
+# resident memory docked, with the page of 10,000 shown and after it
+# closed. Last, the time a fresh clone takes to configure and build the
+# program as `./build.sh run` does. Each figure is printed beside its aim.
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -43,7 +49,7 @@ start_dawnrig() { # extra command in front of the program...
     mkdir -p "$work/home" "$work/runtime"
     chmod 700 "$work/runtime"
     env DAWNRIG_BACKEND=x11 DAWNRIG_HOME="$work/home" DAWNRIG_SOUND=none DAWNRIG_SHUTDOWN=record \
-        HOME="$work" XDG_RUNTIME_DIR="$work/runtime" "$@" "$program" >"$work/dawnrig.log" 2>&1 &
+        HOME="$work" XDG_RUNTIME_DIR="$work/runtime" "$@" "${run_program:-$program}" >"$work/dawnrig.log" 2>&1 &
     dawnrig=$!
     pids="$pids $dawnrig"
     until xwininfo -root -tree | grep -q '("dawnrig-tray" "Dawnrig")'; do sleep 0.1; done
@@ -78,8 +84,12 @@ measure() { # phase name
         if (x != 0) ratio = d / x
         printf "%-22s dawnrig %7.3f ms CPU/s %6.2f switches/s    xclock %7.3f ms CPU/s %6.2f switches/s    %.2fx xclock\n",
             phase, d, (ds1 - ds0) / s, x, (xs1 - xs0) / s, ratio
-        if (floor != "")
-            printf "%-22s a bare X client waking as often: %.3f ms CPU/s (bench/tick_floor)\n", "  floor", f }'
+        if (floor != "") {
+            printf "%-22s a bare X client waking as often: %.3f ms CPU/s (bench/tick_floor)\n", "  floor", f
+            against = 0
+            if (f != 0) against = d / f
+            printf "%-22s dawnrig %.2fx the floor    aim: under 1.50x\n", "  against the floor", against
+        } }'
 }
 
 # The floor: a client that only wakes and puts a strip of pixels like a
@@ -195,3 +205,93 @@ kill "$counted"
 wait "$counted" 2>/dev/null || true
 xclock_ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$work/xclock.callgrind")
 awk -v ir="${xclock_ir:-0}" 'BEGIN { printf "per xclock update      %.0f instructions (callgrind, 10 updates)\n", ir / 10 }'
+
+# The scheduler page. A copy of the program of its own, with an event file
+# of `count` alike records beside it (daily at 03:00, switched off, so
+# that nothing starts), and the sheet opening on the page.
+record() {
+    printf '\377\377\377\377\002\000\000\000\000\000\000\000\000\000\000\000'
+    printf '/bin/true'
+    head -c $((261 - 9)) /dev/zero
+    printf 'Nightly job'
+    head -c $((261 - 11)) /dev/zero
+    head -c $((576 - 538)) /dev/zero
+    printf '\000\000\000\000\000\000\000\000\003\000'
+    head -c $((664 - 586)) /dev/zero
+}
+event_file() { # count, file
+    record >"$work/record"
+    cp "$work/record" "$work/records"
+    while [ "$(wc -c <"$work/records")" -lt $(($1 * 664)) ]; do
+        cat "$work/records" "$work/records" >"$work/records.2"
+        mv "$work/records.2" "$work/records"
+    done
+    {
+        printf 'QD\000\000\000KTZ\000\000\000\000'
+        # The count, little-endian.
+        printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
+        head -c $(($1 * 664)) "$work/records"
+    } >"$2"
+}
+resident() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/"$1"/status; }
+menu_row_two() { # the tray menu's "Setting...", once the menu shows
+    until xwininfo -root -tree | grep -q '("#32768"'; do sleep 0.02; done
+    xwininfo -root -tree | awk '/\("#32768"/ { for (i = 1; i <= NF; ++i)
+        if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, g, /[x+]/); print g[3] + g[1] / 2, g[4] + 3 + 17 + 8 + 8; exit } }'
+}
+sheet_shown() { xwininfo -root -tree | grep '"Alarm Settings"' | grep -q '#32770'; }
+
+page_phase() {
+    mkdir -p "$work/page" "$work/home"
+    cp "$program" "$work/page/dawnrig"
+    run_program="$work/page/dawnrig"
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KTZ\\Dawnrig]\n"LastPage"=dword:00000002\n' >"$work/home/registry.reg"
+    for count in 1000 10000 40000; do
+        event_file "$count" "$work/page/dawnrig.dbs"
+        start_dawnrig
+        sleep 1
+        docked=$(resident "$dawnrig")
+        opens="" oks=""
+        for run in 1 2 3; do
+            set -- $(icon_middle)
+            xdotool mousemove "$1" "$2" click 3
+            set -- $(menu_row_two)
+            opens="$opens $("$build/bench/window_timer" shown "Alarm Settings" xdotool mousemove "$1" "$2" click 1)"
+            [ "$run" = 1 ] && shown=$(resident "$dawnrig")
+            oks="$oks $("$build/bench/window_timer" closed "Alarm Settings" xdotool key Return)"
+            while sheet_shown; do sleep 0.05; done
+            [ "$run" = 1 ] && closed=$(resident "$dawnrig")
+        done
+        aim_open=""
+        aim_ok=""
+        case $count in
+        10000) aim_open="aim: under 25 ms" aim_ok="aim: under 30 ms" ;;
+        40000) aim_open="aim: under 100 ms" aim_ok="aim: under 120 ms" ;;
+        esac
+        echo "$opens" | awk -v n="$count" -v aim="$aim_open" '{ lo = $1; hi = $1; s = 0
+            for (i = 1; i <= NF; ++i) { s += $i; if ($i < lo) lo = $i; if ($i > hi) hi = $i }
+            printf "page shown, %5d events %7.1f ms (%.1f to %.1f; %.2f us an event)    %s\n", n, s / NF, lo, hi, 1000 * s / NF / n, aim }'
+        echo "$oks" | awk -v n="$count" -v aim="$aim_ok" '{ lo = $1; hi = $1; s = 0
+            for (i = 1; i <= NF; ++i) { s += $i; if ($i < lo) lo = $i; if ($i > hi) hi = $i }
+            printf "page OK,    %5d events %7.1f ms (%.1f to %.1f; %.2f us an event)    %s\n", n, s / NF, lo, hi, 1000 * s / NF / n, aim }'
+        if [ "$count" = 10000 ]; then
+            echo "resident, 10000 events  docked $docked MB, page shown $shown MB, after closing $closed MB    aim: under 18 MB shown, within 1 MB of docked after"
+        fi
+        kill "$dawnrig"
+        wait "$dawnrig" 2>/dev/null || true
+    done
+    run_program=""
+}
+page_phase
+
+# The first run of a fresh clone, all packages present: configure and
+# build the program alone, as `./build.sh run` does.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    git clone -q . "$work/clone"
+    started=$(date +%s.%N)
+    cmake -S "$work/clone" -B "$work/clone/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$work/clone/build" -j "$(nproc)" --target dawnrig >/dev/null
+    ended=$(date +%s.%N)
+    awk -v s="$started" -v e="$ended" -v j="$(nproc)" 'BEGIN {
+        printf "first run, fresh clone  %.1f s to the program built (%d jobs)    aim: under 45 s\n", e - s, j }'
+fi

@@ -50,6 +50,18 @@ EventRecord BenchEvent(int i) {
     return e;
 }
 
+void WriteEventFile(const std::filesystem::path& path, int events) {
+    std::ofstream file(path, std::ios::binary);
+    EventFileHeader header{};
+    std::memcpy(header.Magic, EventFileMagic, sizeof header.Magic);
+    header.RecordCount = events;
+    file.write(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int i = 0; i < events; ++i) {
+        EventRecord e = BenchEvent(i);
+        file.write(reinterpret_cast<const char*>(&e), sizeof e);
+    }
+}
+
 // The main window's stand-in, the event file written and opened once.
 struct Scheduler {
     Scheduler() {
@@ -65,17 +77,7 @@ struct Scheduler {
                                      nullptr, nullptr);
         dir = std::filesystem::temp_directory_path() / ("dawnrig-scheduler-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
-        {
-            std::ofstream file(dir / "Dawnrig.dbs", std::ios::binary);
-            EventFileHeader header{};
-            std::memcpy(header.Magic, EventFileMagic, sizeof header.Magic);
-            header.RecordCount = Events;
-            file.write(reinterpret_cast<const char*>(&header), sizeof header);
-            for (int i = 0; i < Events; ++i) {
-                EventRecord e = BenchEvent(i);
-                file.write(reinterpret_cast<const char*>(&e), sizeof e);
-            }
-        }
+        WriteEventFile(dir / "Dawnrig.dbs", Events);
         dawnrig::test::set_module_file_name((dir / "Dawnrig").string());
         opened = OpenEventFile() == 1 && EventCount == Events;
     }
@@ -146,5 +148,59 @@ void BM_OpenSchedulerPage(benchmark::State& state) {
     state.counters["repaint_us"] = repaints ? repaint_us / repaints : 0;
 }
 BENCHMARK(BM_OpenSchedulerPage)->Unit(benchmark::kMillisecond);
+
+// An event file of `events` records beside a program of its own name,
+// opened in place of the others.
+bool OpenEventsOf(int events) {
+    Scheduler& s = TheScheduler();
+    if (!s.opened) return false;
+    CloseEventFile();
+    std::string name = "Events" + std::to_string(events);
+    WriteEventFile(s.dir / (name + ".dbs"), events);
+    dawnrig::test::set_module_file_name((s.dir / name).string());
+    return OpenEventFile() == 1 && EventCount == events;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The scheduler page over 1,000 to 40,000 events, as the user meets it:
+// opened (every row made and the first ones drawn), scrolled to the end
+// and drawn there, and closed with OK (every row written to the file and
+// the file loaded again). Each is given per event as well, in
+// microseconds: a figure that grows with the count shows work that grows
+// faster than the list.
+void BM_SchedulerPageByEvents(benchmark::State& state) {
+    int events = static_cast<int>(state.range(0));
+    if (!OpenEventsOf(events)) return state.SkipWithError("the event file did not open");
+    double open_ms = 0, scroll_ms = 0, ok_ms = 0;
+    for (auto _ : state) {
+        LastPage = 2;
+        std::chrono::steady_clock::time_point ok_from;
+        auto from = std::chrono::steady_clock::now();
+        dawnrig::test::when_modal_idle([&](HWND sheet) {
+            open_ms += MillisecondsSince(from);
+            HWND list = GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), IDC_EVENT_LIST);
+            auto scroll_from = std::chrono::steady_clock::now();
+            SendMessageA(list, WM_VSCROLL, SB_BOTTOM, 0);
+            UpdateWindow(list);
+            scroll_ms += MillisecondsSince(scroll_from);
+            ok_from = std::chrono::steady_clock::now();
+            PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+        });
+        OpenSettingsSheet(ProgramInstance, MainWindow);
+        ok_ms += MillisecondsSince(ok_from);
+    }
+    CloseEventFile();
+    double runs = static_cast<double>(state.iterations());
+    state.counters["events"] = events;
+    state.counters["open_ms"] = open_ms / runs;
+    state.counters["scroll_ms"] = scroll_ms / runs;
+    state.counters["ok_ms"] = ok_ms / runs;
+    state.counters["open_us/event"] = 1000 * open_ms / runs / events;
+    state.counters["ok_us/event"] = 1000 * ok_ms / runs / events;
+}
+BENCHMARK(BM_SchedulerPageByEvents)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // The event file: its path, the header check that sets a file that is not
 // ours aside for a fresh one, the mapped header, positioned reads and
 // writes of the count and the records, and the whole file replaced through
-// a new one of a name nobody can tell in advance.
+// a new one of a name nobody can tell in advance. The records of a pass
+// over the file (reads of 0, 1, 2, ...) are read a block at a time, with
+// the count read once at its start.
 #include "scheduler/event_file.h"
 
 #include "frame/failures.h"
@@ -11,6 +13,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
 
 const unsigned char EventFileMagic[10] = {0x51, 0x44, 0x00, 0x00, 0x00, 0x4B, 0x54, 0x5A, 0x00, 0x00};
@@ -28,8 +32,25 @@ int ReportIoError(DWORD error) {
     return 0;
 }
 
+// The block of the pass going on. Any write, and any read out of the
+// pass's order, ends it; its memory goes with it.
+const int BlockRecords = 96;
+
+struct ReadPass {
+    std::unique_ptr<EventRecord[]> block;
+    int count = 0; // the count read at the pass's start
+    int first = 0; // the index of block[0]
+    int held = 0;  // records in the block
+    int next = -1; // the index the pass reads next; -1 with no pass
+};
+
+ReadPass Pass;
+
+void EndReadPass() { Pass = ReadPass{}; }
+
 // A failed step of the open leaves the file closed.
 void MarkEventFileClosed() {
+    EndReadPass();
     if (EventFileHandle != INVALID_HANDLE_VALUE) CloseHandle(EventFileHandle);
     EventFileHandle = INVALID_HANDLE_VALUE;
 }
@@ -56,6 +77,7 @@ int ReadStoredCount(int* count) {
 }
 
 int WriteStoredCount(int count) {
+    EndReadPass();
     if (!SeekTo(offsetof(EventFileHeader, RecordCount))) return ReportIoError(GetLastError());
     DWORD written = 0;
     if (!WriteFile(EventFileHandle, &count, sizeof count, &written, nullptr)) return ReportIoError(GetLastError());
@@ -64,6 +86,7 @@ int WriteStoredCount(int count) {
 }
 
 int WriteFreshHeader() {
+    EndReadPass();
     EventFileHeader fresh;
     std::memcpy(fresh.Magic, EventFileMagic, sizeof EventFileMagic);
     fresh.Reserved[0] = fresh.Reserved[1] = 0;
@@ -217,6 +240,7 @@ int OpenEventFile() {
 }
 
 int CloseEventFile() {
+    EndReadPass();
     if (EventFileHandle != INVALID_HANDLE_VALUE) CloseHandle(EventFileHandle);
     if (EventFileHeaderView != nullptr) UnmapViewOfFile(EventFileHeaderView);
     EventFileHeaderView = nullptr;
@@ -270,19 +294,56 @@ int ReadEventCount(int* count) {
     return 1;
 }
 
+namespace {
+
+// The records from `index` on, as many as the block holds and the count
+// has; a file cut short ends the block where the file ends, and fails at
+// the first record it lacks, as a read of that record alone would.
+int ReadBlock(int index) {
+    if (Pass.block == nullptr) Pass.block.reset(new (std::nothrow) EventRecord[BlockRecords]);
+    if (Pass.block == nullptr) return ReportIoError(ERROR_NOT_ENOUGH_MEMORY);
+    Pass.first = index;
+    Pass.held = 0;
+    if (!SeekToRecord(index)) return ReportIoError(GetLastError());
+    int wanted = Pass.count - index < BlockRecords ? Pass.count - index : BlockRecords;
+    DWORD read = 0;
+    if (!ReadFile(EventFileHandle, Pass.block.get(), RecordSize * wanted, &read, nullptr))
+        return ReportIoError(GetLastError());
+    Pass.held = static_cast<int>(read / RecordSize);
+    if (Pass.held == 0) return ReportIoError(ERROR_HANDLE_EOF);
+    return 1;
+}
+
+} // namespace
+
 int ReadEventRecord(int index, EventRecord* record) {
     if (EventFileHeaderView == nullptr || index < 0) return 0;
-    int count = 0;
-    if (!ReadStoredCount(&count)) return 0;
-    if (index >= count) return 0;
-    if (!SeekToRecord(index)) return ReportIoError(GetLastError());
-    DWORD read = 0;
-    if (!ReadFile(EventFileHandle, record, RecordSize, &read, nullptr)) return ReportIoError(GetLastError());
-    if (read != RecordSize) return ReportIoError(ERROR_HANDLE_EOF);
+    if (index != Pass.next) {
+        EndReadPass();
+        if (!ReadStoredCount(&Pass.count)) return 0;
+        Pass.next = index;
+    }
+    if (index >= Pass.count) {
+        EndReadPass();
+        return 0;
+    }
+    if (index >= Pass.first + Pass.held && !ReadBlock(index)) {
+        EndReadPass();
+        return 0;
+    }
+    std::memcpy(record, &Pass.block[static_cast<size_t>(index - Pass.first)], RecordSize);
+    Pass.next = index + 1;
+    // The last record read, the block is not kept for a reader that stops
+    // there; the count still ends the pass.
+    if (Pass.next >= Pass.count) {
+        Pass.block.reset();
+        Pass.held = 0;
+    }
     return 1;
 }
 
 int WriteEventRecord(int index, const EventRecord* record) {
+    EndReadPass();
     if (EventFileHeaderView == nullptr || index < 0) return 0;
     int count = 0;
     if (!ReadStoredCount(&count)) return 0;
@@ -297,6 +358,7 @@ int WriteEventRecord(int index, const EventRecord* record) {
 }
 
 int TruncateEventFile() {
+    EndReadPass();
     if (EventFileHeaderView == nullptr) return 0;
     int count = 0;
     if (!ReadStoredCount(&count)) return 0;

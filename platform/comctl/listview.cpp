@@ -11,7 +11,10 @@
 // box and by Space; that changes neither the selection nor the focus.
 //
 // Rows are kept as pointers so that inserting near the top of a long list
-// moves pointers only; painting reaches the visible rows alone. In a
+// moves pointers only; painting reaches the visible rows alone. The focused
+// row's index and the number of selected rows are kept beside the rows, so
+// that a parent asking for them on every change of a long list being
+// filled does not walk it each time. In a
 // dialog, WS_BORDER is the sunken client edge, as an edit's is: columns
 // made to fill the list fit inside that edge alone.
 #include "comctl/controls.h"
@@ -174,7 +177,9 @@ class ListView {
 
     // States.
     bool change_state(int i, UINT state, UINT mask);
-    int focused() const;
+    void store_state(int i, UINT fresh);
+    void recount_states();
+    int focused() const { return focus_; }
     void deselect_all(int except);
     void select_only(int i);
     void toggle_check(int i);
@@ -224,6 +229,8 @@ class ListView {
     std::vector<std::unique_ptr<Item>> items_;
     std::vector<Column> columns_;
     unsigned generation_ = 0; // counts the changes of the rows' order
+    int focus_ = -1;          // the row with LVIS_FOCUSED, or -1
+    int selected_ = 0;        // the rows with LVIS_SELECTED
     DWORD ex_style_ = 0;
     HFONT font_ = nullptr;
     int row_height_ = 14;
@@ -610,6 +617,7 @@ LRESULT ListView::insert_item(const LVITEMA* in) {
     Item* inserted = item.get();
     items_.insert(items_.begin() + at, std::move(item));
     ++generation_;
+    if (focus_ >= at) ++focus_;
     if (mark_ >= at) ++mark_;
     update_scroll_bars();
     invalidate_from(at);
@@ -637,10 +645,18 @@ LRESULT ListView::delete_item(int i) {
         i = static_cast<int>(it - items_.begin());
     }
     bool had_focus = (doomed->state & LVIS_FOCUSED) != 0;
+    if (doomed->state & LVIS_SELECTED) --selected_;
     items_.erase(items_.begin() + i);
     ++generation_;
-    if (had_focus && count() > 0)
-        items_[static_cast<size_t>(std::min(i, count() - 1))]->state |= LVIS_FOCUSED;
+    if (had_focus) {
+        focus_ = -1;
+        if (count() > 0) {
+            int heir = std::min(i, count() - 1);
+            store_state(heir, items_[static_cast<size_t>(heir)]->state | LVIS_FOCUSED);
+        }
+    } else if (focus_ > i) {
+        --focus_;
+    }
     if (mark_ == i)
         mark_ = -1;
     else if (mark_ > i)
@@ -669,6 +685,8 @@ LRESULT ListView::delete_all() {
     }
     items_.clear();
     ++generation_;
+    focus_ = -1;
+    selected_ = 0;
     mark_ = -1;
     top_ = 0;
     layout();
@@ -771,6 +789,12 @@ LRESULT ListView::next_item(int start, UINT flags) const {
     int i = start;
     if (i < -1 || i >= count()) i = -1;
     if (i == -1 && step < 0) return -1;
+    if (wanted & LVIS_FOCUSED) {
+        bool ahead = step > 0 ? focus_ > i : focus_ >= 0 && focus_ < i;
+        if (!ahead || (items_[static_cast<size_t>(focus_)]->state & wanted) != wanted) return -1;
+        return focus_;
+    }
+    if ((wanted & LVIS_SELECTED) && selected_ == 0) return -1;
     for (i += step; i >= 0 && i < count(); i += step)
         if ((items_[static_cast<size_t>(i)]->state & wanted) == wanted) return i;
     return -1;
@@ -804,6 +828,8 @@ LRESULT ListView::sort_items(PFNLVCOMPARE compare, LPARAM data) {
     if (compare == nullptr) return FALSE;
     std::vector<std::unique_ptr<Item>> sorted = std::move(items_);
     items_.clear();
+    focus_ = -1;
+    selected_ = 0;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b) {
                          return compare(a->param, b->param, data) < 0;
@@ -813,6 +839,7 @@ LRESULT ListView::sort_items(PFNLVCOMPARE compare, LPARAM data) {
         sorted.push_back(std::move(extra));
     items_ = std::move(sorted);
     ++generation_;
+    recount_states();
     mark_ = -1;
     invalidate_all();
     return TRUE;
@@ -820,10 +847,30 @@ LRESULT ListView::sort_items(PFNLVCOMPARE compare, LPARAM data) {
 
 // States -----------------------------------------------------------------
 
-int ListView::focused() const {
-    for (int i = 0; i < count(); ++i)
-        if (items_[static_cast<size_t>(i)]->state & LVIS_FOCUSED) return i;
-    return -1;
+// Every change of a row's state goes through here, so that the kept
+// focus and count follow.
+void ListView::store_state(int i, UINT fresh) {
+    Item& item = *items_[static_cast<size_t>(i)];
+    UINT old = item.state;
+    item.state = fresh;
+    if ((old ^ fresh) & LVIS_SELECTED) selected_ += (fresh & LVIS_SELECTED) ? 1 : -1;
+    if ((old ^ fresh) & LVIS_FOCUSED) {
+        if (fresh & LVIS_FOCUSED)
+            focus_ = i;
+        else if (focus_ == i)
+            focus_ = -1;
+    }
+}
+
+// After the rows were reordered as a whole.
+void ListView::recount_states() {
+    focus_ = -1;
+    selected_ = 0;
+    for (int i = 0; i < count(); ++i) {
+        UINT state = items_[static_cast<size_t>(i)]->state;
+        if ((state & LVIS_FOCUSED) && focus_ < 0) focus_ = i;
+        if (state & LVIS_SELECTED) ++selected_;
+    }
 }
 
 // The parent may refuse the change, or change the list while it is asked:
@@ -848,19 +895,16 @@ bool ListView::change_state(int i, UINT state, UINT mask) {
     if (!locate()) return false;
     UINT gained = fresh & ~old;
     bool kept_elsewhere = false;
-    if (gained & LVIS_FOCUSED) {
-        for (int k = 0; k < count(); ++k) {
-            if (k == i || !(items_[static_cast<size_t>(k)]->state & LVIS_FOCUSED)) continue;
-            // Two rows never hold the focus: if the other keeps it, this
-            // one goes without.
-            if (!change_state(k, 0, LVIS_FOCUSED)) {
-                mask &= ~LVIS_FOCUSED;
-                kept_elsewhere = true;
-            }
-            if (!locate()) return false;
+    if ((gained & LVIS_FOCUSED) && focus_ >= 0 && focus_ != i) {
+        // Two rows never hold the focus: if the other keeps it, this one
+        // goes without.
+        if (!change_state(focus_, 0, LVIS_FOCUSED)) {
+            mask &= ~LVIS_FOCUSED;
+            kept_elsewhere = true;
         }
+        if (!locate()) return false;
     }
-    if ((gained & LVIS_SELECTED) && single_selection()) {
+    if ((gained & LVIS_SELECTED) && single_selection() && selected_ > 0) {
         for (int k = 0; k < count(); ++k) {
             if (k == i || !(items_[static_cast<size_t>(k)]->state & LVIS_SELECTED)) continue;
             change_state(k, 0, LVIS_SELECTED);
@@ -870,14 +914,14 @@ bool ListView::change_state(int i, UINT state, UINT mask) {
     old = item->state;
     fresh = (old & ~mask) | (state & mask);
     if (fresh == old) return !kept_elsewhere;
-    item->state = fresh;
+    store_state(i, fresh);
     invalidate_rows(i, i);
     notify_item(LVN_ITEMCHANGED, i, fresh, old, LVIF_STATE, item->param);
     return true;
 }
 
 void ListView::deselect_all(int except) {
-    for (int k = 0; k < count(); ++k)
+    for (int k = 0; k < count() && selected_ > 0; ++k)
         if (k != except && (items_[static_cast<size_t>(k)]->state & LVIS_SELECTED))
             change_state(k, 0, LVIS_SELECTED);
 }
@@ -1585,12 +1629,7 @@ LRESULT ListView::message(UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_SETITEMCOUNT: items_.reserve(wp); return TRUE;
     case LVM_SORTITEMS:
         return sort_items(reinterpret_cast<PFNLVCOMPARE>(lp), static_cast<LPARAM>(wp));
-    case LVM_GETSELECTEDCOUNT: {
-        int n = 0;
-        for (const auto& item : items_)
-            n += (item->state & LVIS_SELECTED) != 0;
-        return n;
-    }
+    case LVM_GETSELECTEDCOUNT: return selected_;
     case LVM_GETISEARCHSTRINGA:
         if (lp != 0)
             copy_text(search_, reinterpret_cast<LPSTR>(lp), static_cast<int>(search_.size()) + 1);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -896,5 +897,9 @@ INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
         ShowWindow(hwnd, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(hwnd);
     }
-    return dialogs::run_modal(hwnd, nullptr);
+    INT_PTR result = dialogs::run_modal(hwnd, nullptr);
+    // A sheet's pages may have held much (a list of thousands of rows):
+    // what they freed goes back to the system, not kept by the process.
+    malloc_trim(0);
+    return result;
 }

@@ -275,6 +275,35 @@ int WINAPI GetDateFormatA(LCID, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR 
     return deliver(fill(picture, day, true, l), lpDateStr, cchDate);
 }
 
+namespace {
+
+// The picture a format and flags come to. A list of thousands of times
+// asks for the same one each time: the last one is kept.
+const std::string& time_picture(locale_t l, LPCSTR format, DWORD flags) {
+    struct Kept {
+        bool valid = false;
+        locale_t locale{};
+        bool given = false;
+        std::string format;
+        DWORD flags = 0;
+        std::string picture;
+    };
+    thread_local Kept kept;
+    bool given = format != nullptr;
+    if (kept.valid && kept.locale == l && kept.given == given && kept.flags == flags &&
+        (!given || kept.format == format))
+        return kept.picture;
+    std::string picture = given ? std::string(format) : picture_of(nl_langinfo_l(T_FMT, l), l);
+    if (flags & TIME_FORCE24HOURFORMAT) picture = on_24_hours(picture);
+    if (flags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) picture = without_field(picture, 't');
+    if (flags & (TIME_NOSECONDS | TIME_NOMINUTESORSECONDS)) picture = without_field(picture, 's');
+    if (flags & TIME_NOMINUTESORSECONDS) picture = without_field(picture, 'm');
+    kept = Kept{true, l, given, given ? std::string(format) : std::string{}, flags, std::move(picture)};
+    return kept.picture;
+}
+
+} // namespace
+
 int WINAPI GetTimeFormatA(LCID, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat, LPSTR lpTimeStr,
                           int cchTime) {
     SYSTEMTIME t{};
@@ -285,10 +314,5 @@ int WINAPI GetTimeFormatA(LCID, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
     if (t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59 || t.wMilliseconds > 999)
         return fail(ERROR_INVALID_PARAMETER);
     locale_t l = user_time_locale();
-    std::string picture = lpFormat != nullptr ? std::string(lpFormat) : picture_of(nl_langinfo_l(T_FMT, l), l);
-    if (dwFlags & TIME_FORCE24HOURFORMAT) picture = on_24_hours(picture);
-    if (dwFlags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) picture = without_field(picture, 't');
-    if (dwFlags & (TIME_NOSECONDS | TIME_NOMINUTESORSECONDS)) picture = without_field(picture, 's');
-    if (dwFlags & TIME_NOMINUTESORSECONDS) picture = without_field(picture, 'm');
-    return deliver(fill(picture, t, false, l), lpTimeStr, cchTime);
+    return deliver(fill(time_picture(l, lpFormat, dwFlags), t, false, l), lpTimeStr, cchTime);
 }

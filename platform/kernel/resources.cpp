@@ -96,6 +96,16 @@ HRSRC find(HMODULE module, LPCSTR name, LPCSTR type) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
+    // A list of thousands of rows loads the same few strings for each: the
+    // resources found by number are kept, the table never changing.
+    struct Found {
+        LPCSTR name = nullptr, type = nullptr;
+        HRSRC resource = nullptr;
+    };
+    thread_local Found found[16];
+    bool by_number = IS_INTRESOURCE(name) && IS_INTRESOURCE(type);
+    Found& kept = found[(reinterpret_cast<uintptr_t>(name) * 31 + reinterpret_cast<uintptr_t>(type)) % 16];
+    if (by_number && kept.resource != nullptr && kept.name == name && kept.type == type) return kept.resource;
     Wanted wanted_type = wanted(type);
     Wanted wanted_name = wanted(name);
     bool type_found = false;
@@ -103,8 +113,11 @@ HRSRC find(HMODULE module, LPCSTR name, LPCSTR type) {
         const DawnrigResource& e = t->entries[i];
         if (!matches(e.type, wanted_type)) continue;
         type_found = true;
-        if (matches(e.name, wanted_name))
-            return reinterpret_cast<HRSRC>(const_cast<DawnrigResource*>(&e));
+        if (matches(e.name, wanted_name)) {
+            auto r = reinterpret_cast<HRSRC>(const_cast<DawnrigResource*>(&e));
+            if (by_number) kept = Found{name, type, r};
+            return r;
+        }
     }
     SetLastError(type_found ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;

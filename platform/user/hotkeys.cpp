@@ -28,6 +28,7 @@ struct Table {
     std::mutex mutex;
     std::vector<Registration> entries;
     std::vector<std::pair<UINT, UINT>> foreign;
+    unsigned removed_windows = ~0u; // as last dropped: none has gone since
 };
 
 Table& table() {
@@ -46,6 +47,10 @@ void trace_call(const char* what, int id, UINT modifiers, UINT vk, bool ok) {
 
 // With `changes` held.
 void drop_dead_windows(Table& t) {
+    // Registering thousands of keys must not look up every window each time.
+    unsigned removed = removed_windows();
+    if (removed == t.removed_windows) return;
+    t.removed_windows = removed;
     auto dead = [](const Registration& r) { return !find_window(r.hwnd); };
     std::vector<Registration> gone;
     {

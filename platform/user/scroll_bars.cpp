@@ -220,12 +220,19 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
         return 0;
     int pos = 0;
     std::optional<bool> shown;
+    bool changed = false;
     change_state(hwnd, nBar, [&](ScrollState& s) {
+        controls::ScrollValues before = s.values;
         shown = controls::set_scroll_info(s.values, *lpsi);
         pos = s.values.pos;
+        const controls::ScrollValues& v = s.values;
+        changed = v.min != before.min || v.max != before.max || v.page != before.page || v.pos != before.pos ||
+                  v.disabled != before.disabled || v.no_scroll != before.no_scroll;
     });
     if (shown) show_bars(hwnd, style_bit(nBar), *shown);
-    if (redraw) nonclient::invalidate_frame(hwnd);
+    // A list filled row by row sets its bars for each row: a bar that
+    // stays as it was is not drawn again.
+    if (redraw && (changed || shown)) nonclient::invalidate_frame(hwnd);
     return pos;
 }
 

@@ -72,6 +72,8 @@ std::recursive_mutex& window_lock();
 
 // Null when the handle names no live window.
 WindowPtr find_window(HWND hwnd);
+// Grows each time a window leaves the handle table.
+unsigned removed_windows();
 // As find_window, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
 WindowPtr checked_window(HWND hwnd);
 

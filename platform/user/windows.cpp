@@ -9,6 +9,7 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,26 @@ struct Table {
 Table& table() {
     static Table* t = new Table;
     return *t;
+}
+
+// Counts the windows taken out of the table. Handles are never given
+// twice, so a window found stays the one its handle names until then.
+std::atomic<unsigned> windows_removed{0};
+
+// Messages look up the same few windows again and again (a control, its
+// dialog, the dialog's frame): each thread keeps the last ones it found,
+// for as long as no window has gone, without keeping them alive.
+struct FoundWindows {
+    static constexpr size_t size = 8;
+    unsigned removed = 0;
+    HWND handles[size] = {};
+    std::weak_ptr<Window> windows[size];
+};
+
+thread_local FoundWindows found_windows;
+
+size_t found_slot(HWND hwnd) {
+    return (reinterpret_cast<uintptr_t>(hwnd) >> 2) % FoundWindows::size;
 }
 
 // A pseudo window for the screen, never in the table.
@@ -149,6 +170,7 @@ void send_ncdestroy(HWND h) {
         if (top) remove_from(t.top_levels, h);
         else if (auto parent = find_window(w->parent)) remove_from(parent->children, h);
         t.windows.erase(h);
+        windows_removed.fetch_add(1, std::memory_order_release);
     }
     forget_window_messages(h, w->queue);
     input::forget_window(h);
@@ -195,10 +217,34 @@ std::recursive_mutex& window_lock() {
 
 WindowPtr find_window(HWND hwnd) {
     if (hwnd == nullptr) return nullptr;
-    std::lock_guard lock(window_lock());
-    Table& t = table();
-    auto it = t.windows.find(hwnd);
-    return it == t.windows.end() ? nullptr : it->second;
+    FoundWindows& found = found_windows;
+    unsigned removed = windows_removed.load(std::memory_order_acquire);
+    size_t slot = found_slot(hwnd);
+    if (found.removed == removed && found.handles[slot] == hwnd) {
+        if (WindowPtr w = found.windows[slot].lock()) return w;
+    }
+    WindowPtr w;
+    {
+        std::lock_guard lock(window_lock());
+        Table& t = table();
+        auto it = t.windows.find(hwnd);
+        if (it != t.windows.end()) w = it->second;
+    }
+    if (found.removed != removed) {
+        found = FoundWindows{};
+        found.removed = removed;
+    }
+    // Read before the lookup, the count tells any removal since: the
+    // window is kept only while it stays unchanged.
+    if (w) {
+        found.handles[slot] = hwnd;
+        found.windows[slot] = w;
+    }
+    return w;
+}
+
+unsigned removed_windows() {
+    return windows_removed.load(std::memory_order_acquire);
 }
 
 WindowPtr checked_window(HWND hwnd) {

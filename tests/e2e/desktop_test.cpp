@@ -16,6 +16,9 @@
 #include <iterator>
 #include <optional>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 namespace e2e {
 namespace {
 
@@ -204,6 +207,58 @@ TEST_F(DesktopTest, NoTipComesBackOverTheIconAfterADoubleClickOpensTheWatch) {
     ASSERT_NE(flown, std::string::npos);
     EXPECT_EQ(trace.substr(flown, menu - flown).find("\ttip\thover"), std::string::npos) << trace;
     desktop.Key("Escape");
+}
+
+// A digit redrawn sends only its rows that differ from what it sent
+// before: after seconds of redraws and the date put over the time, the
+// screen holds the face just as a whole showing of it puts it, once a
+// window that covered it has gone.
+TEST_F(DesktopTest, AfterManyRedrawsTheScreenHoldsTheFaceAsAWholeShowingPutsIt) {
+    desktop.StartTrayHost();
+    StartProgram();
+    XWin icon = WaitForIcon();
+    Point at = Middle(icon);
+    desktop.DoubleClick(at.x, at.y);
+    XWin watch = WaitForWatch();
+    std::string first = WaitForFace(watch, "the time on the face", [](const std::string&) { return true; });
+    WaitForFace(watch, "three seconds later",
+                [&](const std::string& f) { return Seconds(f) >= Seconds(first) + 3; });
+    // The date stays five seconds; should it end before the face is read
+    // back, it is shown again.
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 3) << "the date never stayed long enough to be read back";
+        ClickBar(watch, DateX);
+        WaitForFace(watch, "the date on the face", [](const std::string& f) { return f == "030100"; });
+        Shot drawn = desktop.GrabWindow(watch.id);
+        std::string geometry = std::to_string(watch.width) + "x" + std::to_string(watch.height) + "+" +
+                               std::to_string(watch.x) + "+" + std::to_string(watch.y);
+        pid_t cover = desktop.StartClient({"xclock", "-geometry", geometry}, "cover.log");
+        XWin covering = desktop.WaitForWindow("the window over the watch", [&](const XWin& w) {
+            return w.res_name == "xclock" && w.viewable;
+        });
+        kill(cover, SIGTERM);
+        waitpid(cover, nullptr, 0);
+        desktop.WaitUntil("the window over the watch gone", [&] {
+            for (const XWin& w : desktop.Windows())
+                if (w.id == covering.id) return false;
+            return true;
+        });
+        // Shown again once two readings agree.
+        Shot shown, last;
+        desktop.WaitUntil("the watch shown again", [&] {
+            shown = desktop.GrabWindow(watch.id);
+            bool settled = !last.pixels.empty() && shown.pixels == last.pixels;
+            last = shown;
+            return settled;
+        });
+        if (ReadFace(desktop, watch) != std::optional<std::string>("030100")) continue;
+        if (drawn.pixels != shown.pixels) {
+            drawn.SavePng(desktop.Folder() / "face-redrawn.png");
+            shown.SavePng(desktop.Folder() / "face-shown-whole.png");
+        }
+        EXPECT_TRUE(drawn.pixels == shown.pixels) << "the screen lost rows of a redraw (see the PNGs)";
+        break;
+    }
 }
 
 TEST_F(DesktopTest, TheMenuOfTheDockedIconExits) {

@@ -413,6 +413,94 @@ TEST_F(ListViewTest, RowsAreFoundByTheirStates) {
     EXPECT_EQ(ListView_FindItem(list, -1, &find), 4);
 }
 
+// The rows holding the focus and the selection, as their own states tell.
+struct Holders {
+    int focused = -1;
+    std::vector<int> selected;
+    bool operator==(const Holders&) const = default;
+};
+Holders HoldersByState(HWND list) {
+    Holders h;
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+        if (State(list, i) & LVIS_FOCUSED) h.focused = i;
+        if (State(list, i) & LVIS_SELECTED) h.selected.push_back(i);
+    }
+    return h;
+}
+// The same, as the list answers when asked for them.
+Holders HoldersFound(HWND list) {
+    Holders h;
+    h.focused = Focused(list);
+    for (int i = Selected(list); i >= 0; i = ListView_GetNextItem(list, i, LVNI_SELECTED))
+        h.selected.push_back(i);
+    return h;
+}
+std::ostream& operator<<(std::ostream& out, const Holders& h) {
+    out << "focus " << h.focused << ", selected";
+    for (int i : h.selected)
+        out << " " << i;
+    return out;
+}
+
+// The list answers for the focus and the selection without walking its
+// rows: what it answers must follow every change of the rows.
+TEST_F(ListViewTest, TheFocusAndSelectionFoundFollowEveryChangeOfTheRows) {
+    struct Case {
+        const char* change;
+        std::function<void(HWND)> make;
+        Holders after;
+    } cases[] = {
+        {"insert above the focus", [&](HWND l) { Add(l, "new", "9:00", "1", 0, 0); }, {4, {2, 4}}},
+        {"insert below the focus", [&](HWND l) { Add(l, "new", "9:00", "1", 0, 5); }, {3, {1, 3}}},
+        {"delete above the focus", [](HWND l) { ListView_DeleteItem(l, 0); }, {2, {0, 2}}},
+        {"delete a selected row above", [](HWND l) { ListView_DeleteItem(l, 1); }, {2, {2}}},
+        {"delete the focused row", [](HWND l) { ListView_DeleteItem(l, 3); }, {3, {1}}},
+        {"delete the last, focused row",
+         [](HWND l) {
+             SetState(l, 5, LVIS_FOCUSED, LVIS_FOCUSED);
+             ListView_DeleteItem(l, 5);
+         },
+         {4, {1, 3}}},
+        {"sort in reverse",
+         [](HWND l) {
+             ListView_SortItems(
+                 l, [](LPARAM a, LPARAM b, LPARAM) -> int { return static_cast<int>(b - a); }, 0);
+         },
+         {2, {2, 4}}},
+        {"select every row", [](HWND l) { SetState(l, -1, LVIS_SELECTED, LVIS_SELECTED); },
+         {3, {0, 1, 2, 3, 4, 5}}},
+        {"deselect and unfocus every row", [](HWND l) { SetState(l, -1, 0, both); }, {-1, {}}},
+        {"delete all, then fill again",
+         [&](HWND l) {
+             ListView_DeleteAllItems(l);
+             for (int i = 0; i < 3; ++i)
+                 Add(l, "again " + std::to_string(i));
+         },
+         {-1, {}}},
+        {"focus moves to another row",
+         [](HWND l) { SetState(l, 0, LVIS_FOCUSED, LVIS_FOCUSED); },
+         {0, {1, 3}}},
+        {"the focused row loses its focus", [](HWND l) { SetState(l, 3, 0, LVIS_FOCUSED); },
+         {-1, {1, 3}}},
+    };
+    for (const Case& c : cases) {
+        HWND list = MakeWithRows(6, LVS_REPORT | LVS_SHOWSELALWAYS);
+        SetState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+        SetState(list, 3, both, both);
+        c.make(list);
+        EXPECT_EQ(HoldersByState(list), c.after) << c.change;
+        EXPECT_EQ(HoldersFound(list), HoldersByState(list)) << c.change;
+        EXPECT_EQ(ListView_GetSelectedCount(list), c.after.selected.size()) << c.change;
+        // Upwards, the focus is found above the row below it, and not from itself.
+        if (c.after.focused >= 0 && c.after.focused + 1 < ListView_GetItemCount(list)) {
+            EXPECT_EQ(ListView_GetNextItem(list, c.after.focused + 1, LVNI_FOCUSED | LVNI_ABOVE),
+                      c.after.focused) << c.change;
+        }
+        EXPECT_EQ(ListView_GetNextItem(list, c.after.focused, LVNI_FOCUSED), -1) << c.change;
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListViewTest, AClickSelectsTheRowAtThePressAndTellsTheParentAtTheRelease) {
     HWND list = MakeWithRows(3);
     POINT row1 = dawnrig::test::list_cell_point(list, 1, 0);

@@ -127,7 +127,7 @@ TEST_F(InstallTest, TheBuildRunsAsManyJobsAsCmakeBuildParallelLevelSays) {
                               "' sh '" + (checkout / "build.sh").string() + "' install --no-autostart >>'" +
                               (home / "build.log").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(home / "build.log");
-        EXPECT_NE(ReadFile(home / "cmake.calls").find("--build build -j " + c.jobs + "\n"), std::string::npos)
+        EXPECT_NE(ReadFile(home / "cmake.calls").find("--build build -j " + c.jobs + " --target"), std::string::npos)
             << ReadFile(home / "cmake.calls");
     }
 }

@@ -191,7 +191,9 @@ TEST_F(SchedulerTest, WhileTheProgramHoldsTheFileOthersMayReadButNotWrite) {
 }
 
 TEST_F(SchedulerTest, EachFailureOfTheOpenIsReportedAndLeavesTheFileClosed) {
-    std::string stored = Header(2) + Bytes({Event(Daily, "/a"), Event(Daily, "/b")});
+    // More records than one read takes in, so that a later read fails.
+    std::vector<EventRecord> events(1000, Event(Daily, "/a"));
+    std::string stored = EventFileBytes(events);
     struct Case {
         const char* call;
         DWORD error;
@@ -213,11 +215,11 @@ TEST_F(SchedulerTest, EachFailureOfTheOpenIsReportedAndLeavesTheFileClosed) {
          IoFailed + "Not enough storage is available to process this command.\r\n"},
         {"MapViewOfFile", ERROR_NOT_ENOUGH_MEMORY, 0, false, true,
          IoFailed + "Not enough storage is available to process this command.\r\n"},
-        // The second record: after the header, the count, and the count
-        // and the record of the first.
-        {"ReadFile", ERROR_READ_FAULT, 5, false, true,
+        // A later read of the records: after the header, the count, and
+        // the count and the first records of the loading.
+        {"ReadFile", ERROR_READ_FAULT, 4, false, true,
          IoFailed + "The system cannot read from the specified device.\r\n"},
-        {"ReadFile", 100, 5, true, true, IoFailed + "Reached the end of the file.\r\n"},
+        {"ReadFile", 100, 4, true, true, IoFailed + "Reached the end of the file.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.call << " skip " << c.skip << (c.shorten ? " short" : ""));
@@ -274,6 +276,50 @@ TEST_F(SchedulerTest, ACountBeyondTheRecordsPresentFailsTheOpenBeforeAnythingIsS
     PutFile(Header(-5) + Bytes({Event(Daily, "/a")}));
     ASSERT_EQ(OpenEventFile(), 1);
     EXPECT_EQ(EventTable, nullptr);
+}
+
+// Records are read ahead a block at a time; every record still reads as
+// the file holds it, and a pass begun after a change, ours or another
+// program's, reads the change.
+TEST_F(SchedulerTest, EveryRecordReadsAsTheFileHoldsItAtThePassesStart) {
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 1000; ++i)
+        events.push_back(Event(Daily, ("/job" + std::to_string(i)).c_str()));
+    PutEvents(events);
+    ASSERT_EQ(OpenEventFile(), 1);
+    EventRecord read;
+    auto reads_as = [&](int index, const char* command) {
+        return ReadEventRecord(index, &read) == 1 && std::string(read.CommandLine) == command;
+    };
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(reads_as(i, events[i].CommandLine)) << i;
+    EXPECT_EQ(ReadEventRecord(1000, &read), 0) << "the end of the pass";
+
+    // Another program's change, between passes and before a read out of order.
+    auto change_on_disk = [&](int index, const char* command) {
+        std::fstream file(EventFile(), std::ios::binary | std::ios::in | std::ios::out);
+        EventRecord e = Event(Daily, command);
+        file.seekp(static_cast<std::streamoff>(sizeof(EventFileHeader) + sizeof e * index));
+        file.write(reinterpret_cast<const char*>(&e), sizeof e);
+    };
+    change_on_disk(0, "/theirs0");
+    EXPECT_TRUE(reads_as(0, "/theirs0"));
+    EXPECT_TRUE(reads_as(1, "/job1"));
+    change_on_disk(500, "/theirs500");
+    EXPECT_TRUE(reads_as(500, "/theirs500")) << "out of order, a new pass";
+    change_on_disk(2, "/theirs2");
+    EXPECT_TRUE(reads_as(2, "/theirs2")) << "backwards, a new pass";
+
+    // Our own writes, in the middle of a pass.
+    EXPECT_TRUE(reads_as(3, "/job3"));
+    EventRecord ours = Event(Hourly, "/ours4");
+    ASSERT_EQ(WriteEventRecord(4, &ours), 1);
+    EXPECT_TRUE(reads_as(4, "/ours4"));
+    ASSERT_EQ(WriteEventRecord(1000, &ours), 1);
+    for (int i = 5; i < 1000; ++i)
+        ASSERT_TRUE(reads_as(i, i == 500 ? "/theirs500" : events[i].CommandLine)) << i;
+    EXPECT_TRUE(reads_as(1000, "/ours4")) << "the record appended";
+    EXPECT_EQ(ReadEventRecord(1001, &read), 0);
 }
 
 TEST_F(SchedulerTest, AFileCutShortByAnotherProgramIsAnIoFailureNotAFault) {

@@ -650,6 +650,7 @@ void X11::destroy(HWND h) {
     {
         std::lock_guard lock(canvas_mutex_);
         canvases_.erase(h);
+        presenter_.forget(t->xid);
     }
     keyboard_->window_gone(t->xid);
     XDestroyWindow(c_.display, t->xid);
