@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include <sched.h>
+
 namespace program_test {
 namespace {
 
@@ -113,7 +115,11 @@ TEST_F(InstallTest, TheBuildRunsAsManyJobsAsCmakeBuildParallelLevelSays) {
                  "fi\n";
     }
     fs::permissions(tools / "cmake", fs::perms::owner_all, fs::perm_options::replace);
-    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    // The cores this process may run on, as nproc counts them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int cores = CPU_COUNT(&allowed);
     const struct {
         std::string level, jobs;
     } cases[] = {{"3", "3"}, {"", std::to_string(cores)}};
