@@ -130,7 +130,7 @@ int get_property(sd_bus*, const char*, const char*, const char* property, sd_bus
 // Wayland panel gives). A host has no double click: its activation is the
 // program's double click.
 void click(Item& item, std::initializer_list<UINT> messages, int x, int y) {
-    POINT at = item.owner->to_program(POINT{x, y});
+    POINT at = item.owner->clicked_at(POINT{x, y});
     for (UINT message : messages) icon_mouse(item.data.hwnd, item.data.id, message, &at);
 }
 
@@ -189,12 +189,12 @@ const sd_bus_vtable* item_table() {
 
 std::unique_ptr<StatusNotifier> StatusNotifier::open(std::function<void(bool)> hosted,
                                                      std::function<void(std::function<void()>)> post,
-                                                     std::function<POINT(POINT)> to_program) {
+                                                     std::function<POINT(POINT)> clicked_at) {
     if (!session_bus_named() || session_bus::calls() == nullptr) return nullptr;
     std::unique_ptr<StatusNotifier> n(new StatusNotifier);
     n->hosted_changed_ = std::move(hosted);
     n->post_ = std::move(post);
-    n->to_program_ = std::move(to_program);
+    n->clicked_at_ = std::move(clicked_at);
     if (!n->connect()) return nullptr;
     return n;
 }

@@ -28,11 +28,12 @@ public:
     // Null without a session bus to talk to. `hosted` is told each change of
     // hosted(); at return hosted() already says whether a host is there.
     // `post` runs work on the backend's thread (a menu the program tracks
-    // on its own thread goes to the host from there). `to_program` turns a
-    // host's point on the screen into the program's coordinates.
+    // on its own thread goes to the host from there). `clicked_at` is told
+    // a host's point on the screen before a click there, and answers it in
+    // the program's coordinates.
     static std::unique_ptr<StatusNotifier> open(std::function<void(bool)> hosted,
                                                 std::function<void(std::function<void()>)> post,
-                                                std::function<POINT(POINT)> to_program);
+                                                std::function<POINT(POINT)> clicked_at);
     ~StatusNotifier();
 
     // True while the icons are published on the bus for a host to show.
@@ -52,7 +53,7 @@ public:
     struct Item;
     Item* find(HWND hwnd, UINT id);
     void post(std::function<void()> work) { post_(std::move(work)); }
-    POINT to_program(POINT screen) const { return to_program_(screen); }
+    POINT clicked_at(POINT screen) const { return clicked_at_(screen); }
 
 private:
     StatusNotifier() = default;
@@ -68,7 +69,7 @@ private:
 
     std::function<void(bool)> hosted_changed_;
     std::function<void(std::function<void()>)> post_;
-    std::function<POINT(POINT)> to_program_;
+    std::function<POINT(POINT)> clicked_at_;
     sd_bus* bus_ = nullptr;        // the watching connection
     sd_bus_slot* query_ = nullptr; // the question pending, cancelled by a newer one
     bool hosted_ = false;

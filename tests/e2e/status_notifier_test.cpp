@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -137,12 +138,23 @@ TEST_F(StatusNotifierTest, TheIconIsAnItemThatOpensTheWatchAndTheMenuWhereTheHos
     EXPECT_EQ(tip.title, "Dawnrig");
 
     // A host's left click is the double click that opens the watch.
-    ASSERT_TRUE(watcher->Call(item, "Activate", 20, 20));
+    ASSERT_TRUE(watcher->Call(item, "Activate", 700, 500));
     WaitForX("the watch window", [&] {
         for (const XWin& w : desktop.Windows())
             if (w.res_name == "#32770" && w.name == "Dawnrig" && w.viewable) return true;
         return false;
     });
+    // The caption flies from where the panel was clicked, as from a tray.
+    desktop.WaitUntil("the caption's flight", [&] { return desktop.Trace().find("\tanimate\t") != std::string::npos; });
+    {
+        std::string trace = desktop.Trace();
+        std::istringstream from(trace.substr(trace.find("\tanimate\t") + 9));
+        long left = 0, top = 0, right = 0, bottom = 0;
+        char comma;
+        from >> left >> comma >> top >> comma >> right >> comma >> bottom;
+        EXPECT_TRUE(left <= 700 && 700 < right && top <= 500 && 500 < bottom)
+            << left << "," << top << "," << right << "," << bottom;
+    }
     // The others do nothing, and say so without an error.
     EXPECT_TRUE(watcher->Call(item, "SecondaryActivate", 20, 20));
 

@@ -91,6 +91,11 @@ void SystemTray::set_on_bus(bool on_bus) {
     XFlush(c_.display);
 }
 
+void SystemTray::host_clicked(POINT at) {
+    host_point_ = at;
+    if (on_bus_) update_rect();
+}
+
 void SystemTray::modify(const TrayIcon& data) {
     for (Icon& i : icons_) {
         if (i.data.hwnd != data.hwnd || i.data.id != data.id) continue;
@@ -337,7 +342,17 @@ void SystemTray::hide_tip() {
 
 void SystemTray::update_rect() {
     RECT r{};
+    if (on_bus_ && !icons_.empty()) {
+        // No window of ours shows the icon: it is where the panel was last
+        // clicked, else at the primary monitor's bottom right, where the
+        // platform's notification area is.
+        constexpr int half = 8;
+        const RECT screen = events_.screens().primary_area().rect;
+        const POINT at = host_point_.value_or(POINT{screen.right - half, screen.bottom - half});
+        r = RECT{at.x - half, at.y - half, at.x + half, at.y + half};
+    }
     for (const Icon& i : icons_) {
+        if (on_bus_) break;
         XWindow w = i.docked ? i.embed : i.stand_in;
         if (w == 0) continue;
         if (i.docked) {

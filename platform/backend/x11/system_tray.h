@@ -12,6 +12,7 @@
 #include "backend/x11/tip_window.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace layer::x11 {
@@ -35,6 +36,9 @@ public:
     // While the icons are on the session bus (shell/status_notifier_item.h)
     // they neither dock nor stand in; when they come back, they do again.
     void set_on_bus(bool on_bus);
+    // A panel showing the icon on the bus was clicked at `at` (X pixels):
+    // the icon is there as far as the caption's animation goes.
+    void host_clicked(POINT at);
     void add(const TrayIcon& icon);
     void modify(const TrayIcon& icon);
     void remove(HWND hwnd, UINT id);
@@ -90,6 +94,7 @@ private:
     TrayEvents events_;
     XWindow host_ = 0; // the tray's selection owner
     bool on_bus_ = false;
+    std::optional<POINT> host_point_; // the last click a panel reported
     XWindow panel_ = 0; // the top window that holds a docked icon, watched for moves
     std::vector<Icon> icons_;
     TrayTip tip_;

@@ -438,7 +438,10 @@ bool X11::open() {
     notifier_ = shell::StatusNotifier::open(
         [this](bool on_bus) { tray_->set_on_bus(on_bus); },
         [this](std::function<void()> work) { post(std::move(work)); },
-        [this](POINT at) { return program_point(at, layer::desktop_scale()); });
+        [this](POINT at) {
+            tray_->host_clicked(at);
+            return program_point(at, layer::desktop_scale());
+        });
     // XWayland passes X key grabs only the keys given to X windows.
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != 0)
         std::fprintf(stderr, "dawnrig: a Wayland session: global hot keys work only while a window of the "
