@@ -8,6 +8,7 @@ const Calls* calls() {
     static const Calls* const loaded = load_late_library<Calls>("libsystemd.so.0", [](void* library, Calls& c) {
         return find_call(library, "sd_bus_open_user", c.open_user) &&
                find_call(library, "sd_bus_flush_close_unref", c.flush_close_unref) &&
+               find_call(library, "sd_bus_flush", c.flush) &&
                find_call(library, "sd_bus_get_fd", c.get_fd) &&
                find_call(library, "sd_bus_get_events", c.get_events) &&
                find_call(library, "sd_bus_get_timeout", c.get_timeout) &&

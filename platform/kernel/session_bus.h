@@ -12,6 +12,7 @@ namespace layer::session_bus {
 struct Calls {
     decltype(&::sd_bus_open_user) open_user;
     decltype(&::sd_bus_flush_close_unref) flush_close_unref;
+    decltype(&::sd_bus_flush) flush;
     decltype(&::sd_bus_get_fd) get_fd;
     decltype(&::sd_bus_get_events) get_events;
     decltype(&::sd_bus_get_timeout) get_timeout;

@@ -9,6 +9,9 @@
 #include "shell/notify_icon.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace layer::shell {
 namespace {
@@ -231,31 +234,45 @@ void menu_event(Item& item, int id, const char* event) {
     }
 }
 
+// The host has its answer before the program hears of the event: a click
+// on Exit ends the program, and with it any reply still to be written.
+int reply_now(sd_bus_message* m, const char* types) {
+    const session_bus::Calls& c = bus_calls();
+    int r = types[0] == 0 ? c.reply_method_return(m, "") : c.reply_method_return(m, types, 0);
+    if (r >= 0) c.flush(c.message_get_bus(m));
+    return r;
+}
+
 int on_event(sd_bus_message* m, void* userdata, sd_bus_error*) {
     Item& item = *static_cast<Item*>(userdata);
     const session_bus::Calls& c = bus_calls();
     int id = 0;
     const char* event = "";
-    if (c.message_read(m, "is", &id, &event) >= 0) menu_event(item, id, event);
-    return c.reply_method_return(m, "");
+    if (c.message_read(m, "is", &id, &event) < 0) return c.reply_method_return(m, "");
+    const std::string name = event;
+    int r = reply_now(m, "");
+    menu_event(item, id, name.c_str());
+    return r;
 }
 
 int on_event_group(sd_bus_message* m, void* userdata, sd_bus_error*) {
     Item& item = *static_cast<Item*>(userdata);
     const session_bus::Calls& c = bus_calls();
+    std::vector<std::pair<int, std::string>> events;
     if (c.message_enter_container(m, 'a', "(isvu)") >= 0) {
         while (c.message_enter_container(m, 'r', "isvu") > 0) {
             int id = 0;
             const char* event = "";
             c.message_read(m, "is", &id, &event);
-            std::string name = event;
+            events.emplace_back(id, event);
             c.message_skip(m, "vu");
             c.message_exit_container(m);
-            menu_event(item, id, name.c_str());
         }
         c.message_exit_container(m);
     }
-    return c.reply_method_return(m, "ai", 0);
+    int r = reply_now(m, "ai");
+    for (const auto& [id, name] : events) menu_event(item, id, name.c_str());
+    return r;
 }
 
 int get_menu_property(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void*,

@@ -174,7 +174,13 @@ TEST_F(KeyboardDesktopTest, AHotKeyFiresOnTheGermanLayoutAndAfterTheLayoutChange
     // Two layouts, the German one made active by the desktop's switcher:
     // its Z (keycode 29, the US Y's) is grabbed. xdotool presses the key
     // of the active group.
+    // The first group, the US one, comes first: its Z (keycode 52) is
+    // grabbed before the switcher moves on, or the German key would be
+    // grabbed all along and never moved to.
+    const std::string on_us_z = "\thotkey\tlayout\t0x0006\t0x5A\t52\n";
+    size_t us_moves = Count(on_us_z);
     SetLayout("us,de");
+    desktop.WaitUntil("the grab on the US key", [&] { return Count(on_us_z) > us_moves; });
     const std::string on_german_z = "\thotkey\tlayout\t0x0006\t0x5A\t29\n";
     size_t moves = Count(on_german_z);
     desktop.LockLayoutGroup(1);
