@@ -551,7 +551,8 @@ std::string ListView::cell_text(int i, int subitem) {
         size_t k = static_cast<size_t>(subitem - 1);
         return k < item.subitems.size() ? item.subitems[k] : std::string{};
     }
-    char buffer[260] = "";
+    // Room for a whole text field of a record and more.
+    char buffer[1024] = "";
     NMLVDISPINFOA nm{};
     nm.item.mask = LVIF_TEXT;
     nm.item.iItem = i;
