@@ -14,6 +14,7 @@
 #include "settings/settings_sheet.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -66,21 +67,43 @@ int NextRow(HWND list, UINT flags) {
 // the record's 664, and unpacks to the same bytes.
 constexpr size_t PackedHead = 16;
 
+// The zero bytes at the start of `n`, eight at a time where they can be.
+size_t ZeroRun(const unsigned char* p, size_t n) {
+    size_t k = 0;
+    for (uint64_t word; k + sizeof word <= n; k += sizeof word) {
+        std::memcpy(&word, p + k, sizeof word);
+        if (word != 0) break;
+    }
+    while (k < n && p[k] == 0) ++k;
+    return k;
+}
+
+// The bytes to copy at the start of `rest`, at most 255: up to a zero, or
+// on past a lone zero between copied bytes, which is cheaper copied than
+// a pair.
+size_t CopiedRun(const unsigned char* p, size_t rest) {
+    size_t limit = rest < 255 ? rest : 255;
+    size_t copied = 0;
+    while (copied < limit) {
+        const void* zero = std::memchr(p + copied, 0, limit - copied);
+        if (zero == nullptr) return limit;
+        size_t k = static_cast<size_t>(static_cast<const unsigned char*>(zero) - p);
+        if (k == 0 || k + 1 >= rest || p[k + 1] == 0) return k;
+        copied = k + 1;
+    }
+    return copied;
+}
+
 void PackRecord(const EventRecord* record, std::string* store) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(record);
     store->append(reinterpret_cast<const char*>(bytes), PackedHead);
     size_t at = PackedHead;
     while (at < sizeof *record) {
-        size_t zeros = 0;
-        while (at + zeros < sizeof *record && zeros < 255 && bytes[at + zeros] == 0) ++zeros;
-        size_t copied = 0;
-        // A lone zero between copied bytes is cheaper copied than a pair.
-        while (at + zeros + copied < sizeof *record && copied < 255 &&
-               (bytes[at + zeros + copied] != 0 ||
-                (at + zeros + copied + 1 < sizeof *record && bytes[at + zeros + copied + 1] != 0 && copied > 0)))
-            ++copied;
-        store->push_back(static_cast<char>(zeros));
-        store->push_back(static_cast<char>(copied));
+        size_t rest = sizeof *record - at;
+        size_t zeros = ZeroRun(bytes + at, rest < 255 ? rest : 255);
+        size_t copied = CopiedRun(bytes + at + zeros, rest - zeros);
+        char pair[2] = {static_cast<char>(zeros), static_cast<char>(copied)};
+        store->append(pair, 2);
         store->append(reinterpret_cast<const char*>(bytes + at + zeros), copied);
         at += zeros + copied;
     }
@@ -184,14 +207,22 @@ void PutEventRow(HWND list, UINT message, const EventRecord* record, int row) {
     item.iItem = row;
     item.pszText = LPSTR_TEXTCALLBACKA;
     item.lParam = StoreRecord(page, record);
-    SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item));
-    // A replaced row is drawn again for its new data; its columns ask
-    // already.
+    if (message == LVM_SETITEMA) {
+        // A replaced row is drawn again for its new data; its columns ask
+        // already.
+        SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item));
+        SetRowCheck(list, record, row);
+        return;
+    }
+    // A new row takes its check box with it, which tells no change.
+    item.mask |= LVIF_STATE;
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(static_cast<UINT>(IsRecordEnabled(record) + 1));
+    row = static_cast<int>(SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item)));
     item.mask = LVIF_TEXT;
-    if (message == LVM_INSERTITEMA)
-        for (item.iSubItem = 1; item.iSubItem < static_cast<int>(sizeof Columns / sizeof Columns[0]); ++item.iSubItem)
-            SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    SetRowCheck(list, record, row);
+    item.iItem = row;
+    for (item.iSubItem = 1; item.iSubItem < static_cast<int>(sizeof Columns / sizeof Columns[0]); ++item.iSubItem)
+        SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 void InsertEventRow(HWND list, const EventRecord* record, int row) {
@@ -346,9 +377,13 @@ INT_PTR OnInitDialog(HWND page) {
         column.pszText = caption;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
+    // The list lays itself out and sets its scroll bars once, not for
+    // every row.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     EventRecord record;
     for (int index = 0; ReadEventRecord(index, &record); ++index)
         InsertEventRow(list, &record, index);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     SelectEventRow(page, 0);
     return TRUE;
 }
