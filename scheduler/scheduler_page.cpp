@@ -202,6 +202,7 @@ void SetRowCheck(HWND list, const EventRecord* record, int row) {
 // Inserts the row or replaces the one there.
 void PutEventRow(HWND list, UINT message, const EventRecord* record, int row) {
     HWND page = GetParent(list);
+    if (StoreOf(page) == nullptr) return;
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row;
@@ -341,6 +342,8 @@ void LaunchSelectedRow(HWND page) {
 void ApplyEventList(HWND page) {
     HWND list = ListOf(page);
     std::string* store = StoreOf(page);
+    // A page that could not hold its rows leaves the file as it is.
+    if (store == nullptr) return;
     int count = RowCount(list);
     std::unique_ptr<EventRecord[]> records(new (std::nothrow) EventRecord[static_cast<size_t>(count)]);
     std::vector<EventRecord*> order;
@@ -362,9 +365,6 @@ void ApplyEventList(HWND page) {
 }
 
 INT_PTR OnInitDialog(HWND page) {
-    auto* store = new (std::nothrow) std::string;
-    if (store == nullptr) return TRUE;
-    SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(store));
     HWND list = ListOf(page);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     for (int i = 0; i < static_cast<int>(sizeof Columns / sizeof Columns[0]); ++i) {
@@ -377,6 +377,10 @@ INT_PTR OnInitDialog(HWND page) {
         column.pszText = caption;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
+    // Without its store the page shows no rows.
+    auto* store = new (std::nothrow) std::string;
+    if (store == nullptr) return TRUE;
+    SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(store));
     // The list lays itself out and sets its scroll bars once, not for
     // every row.
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
