@@ -421,7 +421,19 @@ int WriteNewEventFile(HANDLE file, EventRecord* const* records, int count) {
     header.Reserved[0] = header.Reserved[1] = 0;
     header.RecordCount = count;
     int ok = WriteWhole(file, &header, HeaderSize);
-    for (int i = 0; ok && i < count; ++i) ok = WriteWhole(file, records[i], RecordSize);
+    // The records go out in blocks, as a pass reads them: thousands of
+    // rows saved cost as many writes otherwise.
+    std::unique_ptr<EventRecord[]> block(new (std::nothrow) EventRecord[BlockRecords]);
+    for (int i = 0; ok && i < count;) {
+        int n = block == nullptr ? 1 : count - i < BlockRecords ? count - i : BlockRecords;
+        if (block == nullptr) {
+            ok = WriteWhole(file, records[i], RecordSize);
+        } else {
+            for (int k = 0; k < n; ++k) std::memcpy(&block[k], records[i + k], RecordSize);
+            ok = WriteWhole(file, block.get(), RecordSize * static_cast<DWORD>(n));
+        }
+        i += n;
+    }
     if (ok) ok = FlushFileBuffers(file);
     return ok;
 }

@@ -1,7 +1,8 @@
 // The scheduler's page of the settings sheet: every event of the event
 // file as a row with a check box, and the commands Add, Edit, Copy, Delete
-// and Launch. Each row owns a heap copy of its record; the file is
-// rewritten from the rows, in their order, only on OK.
+// and Launch. The rows' records are kept packed in a store of the page's
+// own, their texts asked for when shown; the file is rewritten from the
+// rows, in their order, only on OK.
 #include "scheduler/scheduler_page.h"
 
 #include "frame/program.h"
@@ -12,8 +13,12 @@
 #include "scheduler/event_editor.h"
 #include "settings/settings_sheet.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,12 +60,101 @@ int NextRow(HWND list, UINT flags) {
     return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), flags));
 }
 
-EventRecord* RecordOfRow(HWND list, int row) {
+// A record packed: its first 16 bytes as they are (the check box's state
+// goes back into Enabled there, in place), then the rest as pairs of a run
+// of zero bytes and a run of bytes copied, each run at most 255 long. The
+// text fields are mostly zero padding, so a row costs tens of bytes, not
+// the record's 664, and unpacks to the same bytes.
+constexpr size_t PackedHead = 16;
+
+// The zero bytes at the start of `n`, eight at a time where they can be.
+size_t ZeroRun(const unsigned char* p, size_t n) {
+    size_t k = 0;
+    for (uint64_t word; k + sizeof word <= n; k += sizeof word) {
+        std::memcpy(&word, p + k, sizeof word);
+        if (word != 0) break;
+    }
+    while (k < n && p[k] == 0) ++k;
+    return k;
+}
+
+// The bytes to copy at the start of `rest`, at most 255: up to a zero, or
+// on past a lone zero between copied bytes, which is cheaper copied than
+// a pair.
+size_t CopiedRun(const unsigned char* p, size_t rest) {
+    size_t limit = rest < 255 ? rest : 255;
+    size_t copied = 0;
+    while (copied < limit) {
+        const void* zero = std::memchr(p + copied, 0, limit - copied);
+        if (zero == nullptr) return limit;
+        size_t k = static_cast<size_t>(static_cast<const unsigned char*>(zero) - p);
+        if (k == 0 || k + 1 >= rest || p[k + 1] == 0) return k;
+        copied = k + 1;
+    }
+    return copied;
+}
+
+void PackRecord(const EventRecord* record, std::string* store) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(record);
+    store->append(reinterpret_cast<const char*>(bytes), PackedHead);
+    size_t at = PackedHead;
+    while (at < sizeof *record) {
+        size_t rest = sizeof *record - at;
+        size_t zeros = ZeroRun(bytes + at, rest < 255 ? rest : 255);
+        size_t copied = CopiedRun(bytes + at + zeros, rest - zeros);
+        char pair[2] = {static_cast<char>(zeros), static_cast<char>(copied)};
+        store->append(pair, 2);
+        store->append(reinterpret_cast<const char*>(bytes + at + zeros), copied);
+        at += zeros + copied;
+    }
+}
+
+void UnpackRecord(const unsigned char* packed, EventRecord* record) {
+    auto* bytes = reinterpret_cast<unsigned char*>(record);
+    std::memcpy(bytes, packed, PackedHead);
+    packed += PackedHead;
+    size_t at = PackedHead;
+    while (at < sizeof *record) {
+        size_t zeros = packed[0];
+        size_t copied = packed[1];
+        std::memset(bytes + at, 0, zeros);
+        std::memcpy(bytes + at + zeros, packed + 2, copied);
+        packed += 2 + copied;
+        at += zeros + copied;
+    }
+}
+
+// The page's store of packed records; a row's data is its record's offset
+// there. A replaced or deleted row's bytes stay until the page closes.
+std::string* StoreOf(HWND page) {
+    return reinterpret_cast<std::string*>(GetWindowLongPtrA(page, DWLP_USER));
+}
+
+LPARAM StoreRecord(HWND page, const EventRecord* record) {
+    std::string* store = StoreOf(page);
+    auto at = static_cast<LPARAM>(store->size());
+    PackRecord(record, store);
+    return at;
+}
+
+const unsigned char* PackedOf(HWND page, LPARAM data) {
+    return reinterpret_cast<const unsigned char*>(StoreOf(page)->data()) + data;
+}
+
+bool DataOfRow(HWND list, int row, LPARAM* data) {
     LVITEMA item = {};
     item.mask = LVIF_PARAM;
     item.iItem = row;
-    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    return reinterpret_cast<EventRecord*>(item.lParam);
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return false;
+    *data = item.lParam;
+    return true;
+}
+
+bool RecordOfRow(HWND list, int row, EventRecord* record) {
+    LPARAM data;
+    if (!DataOfRow(list, row, &data)) return false;
+    UnpackRecord(PackedOf(GetParent(list), data), record);
+    return true;
 }
 
 // While the page is open the check box, not the record, says whether the
@@ -76,45 +170,63 @@ int IsRecordEnabled(const EventRecord* record) {
     return record->Enabled != 0 ? 1 : 0;
 }
 
-void SetRowTexts(HWND list, const EventRecord* record, int row) {
-    char text[256] = "";
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.pszText = text;
-    // A damaged record's frequency names nothing.
-    if (record->Frequency >= OneTime && record->Frequency <= Periodically)
-        LoadStringA(ProgramInstance, FrequencyNames[record->Frequency], text, 255);
-    item.iSubItem = 1;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    FormatScheduleText(record, text);
-    item.iSubItem = 2;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    FormatHotKeyText(record, text);
-    item.iSubItem = 3;
-    SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+// A row's texts are asked for (LVN_GETDISPINFO) when shown, made from its
+// record, not held beside it.
+void RowText(const EventRecord* record, int column, char* text, int size) {
+    char made[sizeof record->Description] = "";
+    switch (column) {
+    case 0:
+        // A damaged file's description may fill its field with no
+        // terminator; it is read within the field, as the engine reads a
+        // command.
+        lstrcpynA(made, record->Description, sizeof made);
+        break;
+    case 1:
+        // A damaged record's frequency names nothing.
+        if (record->Frequency >= OneTime && record->Frequency <= Periodically)
+            LoadStringA(ProgramInstance, FrequencyNames[record->Frequency], made, 255);
+        break;
+    case 2: FormatScheduleText(record, made); break;
+    case 3: FormatHotKeyText(record, made); break;
+    }
+    lstrcpynA(text, made, size);
+}
+
+void SetRowCheck(HWND list, const EventRecord* record, int row) {
     LVITEMA check = {};
     check.stateMask = LVIS_STATEIMAGEMASK;
     check.state = INDEXTOSTATEIMAGEMASK(static_cast<UINT>(IsRecordEnabled(record) + 1));
     SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&check));
 }
 
-// Inserts the row or replaces the one there. A damaged file's description
-// may fill its field with no terminator; it is read within the field, as
-// the engine reads a command.
-void PutEventRow(HWND list, UINT message, EventRecord* record, int row) {
-    char description[sizeof record->Description];
-    lstrcpynA(description, record->Description, sizeof description);
+// Inserts the row or replaces the one there.
+void PutEventRow(HWND list, UINT message, const EventRecord* record, int row) {
+    HWND page = GetParent(list);
+    if (StoreOf(page) == nullptr) return;
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row;
-    item.pszText = description;
-    item.lParam = reinterpret_cast<LPARAM>(record);
-    SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item));
-    SetRowTexts(list, record, row);
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.lParam = StoreRecord(page, record);
+    if (message == LVM_SETITEMA) {
+        // A replaced row is drawn again for its new data; its columns ask
+        // already.
+        SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item));
+        SetRowCheck(list, record, row);
+        return;
+    }
+    // A new row takes its check box with it, which tells no change.
+    item.mask |= LVIF_STATE;
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(static_cast<UINT>(IsRecordEnabled(record) + 1));
+    row = static_cast<int>(SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item)));
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    for (item.iSubItem = 1; item.iSubItem < static_cast<int>(sizeof Columns / sizeof Columns[0]); ++item.iSubItem)
+        SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-void InsertEventRow(HWND list, EventRecord* record, int row) {
+void InsertEventRow(HWND list, const EventRecord* record, int row) {
     PutEventRow(list, LVM_INSERTITEMA, record, row);
 }
 
@@ -175,27 +287,24 @@ EventRecord* MakeDefaultEvent() {
 // without a selection.
 EventRecord* CopyOfSelectedRow(HWND list) {
     int row = NextRow(list, LVNI_SELECTED);
-    EventRecord* record = row >= 0 ? RecordOfRow(list, row) : nullptr;
-    if (record == nullptr) return nullptr;
+    if (row < 0) return nullptr;
     auto* copy = new (std::nothrow) EventRecord;
     if (copy == nullptr) return nullptr;
-    std::memcpy(copy, record, sizeof *copy);
+    if (!RecordOfRow(list, row, copy)) {
+        delete copy;
+        return nullptr;
+    }
     copy->Enabled = CheckOfRow(list, row);
     return copy;
 }
 
-void ReplaceSelectedRow(HWND list, EventRecord* record) {
+void ReplaceSelectedRow(HWND list, const EventRecord* record) {
     int row = NextRow(list, LVNI_SELECTED);
-    if (row < 0) {
-        delete record;
-        return;
-    }
-    delete RecordOfRow(list, row);
-    PutEventRow(list, LVM_SETITEMA, record, row);
+    if (row >= 0) PutEventRow(list, LVM_SETITEMA, record, row);
 }
 
 // Add, Edit and Copy: the editor on a record the command owns until it
-// returns; on OK a row takes it.
+// returns; on OK a row takes a packed copy.
 void RunEditor(HWND page, EventRecord* record, int command) {
     if (record == nullptr) return;
     HWND list = ListOf(page);
@@ -203,13 +312,11 @@ void RunEditor(HWND page, EventRecord* record, int command) {
     INT_PTR result = DialogBoxParamA(ProgramInstance, MAKEINTRESOURCEA(IDD_EVENT_EDITOR), page, EventEditorProc,
                                      reinterpret_cast<LPARAM>(record));
     bool edit = command == IDC_EVENT_EDIT;
-    if (result == IDOK && edit) {
+    if (result == IDOK && edit)
         ReplaceSelectedRow(list, record);
-    } else if (result == IDOK) {
+    else if (result == IDOK)
         InsertEventRow(list, record, RowCount(list));
-    } else {
-        delete record;
-    }
+    delete record;
     ShowEventRow(page, edit ? NextRow(list, LVNI_SELECTED | LVNI_FOCUSED) : -1);
 }
 
@@ -217,10 +324,7 @@ void DeleteSelectedRow(HWND page) {
     HWND list = ListOf(page);
     int remembered = NextRow(list, LVNI_SELECTED | LVNI_FOCUSED);
     int row = NextRow(list, LVNI_SELECTED);
-    if (row >= 0) {
-        delete RecordOfRow(list, row);
-        SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-    }
+    if (row >= 0) SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
     ShowEventRow(page, remembered);
 }
 
@@ -232,27 +336,32 @@ void LaunchSelectedRow(HWND page) {
 }
 
 // The file takes the rows in list order; a row whose check box differs from
-// its record takes the check as 1 or 0, and the others stay as read, so a
-// damaged file's odd Enabled is kept where the user left it alone. The
-// engine reloads whatever happened.
+// its record takes the check as 1 or 0, kept in the row's record too, and
+// the others stay as read, so a damaged file's odd Enabled is kept where
+// the user left it alone. The engine reloads whatever happened.
 void ApplyEventList(HWND page) {
     HWND list = ListOf(page);
+    std::string* store = StoreOf(page);
+    // A page that could not hold its rows leaves the file as it is.
+    if (store == nullptr) return;
     int count = RowCount(list);
-    std::vector<EventRecord*> records;
+    std::unique_ptr<EventRecord[]> records(new (std::nothrow) EventRecord[static_cast<size_t>(count)]);
+    std::vector<EventRecord*> order;
+    if (records == nullptr && count > 0) return;
+    order.reserve(static_cast<size_t>(count));
     for (int row = 0; row < count; ++row) {
-        EventRecord* record = RecordOfRow(list, row);
-        if (record == nullptr) continue;
+        LPARAM data;
+        if (!DataOfRow(list, row, &data)) continue;
+        EventRecord* record = &records[order.size()];
+        UnpackRecord(PackedOf(page, data), record);
         int check = CheckOfRow(list, row);
-        if (check != IsRecordEnabled(record)) record->Enabled = check;
-        records.push_back(record);
+        if (check != IsRecordEnabled(record)) {
+            record->Enabled = check;
+            std::memcpy(&(*store)[static_cast<size_t>(data) + offsetof(EventRecord, Enabled)], &check, sizeof check);
+        }
+        order.push_back(record);
     }
-    ReplaceEventFile(records.data(), static_cast<int>(records.size()));
-}
-
-void FreeRows(HWND page) {
-    HWND list = ListOf(page);
-    int count = RowCount(list);
-    for (int row = 0; row < count; ++row) delete RecordOfRow(list, row);
+    ReplaceEventFile(order.data(), static_cast<int>(order.size()));
 }
 
 INT_PTR OnInitDialog(HWND page) {
@@ -268,15 +377,17 @@ INT_PTR OnInitDialog(HWND page) {
         column.pszText = caption;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
-    for (int index = 0;; ++index) {
-        auto* record = new (std::nothrow) EventRecord;
-        if (record == nullptr) break;
-        if (!ReadEventRecord(index, record)) {
-            delete record;
-            break;
-        }
-        InsertEventRow(list, record, index);
-    }
+    // Without its store the page shows no rows.
+    auto* store = new (std::nothrow) std::string;
+    if (store == nullptr) return TRUE;
+    SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(store));
+    // The list lays itself out and sets its scroll bars once, not for
+    // every row.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    EventRecord record;
+    for (int index = 0; ReadEventRecord(index, &record); ++index)
+        InsertEventRow(list, &record, index);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     SelectEventRow(page, 0);
     return TRUE;
 }
@@ -312,9 +423,22 @@ void ShowRowMenu(HWND page) {
     DestroyMenu(menu);
 }
 
-void OnListNotify(HWND page, const NMHDR* header) {
+// The answer to the list's notification.
+LRESULT OnListNotify(HWND page, const NMHDR* header) {
     HWND list = ListOf(page);
     switch (header->code) {
+    case LVN_GETDISPINFOA: {
+        auto* info = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
+        if (!(info->item.mask & LVIF_TEXT) || info->item.pszText == nullptr || info->item.cchTextMax <= 0 ||
+            StoreOf(page) == nullptr)
+            break;
+        EventRecord record;
+        UnpackRecord(PackedOf(page, info->item.lParam), &record);
+        RowText(&record, info->item.iSubItem, info->item.pszText, info->item.cchTextMax);
+        break;
+    }
+    // The rows own nothing to free one by one.
+    case LVN_DELETEALLITEMS: return TRUE;
     case LVN_ITEMCHANGED: {
         // The focused row is always the selected one, and the buttons
         // follow every change of a row.
@@ -329,6 +453,7 @@ void OnListNotify(HWND page, const NMHDR* header) {
         if (RowAtCursor(list) >= 0) ShowRowMenu(page);
         break;
     }
+    return 0;
 }
 
 INT_PTR OnNotify(HWND page, const NMHDR* header) {
@@ -336,7 +461,7 @@ INT_PTR OnNotify(HWND page, const NMHDR* header) {
     case PSN_SETACTIVE: LastPage = 2; break;
     case PSN_APPLY: ApplyEventList(page); break;
     default:
-        if (header->idFrom == IDC_EVENT_LIST) OnListNotify(page, header);
+        if (header->idFrom == IDC_EVENT_LIST) return PageAnswer(page, OnListNotify(page, header));
     }
     return PageAnswer(page, 0);
 }
@@ -399,7 +524,9 @@ INT_PTR CALLBACK SchedulerPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     case WM_NOTIFY: return OnNotify(page, reinterpret_cast<const NMHDR*>(lParam));
     case WM_DRAWITEM: return OnDrawItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_DESTROY:
-        FreeRows(page);
+        // The list, destroyed after the page, asks for nothing more.
+        delete StoreOf(page);
+        SetWindowLongPtrA(page, DWLP_USER, 0);
         return PageAnswer(page, 0);
     }
     return FALSE;

@@ -42,15 +42,22 @@ constexpr int wheel_lines = 3;       // rows a notch of the wheel scrolls
 constexpr DWORD search_timeout = 1000;
 constexpr UINT selection_bits = LVIS_SELECTED | LVIS_FOCUSED;
 
+// A list may hold many thousands of rows: a row whose texts are all
+// empty or asked for holds none.
 struct Item {
-    std::string text;
-    std::vector<std::string> subitems; // [k - 1] holds subitem k
-    unsigned callbacks = 0;            // bit k: cell k asks the parent (LPSTR_TEXTCALLBACK)
+    std::unique_ptr<std::vector<std::string>> texts; // [k] holds cell k
     LPARAM param = 0;
+    unsigned callbacks = 0; // bit k: cell k asks the parent (LPSTR_TEXTCALLBACK)
     UINT state = 0;
     int image = 0;
     int indent = 0;
 };
+
+const std::string& held_text(const Item& item, int cell) {
+    static const std::string none;
+    auto k = static_cast<size_t>(cell);
+    return item.texts != nullptr && k < item.texts->size() ? (*item.texts)[k] : none;
+}
 
 struct Column {
     std::string text;
@@ -546,12 +553,9 @@ std::string ListView::cell_text(int i, int subitem) {
     if (!valid(i) || subitem < 0) return {};
     Item& item = *items_[static_cast<size_t>(i)];
     bool callback = subitem < 32 && (item.callbacks & (1u << subitem));
-    if (!callback) {
-        if (subitem == 0) return item.text;
-        size_t k = static_cast<size_t>(subitem - 1);
-        return k < item.subitems.size() ? item.subitems[k] : std::string{};
-    }
-    char buffer[260] = "";
+    if (!callback) return held_text(item, subitem);
+    // Room for a whole text field of a record and more.
+    char buffer[1024] = "";
     NMLVDISPINFOA nm{};
     nm.item.mask = LVIF_TEXT;
     nm.item.iItem = i;
@@ -578,22 +582,19 @@ void ListView::store_text(Item& item, int subitem, LPCSTR text) {
         else
             item.callbacks &= ~(1u << subitem);
     }
-    if (subitem == 0) {
-        item.text = std::move(value);
-        return;
-    }
-    size_t k = static_cast<size_t>(subitem - 1);
-    if (k >= item.subitems.size()) {
+    auto k = static_cast<size_t>(subitem);
+    if (item.texts == nullptr || k >= item.texts->size()) {
         if (value.empty()) return;
-        item.subitems.resize(k + 1);
+        if (item.texts == nullptr) item.texts = std::make_unique<std::vector<std::string>>();
+        item.texts->resize(k + 1);
     }
-    item.subitems[k] = std::move(value);
+    (*item.texts)[k] = std::move(value);
 }
 
 int ListView::sorted_position(const std::string& text) const {
     bool descending = (style() & LVS_SORTDESCENDING) != 0;
     auto after = [&](const std::unique_ptr<Item>& other) {
-        int order = case_compare(text, other->text);
+        int order = case_compare(text, held_text(*other, 0));
         return descending ? order > 0 : order < 0;
     };
     auto it = std::find_if(items_.begin(), items_.end(), after);
@@ -611,7 +612,7 @@ LRESULT ListView::insert_item(const LVITEMA* in) {
     item->state = wanted & ~selection_bits;
     if (check_boxes() && (item->state & LVIS_STATEIMAGEMASK) == 0)
         item->state |= INDEXTOSTATEIMAGEMASK(1);
-    int at = (style() & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) ? sorted_position(item->text)
+    int at = (style() & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) ? sorted_position(held_text(*item, 0))
                                                                   : std::min(in->iItem, count());
     LPARAM param = item->param;
     Item* inserted = item.get();
@@ -710,7 +711,7 @@ LRESULT ListView::set_item(const LVITEMA* in) {
         bool callback = in->pszText == LPSTR_TEXTCALLBACKA;
         bool was_callback = (item->callbacks & 1u) != 0;
         if (callback != was_callback ||
-            (!callback && item->text != (in->pszText ? in->pszText : "")))
+            (!callback && held_text(*item, 0) != (in->pszText ? in->pszText : "")))
             changed |= LVIF_TEXT;
     }
     if ((in->mask & LVIF_PARAM) && item->param != in->lParam) changed |= LVIF_PARAM;

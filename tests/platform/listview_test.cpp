@@ -43,6 +43,8 @@ struct ParentState {
     int refuse_row = INT_MIN;  // LVN_ITEMCHANGING of this row is refused
     LRESULT rclick_answer = 0; // to NM_RCLICK
     LRESULT delete_all_answer = 0;
+    // Answers LVN_GETDISPINFOA when set.
+    std::function<void(NMLVDISPINFOA&)> display;
 };
 ParentState parent_state;
 
@@ -85,6 +87,13 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         } else {
             n.item = -1;
         }
+    }
+    if (hdr->code == LVN_GETDISPINFOA) {
+        auto* d = reinterpret_cast<NMLVDISPINFOA*>(lp);
+        n.item = d->item.iItem;
+        n.subitem = d->item.iSubItem;
+        n.param = d->item.lParam;
+        if (parent_state.display) parent_state.display(*d);
     }
     parent_state.notes.push_back(n);
     if (hdr->code == LVN_ITEMCHANGING && n.item == parent_state.refuse_row) return TRUE;
@@ -831,6 +840,59 @@ TEST_F(ListViewTest, DestroyingTheListTellsTheDataOfEveryRow) {
     for (const Note& n : parent_state.notes)
         if (n.code == LVN_DELETEITEM) freed.push_back(n.param);
     EXPECT_EQ(freed, (std::vector<LPARAM>{100, 101, 102}));
+}
+
+// A cell of LPSTR_TEXTCALLBACKA holds no text: the parent is asked, with
+// the row's data, each time the text is read or drawn, and its answer may
+// fill a record's whole text field. A cell given a text again holds it.
+TEST_F(ListViewTest, TextsLeftToTheParentAreAskedForEachTimeTheyAreRead) {
+    HWND list = Make();
+    std::string long_text(260, 'w');
+    parent_state.display = [&](NMLVDISPINFOA& d) {
+        std::string text = d.item.lParam == 7 && d.item.iSubItem == 2
+                               ? long_text
+                               : "r" + std::to_string(d.item.lParam) + "c" + std::to_string(d.item.iSubItem);
+        lstrcpynA(d.item.pszText, text.c_str(), d.item.cchTextMax);
+    };
+    for (LPARAM param : {5, 7}) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = INT_MAX;
+        item.pszText = LPSTR_TEXTCALLBACKA;
+        item.lParam = param;
+        int row = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        ListView_SetItemText(list, row, 2, LPSTR_TEXTCALLBACKA);
+    }
+    auto asked = [] {
+        std::vector<std::pair<int, int>> cells;
+        for (const Note& n : parent_state.notes)
+            if (n.code == LVN_GETDISPINFOA) cells.emplace_back(static_cast<int>(n.param), n.subitem);
+        return cells;
+    };
+    EXPECT_EQ(dawnrig::test::list_rows(list)[0].cells, (std::vector<std::string>{"r5c0", "", "r5c2"}))
+        << "a cell never set is empty";
+    EXPECT_EQ(dawnrig::test::list_rows(list)[1].cells, (std::vector<std::string>{"r7c0", "", long_text}));
+    parent_state.notes.clear();
+    dawnrig::test::list_rows(list);
+    EXPECT_EQ(asked(), (std::vector<std::pair<int, int>>{{5, 0}, {5, 2}, {7, 0}, {7, 2}}))
+        << "nothing is kept from an answer";
+
+    // The rows are drawn from the answers too.
+    parent_state.notes.clear();
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    EXPECT_EQ(asked(), (std::vector<std::pair<int, int>>{{5, 0}, {5, 2}, {7, 0}, {7, 2}}));
+
+    ListView_SetItemText(list, 0, 0, const_cast<LPSTR>("Held"));
+    ListView_SetItemText(list, 1, 1, const_cast<LPSTR>("Own"));
+    ListView_SetItemText(list, 1, 2, const_cast<LPSTR>(""));
+    parent_state.notes.clear();
+    auto rows = dawnrig::test::list_rows(list);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"Held", "", "r5c2"}));
+    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"r7c0", "Own", ""}));
+    EXPECT_EQ(asked(), (std::vector<std::pair<int, int>>{{5, 2}, {7, 0}}));
+    ListView_SetItemText(list, 0, 0, LPSTR_TEXTCALLBACKA);
+    EXPECT_EQ(dawnrig::test::list_rows(list)[0].cells[0], "r5c0") << "a held text can be given back";
 }
 
 TEST_F(ListViewTest, ARightClickSelectsTheRowThenAsksForTheContextMenu) {

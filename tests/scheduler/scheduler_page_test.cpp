@@ -608,11 +608,14 @@ TEST_F(SchedulerPageTest, OkWritesTheRowsInListOrderAndACopyStandsLast) {
 }
 
 TEST_F(SchedulerPageTest, AWriteThatFailsPartWayKeepsTheOldEventsWholeAndSaysSo) {
-    Open({Event(Daily, "/bin/a"), Event(Daily, "/bin/b"), Event(Daily, "/bin/c")});
+    // More events than one write takes, each of its own command.
+    std::vector<EventRecord> events;
+    for (int i = 0; i < 300; ++i) events.push_back(Event(Daily, "/bin/" + std::to_string(i)));
+    Open(events);
     std::string before = FileBytes();
     RunPage({[&](HWND sheet) {
         SendMessageA(Page(sheet), WM_COMMAND, IDC_EVENT_DELETE, 0);
-        // The header and one record go through; the next write fails.
+        // The header and the first records go through; the next write fails.
         dawnrig::test::fail_next_call("WriteFile", ERROR_DISK_FULL, 2);
         Ok(sheet);
     }});
@@ -620,7 +623,7 @@ TEST_F(SchedulerPageTest, AWriteThatFailsPartWayKeepsTheOldEventsWholeAndSaysSo)
     auto boxes = dawnrig::test::message_boxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().text.find("I/O processing"), std::string::npos) << boxes.back().text;
-    EXPECT_EQ(EventCount, 3) << "the engine keeps the old events";
+    EXPECT_EQ(EventCount, 300) << "the engine keeps the old events";
     EXPECT_EQ(EventFileNames(), std::vector<std::string>{"Dawnrig.dbs"}) << "no new file is left";
 }
 

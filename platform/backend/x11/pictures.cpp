@@ -73,6 +73,9 @@ unsigned long pixel_of(const Connection& c, uint32_t rgb) {
            scale_to_mask(rgb & 0xff, v->blue_mask);
 }
 
+// Half of Xlib's output buffer.
+constexpr int put_band_bytes = 8192;
+
 void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT area) {
     area.left = std::max<LONG>(area.left, 0);
     area.top = std::max<LONG>(area.top, 0);
@@ -102,8 +105,15 @@ void put_surface(const Connection& c, XWindow w, GC gc, Surface& surface, RECT a
         image.green_mask = c.visual->green_mask;
         image.blue_mask = c.visual->blue_mask;
         if (XInitImage(&image) != 0) {
-            XPutImage(c.display, w, gc, &image, area.left, area.top, area.left, area.top,
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+            // Whole rows go from the surface as they are; rows cut short
+            // are copied by Xlib, into its output buffer when they fit and
+            // otherwise into a scratch buffer it keeps as large as the
+            // largest request ever was: bands that fit the buffer keep that
+            // small.
+            int band = width == surface.width ? height : std::max(1, put_band_bytes / (width * 4));
+            for (int y = 0; y < height; y += band)
+                XPutImage(c.display, w, gc, &image, area.left, area.top + y, area.left, area.top + y,
+                          static_cast<unsigned>(width), static_cast<unsigned>(std::min(band, height - y)));
             return;
         }
     }
