@@ -169,26 +169,9 @@ template <class Op> void Painter::for_each_pixel(const RECT& area, Op&& op) {
             });
         return;
     }
-    RECT d{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y};
-    if (d.left >= d.right || d.top >= d.bottom || state_.clip.empty()) return;
-    Raw raw = raw_begin();
-    RECT dirty{d.right, d.bottom, d.left, d.top};
-    for (const RECT& c : state_.clip) {
-        RECT r{std::max(d.left, c.left), std::max(d.top, c.top), std::min(d.right, c.right),
-               std::min(d.bottom, c.bottom)};
-        if (r.left >= r.right || r.top >= r.bottom) continue;
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            uint32_t* row = raw.data + y * raw.stride;
-            for (LONG x = r.left; x < r.right; ++x) {
-                uint32_t v = row[x] & 0xffffff;
-                op(int(x - o.x), int(y - o.y), v);
-                row[x] = v | 0xff000000u;
-            }
-        }
-        dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
-                     std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
-    }
-    raw_end(dirty);
+    // Unscaled, device pixels are the program's.
+    each_device_pixel(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y},
+                      [&](LONG x, LONG y, uint32_t& v) { op(int(x - o.x), int(y - o.y), v); });
 }
 
 template <class Op> void Painter::for_each_device_pixel(const RECT& area, Op&& op) {

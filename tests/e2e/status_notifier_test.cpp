@@ -23,7 +23,7 @@
 namespace e2e {
 namespace {
 
-// The program's icon, 32 pixels, as the item sends it: ARGB bytes, alpha first.
+// The program's icon at `size` pixels, as the item sends it: ARGB bytes, alpha first.
 std::vector<uint8_t> ProgramIconBytes(int size) {
     HICON icon = static_cast<HICON>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WATCH), IMAGE_ICON, size, size, 0));

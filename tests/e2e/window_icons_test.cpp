@@ -25,7 +25,6 @@
 namespace e2e {
 namespace {
 
-// The icon's own 32-pixel image, straight ARGB.
 // The icon's own image of n x n pixels (it has them at 32 and 16).
 std::vector<uint32_t> IconImage(int n) {
     HICON icon = static_cast<HICON>(
