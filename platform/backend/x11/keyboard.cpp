@@ -97,11 +97,11 @@ XIC Keyboard::context_of(XWindow w) {
     if (im_ == nullptr || w == 0 || w == c_.root) return nullptr;
     auto it = contexts_.find(w);
     if (it != contexts_.end()) return it->second;
-    XIC ic = nullptr;
-    in_utf8_locale([&] {
-        ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w, XNFocusWindow, w,
-                       nullptr);
-    });
+    // The method keeps the locale it was opened in: the program's locale
+    // is not switched again here, on the backend's thread, while the
+    // program's own threads run.
+    XIC ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w, XNFocusWindow,
+                       w, nullptr);
     if (ic != nullptr) {
         // The method may want more of the window's events than keys.
         unsigned long wanted = 0;
