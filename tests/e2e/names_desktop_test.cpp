@@ -19,18 +19,9 @@ namespace {
 const std::string ring = "\xd0\xb7\xd0\xb2\xd0\xbe\xd0\xbd\xd0\xbe\xd0\xba.wav"; // "zvonok"
 const std::string song = "\xd0\xbf\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f.wav";         // "pesnya"
 
-// A WAVE file of its own format, stereo at 8000 Hz, so that what the
-// alarm plays can be told from the default sound (mono, 22050 Hz).
-void WriteStereoSound(const fs::path& path) {
-    std::string samples(1600, '\x80');
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>(i % 32 < 16 ? 0x60 : 0xA0);
-    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    std::string wav = "RIFF" + u32(36 + static_cast<uint32_t>(samples.size())) + "WAVEfmt " + u32(16) + u16(1) +
-                      u16(2) + u32(8000) + u32(16000) + u16(2) + u16(8) + "data" +
-                      u32(static_cast<uint32_t>(samples.size())) + samples;
-    std::ofstream(path, std::ios::binary) << wav;
-}
+// A WAVE file of its own format, stereo, so that what the alarm plays
+// can be told from the default sound (mono, 22050 Hz).
+void WriteStereoSound(const fs::path& path) { WriteSound(path, 2); }
 
 struct WaveFormat {
     unsigned channels = 0, rate = 0;
@@ -48,15 +39,6 @@ WaveFormat FormatOf(const fs::path& wav) {
     f.channels = static_cast<unsigned char>(bytes[22]) | static_cast<unsigned char>(bytes[23]) << 8;
     std::memcpy(&f.rate, bytes.data() + 24, 4);
     return f;
-}
-
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 // Which pixels `text` inks in the dialogs' font, as the layer draws it

@@ -11,28 +11,6 @@
 namespace e2e {
 namespace {
 
-// A short WAVE file: mono, 8 bits, 8000 Hz, a tenth of a second.
-void WriteSound(const fs::path& path) {
-    std::string samples(800, '\x80');
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>(i % 16 < 8 ? 0x60 : 0xA0);
-    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    std::string wav = "RIFF" + u32(36 + static_cast<uint32_t>(samples.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-                      u32(8000) + u32(8000) + u16(1) + u16(8) + "data" + u32(static_cast<uint32_t>(samples.size())) +
-                      samples;
-    std::ofstream(path, std::ios::binary) << wav;
-}
-
-// A text as the registry's file writes it, quoted and escaped.
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 class SettingsDesktopTest : public SheetDesktopTest {
 protected:
   // What the registry's file holds for value `name` of the program's

@@ -77,6 +77,30 @@ inline Centres SheetCentres(int page, const std::vector<int>& ids) {
     });
 }
 
+// A short WAVE file: 8 bits, 8000 Hz, a tenth of a second, of one
+// channel or more.
+inline void WriteSound(const fs::path& path, uint16_t channels = 1) {
+    std::string samples(800u * channels, '\x80');
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<char>(i % (16u * channels) < 8u * channels ? 0x60 : 0xA0);
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    std::string wav = "RIFF" + u32(36 + static_cast<uint32_t>(samples.size())) + "WAVEfmt " + u32(16) + u16(1) +
+                      u16(channels) + u32(8000) + u32(8000u * channels) + u16(channels) + u16(8) + "data" +
+                      u32(static_cast<uint32_t>(samples.size())) + samples;
+    std::ofstream(path, std::ios::binary) << wav;
+}
+
+// A text as the registry's file writes it, quoted and escaped.
+inline std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 inline std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
