@@ -225,8 +225,14 @@ int OpenEventFile() {
         ReportSystemError(IDS_CANNOT_OPEN_EVENT_FILE, GetLastError(), MB_ICONERROR);
         return 0;
     }
-    // Held now, the file is saved by no other copy of the program.
-    RemoveLeftoverNewFiles(path);
+    // Held now, the file is saved by no other copy of the program. Only a
+    // run that ended during a save leaves new files, so the first open
+    // looks for them; the reopen after each of our own saves need not.
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        RemoveLeftoverNewFiles(path);
+    }
     if (!CheckEventFileHeader() || !MapEventFileHeader()) {
         MarkEventFileClosed();
         return 0;

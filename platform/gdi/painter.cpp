@@ -622,6 +622,7 @@ void Painter::draw_line(POINT from, POINT to, int width, COLORREF color) {
 // the text keeps its place in the layout and never runs past it.
 struct Painter::DeviceRun {
     LONG left = 0, baseline = 0;
+    int extent = 0; // the text's width as the program measures it
     double stretch = 1;
     std::vector<Glyph> glyphs; // of the device font, one a character
     std::vector<int> pens;     // device advances up to each glyph
@@ -640,7 +641,8 @@ struct Painter::DeviceRun {
             pens.push_back(pen);
             pen += g.advance;
         }
-        const LONG wanted = device_edge(origin.x + o.x + font.extent(text), p.scale_) - left;
+        extent = font.extent(text);
+        const LONG wanted = device_edge(origin.x + o.x + extent, p.scale_) - left;
         if (pen > 0) stretch = double(wanted) / pen;
     }
     LONG x(size_t i) const { return left + static_cast<LONG>(std::lround(pens[i] * stretch)); }
@@ -696,7 +698,7 @@ void Painter::draw_glyphs(POINT origin, std::string_view text, const FontInstanc
                     RECT{b.left + x, b.top + run.baseline, b.right + x, b.bottom + run.baseline});
         }
         boxes.fill_device(*this, color);
-        draw_lines(origin, origin.x + font.extent(text), font, color);
+        draw_lines(origin, origin.x + run.extent, font, color);
         return;
     }
     int x = origin.x;
@@ -750,7 +752,7 @@ void Painter::draw_text_by_cairo(POINT origin, std::string_view text, const Font
     if (run) {
         for (size_t k = 0; k < run->glyphs.size(); ++k)
             add(run->glyphs[k], double(run->x(k)), double(run->baseline));
-        x += font.extent(text);
+        x += run->extent;
     } else {
         for (size_t i = 0; i < text.size();) {
             const Glyph g = font.glyph_at(text, i);

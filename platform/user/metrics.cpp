@@ -72,8 +72,14 @@ int WINAPI GetSystemMetrics(int nIndex) {
     switch (nIndex) {
     case SM_XVIRTUALSCREEN: return virtual_screen().left;
     case SM_YVIRTUALSCREEN: return virtual_screen().top;
-    case SM_CXVIRTUALSCREEN: return virtual_screen().right - virtual_screen().left;
-    case SM_CYVIRTUALSCREEN: return virtual_screen().bottom - virtual_screen().top;
+    case SM_CXVIRTUALSCREEN: {
+        const RECT all = virtual_screen();
+        return all.right - all.left;
+    }
+    case SM_CYVIRTUALSCREEN: {
+        const RECT all = virtual_screen();
+        return all.bottom - all.top;
+    }
     case SM_CMONITORS: return static_cast<int>(layer::backend().monitors().size());
     }
     SIZE screen = layer::backend().screen_size();

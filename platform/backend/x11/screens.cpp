@@ -23,10 +23,9 @@ std::vector<long> cardinals(const Connection& c, XWindow w, Atom property, long 
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    begin_trap(c.display);
+    // A window gone meanwhile fails its read: the caller traps the errors.
     int status = XGetWindowProperty(c.display, w, property, 0, count, False, AnyPropertyType, &type, &format, &n,
                                     &after, &data);
-    end_trap(c.display);
     if (status == Success && data != nullptr && format == 32) {
         const long* v = reinterpret_cast<const long*>(data);
         values.assign(v, v + n);
@@ -69,19 +68,19 @@ void add_struts(const std::vector<long>& s, bool partial, int width, int height,
 
 } // namespace
 
-POINT ScreenLayout::to_program(POINT x) const {
+namespace {
+LONG divided(LONG v, double scale) { return static_cast<LONG>(std::floor(v / scale)); }
+} // namespace
+
+POINT ScreenLayout::to_program(POINT x, double scale) const {
     const RECT& origin = monitors[primary].rect;
-    return POINT{x.x - origin.left, x.y - origin.top};
+    return POINT{divided(x.x - origin.left, scale), divided(x.y - origin.top, scale)};
 }
 
-RECT ScreenLayout::to_program(const RECT& x) const {
+RECT ScreenLayout::to_program(const RECT& x, double scale) const {
     const RECT& origin = monitors[primary].rect;
-    return moved(x, -origin.left, -origin.top);
-}
-
-POINT ScreenLayout::to_x(POINT p) const {
-    const RECT& origin = monitors[primary].rect;
-    return POINT{p.x + origin.left, p.y + origin.top};
+    return RECT{divided(x.left - origin.left, scale), divided(x.top - origin.top, scale),
+                divided(x.right - origin.left, scale), divided(x.bottom - origin.top, scale)};
 }
 
 RECT ScreenLayout::to_x(const RECT& p) const {
@@ -90,13 +89,9 @@ RECT ScreenLayout::to_x(const RECT& p) const {
 }
 
 std::vector<Monitor> ScreenLayout::program_monitors(double scale) const {
-    auto units = [&](const RECT& x) {
-        RECT r = to_program(x);
-        auto at = [&](LONG v) { return static_cast<LONG>(std::floor(v / scale)); };
-        return RECT{at(r.left), at(r.top), at(r.right), at(r.bottom)};
-    };
     std::vector<Monitor> all;
-    for (const Area& a : monitors) all.push_back(Monitor{units(a.rect), units(a.work), a.primary});
+    for (const Area& a : monitors)
+        all.push_back(Monitor{to_program(a.rect, scale), to_program(a.work, scale), a.primary});
     return all;
 }
 
@@ -167,6 +162,8 @@ ScreenLayout ScreenReader::read() const {
     // The panels: the window manager's clients, or the root's children
     // when none keeps a list.
     std::vector<Strut> struts;
+    // One trap for all the reads: a client may go while they are made.
+    begin_trap(c_.display);
     std::vector<long> clients = cardinals(c_, c_.root, net_client_list_, 4096);
     if (clients.empty()) {
         XWindow root_return, parent, *children = nullptr;
@@ -183,6 +180,7 @@ ScreenLayout ScreenReader::read() const {
     std::vector<long> desktop = cardinals(c_, c_.root, net_current_desktop_, 1);
     size_t current = desktop.empty() ? 0 : static_cast<size_t>(desktop[0]);
     std::vector<long> areas = cardinals(c_, c_.root, net_workarea_, 4 * 64);
+    end_trap(c_.display);
     if (areas.size() < 4 * (current + 1)) current = 0;
 
     for (ScreenLayout::Area& m : layout.monitors) {

@@ -22,10 +22,11 @@ struct ScreenLayout {
     std::vector<Area> monitors; // never empty once read
     size_t primary = 0;
 
-    // Root coordinates to the program's, and back.
-    POINT to_program(POINT x) const;
-    RECT to_program(const RECT& x) const;
-    POINT to_x(POINT p) const;
+    // Root coordinates to the program's at the desktop's scale (from the
+    // primary's corner, then divided), and device pixels from the
+    // program's origin back to the root's.
+    POINT to_program(POINT x, double scale) const;
+    RECT to_program(const RECT& x, double scale) const;
     RECT to_x(const RECT& p) const;
 
     // The monitors in the program's units, at the desktop's scale.

@@ -340,19 +340,20 @@ void SystemTray::hide_tip() {
     tip_.hide();
 }
 
-void SystemTray::update_rect() {
-    RECT r{};
-    if (on_bus_ && !icons_.empty()) {
-        // No window of ours shows the icon: it is where the panel was last
-        // clicked, else at the primary monitor's bottom right, where the
-        // platform's notification area is.
-        constexpr int half = 8;
-        const RECT screen = events_.screens().primary_area().rect;
-        const POINT at = host_point_.value_or(POINT{screen.right - half, screen.bottom - half});
-        r = RECT{at.x - half, at.y - half, at.x + half, at.y + half};
-    }
+// No window of ours shows an icon on the bus: it is where the panel was
+// last clicked, else at the primary monitor's bottom right, where the
+// platform's notification area is.
+RECT SystemTray::bus_place() const {
+    if (icons_.empty()) return RECT{};
+    constexpr int half = 8;
+    const RECT screen = events_.screens().primary_area().rect;
+    const POINT at = host_point_.value_or(POINT{screen.right - half, screen.bottom - half});
+    return RECT{at.x - half, at.y - half, at.x + half, at.y + half};
+}
+
+// The tray's panel that holds the first docked icon, or the first stand-in.
+RECT SystemTray::window_place() {
     for (const Icon& i : icons_) {
-        if (on_bus_) break;
         XWindow w = i.docked ? i.embed : i.stand_in;
         if (w == 0) continue;
         if (i.docked) {
@@ -375,9 +376,13 @@ void SystemTray::update_rect() {
         }
         int x, y, width, height;
         if (!c_.screen_rect(w, &x, &y, &width, &height)) continue;
-        r = RECT{x, y, x + width, y + height};
-        break;
+        return RECT{x, y, x + width, y + height};
     }
+    return RECT{};
+}
+
+void SystemTray::update_rect() {
+    const RECT r = on_bus_ ? bus_place() : window_place();
     if (std::memcmp(&r, &rect_, sizeof r) == 0) return;
     rect_ = r;
     events_.moved();

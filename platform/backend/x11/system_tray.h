@@ -87,6 +87,8 @@ private:
     void show_tip(const Icon& icon, XWindow w);
     void hide_tip();
     void update_rect();
+    RECT bus_place() const;
+    RECT window_place();
     Icon* icon_of(XWindow w);
 
     const Connection& c_;

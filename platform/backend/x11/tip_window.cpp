@@ -23,21 +23,27 @@ uint32_t rgb_of(int colour_index) {
     return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
 }
 
-// The dialog font: "MS Sans Serif" 8 as the layer maps it, at the
-// desktop's scale; the last one made is kept.
+// The dialog font: "MS Sans Serif" 8 as the layer maps it, at a scale.
+// The one at 96 DPI lays the tip out and stays; the last scaled one is
+// kept beside it.
 HFONT dialog_font(double scale) {
-    static HFONT font = nullptr;
+    auto make = [](double s) {
+        LOGFONTA lf{};
+        lf.lfHeight = -static_cast<LONG>(std::lround(11 * s));
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+        return CreateFontIndirectA(&lf);
+    };
+    static HFONT plain = make(1.0);
+    if (scale == 1.0) return plain;
+    static HFONT scaled = nullptr;
     static double made_for = 0;
-    if (font != nullptr && made_for == scale) return font;
-    if (font != nullptr) DeleteObject(font);
-    LOGFONTA lf{};
-    lf.lfHeight = -static_cast<LONG>(std::lround(11 * scale));
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
-    font = CreateFontIndirectA(&lf);
+    if (scaled != nullptr && made_for == scale) return scaled;
+    if (scaled != nullptr) DeleteObject(scaled);
+    scaled = make(scale);
     made_for = scale;
-    return font;
+    return scaled;
 }
 
 } // namespace

@@ -355,14 +355,11 @@ private:
     }
     POINT program_point(POINT x, double scale) const {
         std::lock_guard lock(layout_mutex_);
-        POINT p = layout_.to_program(x);
-        return POINT{from_x(p.x, scale), from_x(p.y, scale)};
+        return layout_.to_program(x, scale);
     }
     RECT program_rect(const RECT& x, double scale) const {
         std::lock_guard lock(layout_mutex_);
-        RECT r = layout_.to_program(x);
-        return RECT{from_x(r.left, scale), from_x(r.top, scale), from_x(r.right, scale),
-                    from_x(r.bottom, scale)};
+        return layout_.to_program(x, scale);
     }
     void screen_changed();
 
@@ -386,6 +383,7 @@ private:
     std::unordered_map<HWND, Canvas> canvases_;
     GC surface_gc_ = nullptr; // never changed, so any thread may use it
     RECT tray_rect_{}; // X pixels
+    bool screen_dirty_ = false; // the backend thread's: a change of the screen to read
     std::atomic<double> resource_scale_{0}; // from Xft.dpi; 0 when it says none
 
     // The backend thread's own.
@@ -471,6 +469,10 @@ void X11::run() {
             XNextEvent(c_.display, &e);
             if (keyboard_->filter(e)) continue;
             handle(e);
+        }
+        if (screen_dirty_) {
+            screen_dirty_ = false;
+            screen_changed();
         }
         focus_->settle();
         int tip = tray_->poll_tip(); // before the flush, which takes a tip just shown
@@ -866,7 +868,8 @@ void X11::handle(XEvent& e) {
     case KeymapNotify: keyboard_->keymap_notify(); return;
     case MappingNotify:
         keyboard_->mapping_changed(e.xmapping);
-        grabs_->follow_layout();
+        // A new pointer map moves no key.
+        if (e.xmapping.request != MappingPointer) grabs_->follow_layout();
         return;
     }
     if (keyboard_->group_changed(e)) {
@@ -881,7 +884,9 @@ void X11::handle(XEvent& e) {
         return;
     }
     if (screens_->changes(e)) {
-        screen_changed();
+        // One change of the screen comes as several events: read once
+        // they are all in.
+        screen_dirty_ = true;
         return;
     }
     if (w == c_.root) return;
